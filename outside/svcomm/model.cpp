@@ -182,6 +182,7 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
         c.maxSpeed = o.value("maxSpeed", c.maxSpeed);
         c.pulsesPerRev = o.value("pulsesPerRev", c.pulsesPerRev);
         c.currentLagMs = o.value("currentLagMs", c.currentLagMs);
+        c.speedDetectionMs = o.value("speedDetectionMs", c.speedDetectionMs);
         c.gravityTorque = o.value("gravityTorque", c.gravityTorque);
         // The characteristic follows the motor's own values unless the description gives it.
         c.bendSpeed = o.value("bendSpeed", c.maxSpeed);
@@ -207,7 +208,8 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
             throw ModelError("motor characteristic out of range");
         if (c.inertia <= 0 || c.loadRatio < 0 || c.resonanceHz <= 0 || c.damping < 0 || c.ratedTorque <= 0 ||
             c.maxTorque < c.ratedTorque || c.ratedSpeed <= 0 || c.maxSpeed < c.ratedSpeed || c.pulsesPerRev <= 0 ||
-            c.currentLagMs <= 0 || std::abs(c.gravityTorque) > c.maxTorque)
+            c.currentLagMs <= 0 || !(c.speedDetectionMs >= 0 && c.speedDetectionMs <= kMaxSpeedDetectionMs) ||
+            std::abs(c.gravityTorque) > c.maxTorque)
             throw ModelError("motor constants out of range");
     }
     field = "monitor";

@@ -110,6 +110,8 @@ struct MonitorItemDef {
 };
 
 // The motor and its load ("motor" of a description): two masses joined by a spring with damping.
+inline constexpr double kMaxSpeedDetectionMs = 0.8;
+
 struct PlantMotor {
     double inertia = 0.37e-4;         // motor inertia, kg m^2
     double loadRatio = 7.0;           // the load's real inertia over the motor's
@@ -123,7 +125,12 @@ struct PlantMotor {
     double maxSpeed = 4500.0;         // r/min, the highest speed the motor is allowed
     int pulsesPerRev = 262144;        // encoder pulses per revolution
     double currentLagMs = 0.1;        // time constant of the current loop
-    double gravityTorque = 0;         // N m a vertical axis's load puts on the motor (0: horizontal)
+    // How much later than one control period the speed loop sees the motor's speed (the encoder's
+    // transfer and the speed detection's filtering), ms; rounded to whole control periods, at
+    // most kMaxSpeedDetectionMs. With this lag and a lightly damped coupling, a speed-loop gain
+    // far above the motor's own makes the loop ring just above the resonance.
+    double speedDetectionMs = 0;
+    double gravityTorque = 0;  // N m a vertical axis's load puts on the motor (0: horizontal)
     // The speed-torque characteristic (the motor table's row): the speed up to which the maximum
     // torque is available, the maximum and the continuous torque at the maximum speed (N m);
     // bend points 1 to 3 of the continuous boundary (bend1Speed 0: none); the additional

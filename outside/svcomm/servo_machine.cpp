@@ -88,6 +88,13 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
     const double k = wr * wr * mu;
     const double c = 2.0 * motor.damping * wr * mu;
     const double tc = motor.currentLagMs / 1000.0;
+    const int delay =
+        static_cast<int>(std::lround(std::clamp(motor.speedDetectionMs, 0.0, kMaxSpeedDetectionMs) / 1000.0 / T));
+    if (delay != speedDelayPeriods_) {
+        speedDelayPeriods_ = std::min<int>(delay, static_cast<int>(speedDelay_.size()));
+        speedDelay_.fill(x_[1]);
+        speedDelayAt_ = 0;
+    }
 
     // Exact discretisation of the plant with its inputs held over one period.
     Eigen::Matrix<double, N + 2, N + 2> m = Eigen::Matrix<double, N + 2, N + 2>::Zero();
@@ -199,6 +206,8 @@ void ServoMachine::Reset() {
     ApplySwitching();
     phase_ = 0;
     sampledPosition_ = detectedSpeed_ = feedForward_ = frictionFeed_ = 0;
+    speedDelay_.fill(0);
+    speedDelayAt_ = 0;
     speedRef_ = torqueCmd_ = commandRate_ = 0;
     notch_.Reset();
     notch2_.Reset();
@@ -326,7 +335,7 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         if (limited_) speed_.StopWinding(atUpper, atLower);
         torqueRef = limit.Apply(torque);
     }
-    detectedSpeed_ = x_[1];
+    DetectSpeed();
     torqueCmd_ = torqueRef;
     const double friction =
         motor_.coulombFriction * std::clamp(x_[1] / frictionSlope_, -1.0, 1.0) + motor_.gravityTorque;
@@ -343,6 +352,16 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         model_.Reset(command_);
         vibrationPrimed_ = false;
     }
+}
+
+void ServoMachine::DetectSpeed() {
+    if (speedDelayPeriods_ <= 0) {
+        detectedSpeed_ = x_[1];
+        return;
+    }
+    detectedSpeed_ = speedDelay_[static_cast<std::size_t>(speedDelayAt_)];
+    speedDelay_[static_cast<std::size_t>(speedDelayAt_)] = x_[1];
+    speedDelayAt_ = (speedDelayAt_ + 1) % speedDelayPeriods_;
 }
 
 bool ServoMachine::SwitchConditionHolds() const {
@@ -377,7 +396,7 @@ void ServoMachine::StepTorque(double torqueRef) {
     alarm_ = false;
     limited_ = limit_.AtUpper(torqueRef) || limit_.AtLower(torqueRef);
     torqueCmd_ = torqueRef;
-    detectedSpeed_ = x_[1];
+    DetectSpeed();
     const double friction =
         motor_.coulombFriction * std::clamp(x_[1] / frictionSlope_, -1.0, 1.0) + motor_.gravityTorque;
     std::array<double, N> next{};

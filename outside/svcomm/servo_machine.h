@@ -235,9 +235,15 @@ private:
     double filtered_ = 0;         // encoder pulses after the command filter
     int phase_ = 0;               // control periods since the last position-loop period
     double sampledPosition_ = 0;  // encoder pulses, taken at the last position-loop period
-    double detectedSpeed_ = 0;    // rad/s, taken one control period earlier
-    double feedForward_ = 0;      // N m, held over the position-loop period
-    double frictionFeed_ = 0;     // N m, the overshoot compensation, held the same way
+    double detectedSpeed_ = 0;    // rad/s, taken one control period earlier (and the detection lag)
+    // The motor speeds the detection still holds back, oldest at speedDelayAt_ (the motor's
+    // speedDetectionMs in control periods; none: the speed of one period earlier).
+    std::array<double, 16> speedDelay_{};
+    int speedDelayPeriods_ = 0;
+    int speedDelayAt_ = 0;
+    void DetectSpeed();
+    double feedForward_ = 0;   // N m, held over the position-loop period
+    double frictionFeed_ = 0;  // N m, the overshoot compensation, held the same way
     std::optional<double> heldSpeed_;
     double speedRef_ = 0;     // rad/s
     double torqueCmd_ = 0;    // N m after the limit

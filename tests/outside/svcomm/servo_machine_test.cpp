@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/svcomm/resonance_search.h"
 #include "outside/svcomm/servo_machine.h"
 
 using namespace twr::svcomm;
@@ -272,4 +273,64 @@ TEST(ServoMachineTest, FrictionTorqueIsCoulombAndViscousAtThePresentSpeed) {
         EXPECT_NEAR(s.frictionTorque, expected, 1e-9) << rpm;
         EXPECT_EQ(s.Quantity("frictionTorque"), s.frictionTorque);
     }
+}
+
+namespace {
+
+// The speed deviation (r/min) of the type-20 machine's two masses (ratio 7, 600 Hz, damping 0.1)
+// with the speed detected 0.2 ms late and a 0.2 ms current loop, over the second after a small
+// command step: its dominant oscillation and its largest swing.
+struct Ring {
+    double hz = 0, swing = 0;
+};
+Ring LaggedRing(double vg2, double nh1, int nhq1) {
+    PlantMotor m;  // its friction as well
+    m.inertia = 3.7e-5;
+    m.loadRatio = 7;
+    m.resonanceHz = 600;
+    m.damping = 0.1;
+    m.currentLagMs = 0.2;
+    m.speedDetectionMs = 0.111;  // two control periods
+    m.maxTorque = 3.8;
+    LoopGains g;
+    g.vg2 = vg2;
+    g.gd2 = 7;
+    g.pg1 = 28;
+    g.pg2 = 56;
+    g.vicMs = 17.8;
+    g.nh1 = nh1;
+    g.nhq1 = nhq1;
+    ServoMachine machine;
+    machine.Configure(m, g);
+    machine.Reset();
+    std::vector<float> deviation;
+    Ring r;
+    for (int i = 0; i < 2 * static_cast<int>(kControlRate); ++i) {
+        machine.Step(i < 100 ? 10.0 : 0.0, true, false);
+        if (i < static_cast<int>(kControlRate)) continue;
+        const double d = machine.State().speedDeviation;
+        deviation.push_back(static_cast<float>(d));
+        r.swing = std::max(r.swing, std::abs(d));
+    }
+    if (const auto o = DominantOscillation(deviation, kControlPeriod, 50, 4000)) r.hz = o->hz;
+    return r;
+}
+
+}  // namespace
+
+// The late speed detection lets a high speed-loop gain ring, at the loop's phase crossover just
+// above the coupling's resonance; a narrow notch there moves the ring closer to the resonance,
+// a notch at the resonance (or next to it) stops it. Without the lag the same gain is stable.
+TEST(ServoMachineTest, LateSpeedDetectionRingsAboveTheResonanceWhereANotchThereDampsIt) {
+    EXPECT_LT(LaggedRing(1798, 4500, 0).swing, 0.01);  // the shipped gain
+    const Ring ring = LaggedRing(8000, 4500, 0);
+    EXPECT_GT(ring.swing, 10);
+    EXPECT_GT(ring.hz, 700);
+    EXPECT_LT(ring.hz, 1000);
+    const Ring missed = LaggedRing(8000, std::round(ring.hz), 0x0000);
+    EXPECT_GT(missed.swing, 10);
+    EXPECT_GT(missed.hz, 600);
+    EXPECT_LT(missed.hz, ring.hz - 100);
+    EXPECT_LT(LaggedRing(8000, std::round(missed.hz), 0x0000).swing, 0.01);
+    EXPECT_LT(LaggedRing(8000, 600, 0x0000).swing, 0.01);
 }

@@ -231,10 +231,12 @@ void sysinfo_frm::DspDmySysInfo() {
 
 // The unit stands one space after the power-on time's text, however long the number is.
 void sysinfo_frm::PlaceHourUnit() {
-    const forms::Label& value = *Label2[kPowerOnValue];
+    forms::Label& value = *Label2[kPowerOnValue];
     const QFontMetrics metrics(value.Widget()->font());
     const int textPixels = metrics.horizontalAdvance(QString::fromStdString(value.Caption() + " "));
-    const int left = std::min(value.Left() + forms::PixelsToTwips(textPixels), kUnitLeft);
+    const int left = std::min(kValueLeft + forms::PixelsToTwips(textPixels), kUnitLeft);
+    // The value's label ends where the unit starts.
+    value.Move(kValueLeft, RowTop(3), left - kValueLeft, 255);
     Label1[16]->Move(left, RowTop(3), kUnitWidth, 255);
 }
 

@@ -110,10 +110,15 @@ std::int16_t ShowMessage(const std::string& number, const std::string& detail, s
         title.clear();
     }
 
+    // A box that offers a choice asks a question: without an icon of the caller's it shows the
+    // question mark.
+    int style = buttons;
+    if ((style & forms::MB_ICONMASK) == 0 && forms::ButtonsOfStyle(style).count > 1) style |= forms::MB_ICONQUESTION;
+
     MessageBoxShown = true;
     int code = 0;
     try {
-        code = forms::CurrentUi().MsgBox(prompt + detail, buttons, title);
+        code = forms::CurrentUi().MsgBox(prompt + detail, style, title);
     } catch (...) {
         MessageBoxShown = false;
         throw;

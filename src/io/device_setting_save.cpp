@@ -360,7 +360,7 @@ bool AllDevWrite(const BoardRowCounts& counts) {
         if (!ngMsg.empty()) {
             app::ShowMessage("0177", kCrLf + ngMsg, app::kStyleExclamation, 0);
         } else {
-            app::ShowMessage("0178", "", app::kStyleExclamation, 0);
+            app::ShowMessage("0178", "", app::kStyleInformation, 0);
         }
         return true;
     } catch (const vb::VbError& e) {
@@ -404,7 +404,7 @@ bool AllDevComp(const BoardRowCounts& counts) {
         if (!differing.empty()) {
             app::ShowMessage("0010", differing, app::kStyleExclamation, 0);
         } else {
-            app::ShowMessage("0174", "", app::kStyleExclamation, 0);
+            app::ShowMessage("0174", "", app::kStyleInformation, 0);
         }
         return true;
     } catch (const vb::VbError& e) {

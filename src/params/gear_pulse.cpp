@@ -145,7 +145,7 @@ AmplifierWrite WriteGearValues(const std::vector<std::string>& numbers, const st
         app::ShowMessage("0008", "", app::kStyleExclamation, 1);
         return AmplifierWrite::Differs;
     }
-    app::ShowMessage("0288", "", app::kStyleExclamation, 1);
+    app::ShowMessage("0288", "", app::kStyleInformation, 1);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         std::string value = values[i];
         app::PadRight(10, value);
@@ -174,7 +174,7 @@ AmplifierWrite WritePulseChoice(int choice, std::int16_t amplifierType, std::str
         app::ShowMessage("0008", "", app::kStyleExclamation, 1);
         return AmplifierWrite::Differs;
     }
-    app::ShowMessage("0021", "", app::kStyleExclamation, 1);
+    app::ShowMessage("0021", "", app::kStyleInformation, 1);
     return AmplifierWrite::Verified;
 }
 

@@ -140,7 +140,7 @@ TransferResult WriteCell(MultiAxisTransferView& view, std::int16_t station, Repl
         const int t = tab - 1;
         const std::string code =
             view.Definitions()[static_cast<std::size_t>(t + 1)][static_cast<std::size_t>(number)].Abbrev;
-        app::ShowMessage(code.rfind("*", 0) == 0 ? "0021" : "0022", "", app::kStyleExclamation, 0);
+        app::ShowMessage(code.rfind("*", 0) == 0 ? "0021" : "0022", "", app::kStyleInformation, 0);
         return -1;
     }
     if (ServoRuleApplies(g, number)) {

@@ -70,7 +70,7 @@ LONG Compare() {
     if (!differences.empty()) {
         app::ShowMessage("0010", differences, app::kStyleExclamation, 0);
     } else {
-        app::ShowMessage("0020", "", app::kStyleExclamation, 0);
+        app::ShowMessage("0020", "", app::kStyleInformation, 0);
     }
     return -1;
 }

@@ -192,10 +192,10 @@ TransferResult WriteSelected(ParamTransferView& view, bool& replySent) {
                     const LONG d = comm::device::Parameter_GetData2(Comm(), 1, item.g, item.p, type, ignored);
                     if (comm::device::IsFailure(d) && comm::CheckComResult(d) == 0) return d;
                     if (last)
-                        app::ShowMessage(d != -1 && (d & 1) != 0 ? "0021" : "0022", "", app::kStyleExclamation, 0);
+                        app::ShowMessage(d != -1 && (d & 1) != 0 ? "0021" : "0022", "", app::kStyleInformation, 0);
                 } else if (last) {
                     SendReplyOnce(replySent);
-                    app::ShowMessage(text::Left(abbrev, 1) == "*" ? "0021" : "0022", "", app::kStyleExclamation, 0);
+                    app::ShowMessage(text::Left(abbrev, 1) == "*" ? "0021" : "0022", "", app::kStyleInformation, 0);
                 }
             } else if (item.g == 1 && (item.p == 1 || item.p == 2)) {
                 const ServoCheck s = CheckServo();

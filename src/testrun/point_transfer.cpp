@@ -36,6 +36,8 @@ bool GoOn(LONG code) { return code == 0 || comm::CheckComResult(code) != 0; }
 void Warn(const char* number, const std::string& detail = "") {
     app::ShowMessage(number, detail, app::kStyleExclamation, 0);
 }
+// A transfer that succeeded.
+void Tell(const char* number) { app::ShowMessage(number, "", app::kStyleInformation, 0); }
 
 // Texts cross to the amplifier with "." whatever the locale; they are shown with the locale's.
 std::string PointForm(std::string text) { return app::ToPointDecimal(text); }
@@ -248,7 +250,7 @@ LONG Poswrite(PointTableView& view) {
         const LONG r = Code(comm::device::PointTable_GetBlockData(Comm(), t, row, text));
         if (!GoOn(r)) return r;
         if (PointForm(text::RTrim(view.Cell(row, col))) == text)
-            Warn((r & 1) != 0 ? "0027" : "0028");
+            Tell((r & 1) != 0 ? "0027" : "0028");
         else
             Warn("0008");
         return -1;
@@ -290,7 +292,7 @@ LONG Allposwrite(PointTableView& view) {
         if (!differing.empty())
             Warn("0029", DifferenceList(differing));
         else
-            Warn("0028");
+            Tell("0028");
         return -1;
     } catch (const vb::VbError& e) {
         ReportAndEnd(e);

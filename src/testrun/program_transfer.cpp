@@ -40,6 +40,8 @@ bool GoOn(LONG ret) {
 void Warn(const char* number, const std::string& detail = "") {
     app::ShowMessage(number, detail, app::kStyleExclamation, 0);
 }
+// A transfer that succeeded.
+void Tell(const char* number) { app::ShowMessage(number, "", app::kStyleInformation, 0); }
 
 // The model check every transfer starts with: false after its report or "9738".
 bool AmplifierModelMatches() {
@@ -258,7 +260,7 @@ void WriteProgramsToAmp() {
         if (!differing.empty())
             Warn("9413", differing);
         else
-            Warn("9401");
+            Tell("9401");
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -291,7 +293,10 @@ bool CompareProgramsWithAmp(ProgramCompareView& view) {
                 view.AddCompareEntry(entry);
             }
         }
-        Warn(differs ? "9414" : "9410");
+        if (differs)
+            Warn("9414");
+        else
+            Tell("9410");
         return !differs;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);

@@ -31,7 +31,7 @@ bool ConfirmWriteParams(const std::string& group, const std::vector<std::string>
         app::ShowMessage("0090", "", app::kStyleExclamation, 0);
         PendingChangeNotice = false;
     } else {
-        app::ShowMessage("0072", "", app::kStyleExclamation, 0);
+        app::ShowMessage("0072", "", app::kStyleInformation, 0);
     }
     return true;
 }

@@ -236,7 +236,7 @@ bool VerifyTuningParams(std::int16_t variableGain, std::int16_t kind) {
     if (count > 0)
         app::CallHook(Hooks().showSubWindow, "tuning::Hooks().showSubWindow", std::string("TunCmpErr_frm"));
     else
-        app::ShowMessage("0099", "", app::kStyleOk, 0);
+        app::ShowMessage("0099", "", app::kStyleInformation, 0);
     return true;
 }
 

@@ -131,6 +131,19 @@ TEST_F(TextServicesTest, LoadMessageFileIndexOutcomes) {
     EXPECT_EQ(LoadMessageFileIndex(), 0);
 }
 
+// A box that offers a choice shows the question mark when its caller names no icon; an icon the
+// caller names, and a box with only OK, keep theirs.
+TEST_F(TextServicesTest, AChoiceWithoutAnIconAsksWithTheQuestionMark) {
+    ScopedUi scoped(ui);
+    const std::pair<int, int> cases[] = {{1, 33},  {4, 36},  {257, 289}, {3, 35},  {0, 0},
+                                         {48, 48}, {64, 64}, {49, 49},   {36, 36}, {308, 308}};
+    for (const auto& [given, shown] : cases) {
+        ui.PushButton(forms::ButtonsOfStyle(given).codes[0]);
+        ShowMessage("0064", "", static_cast<std::int16_t>(given), 0);
+        EXPECT_EQ(ui.Requests().back().style, shown) << given;
+    }
+}
+
 TEST_F(TextServicesTest, ReasonAndConfirmMessages) {
     ScopedUi scoped(ui);
     ui.PushButton(forms::IDCANCEL);

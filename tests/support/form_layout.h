@@ -3,6 +3,7 @@
 // the one the windows are laid out for.
 #pragma once
 #include <QCheckBox>
+#include <QColor>
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QRawFont>
 #include <QWidget>
+#include <cmath>
 
 #include <optional>
 #include <string>
@@ -53,6 +55,23 @@ inline std::optional<std::string> FaceFinding(const std::string& control, const 
     const std::string drawn = DrawnFace(font);
     if (drawn == wanted) return std::nullopt;
     return control + " is drawn in " + (drawn.empty() ? "a face without a name" : drawn) + ", not " + wanted;
+}
+
+// The perceptual lightness contrast of a text on its background (APCA, 0.0.98G): about 40 for
+// black on pure red, 70 for white on it; text of a window's size needs 60 or more to read well,
+// 45 is the least for any text. The sign is dropped (dark on light or light on dark alike).
+inline double PerceivedContrast(const QColor& text, const QColor& background) {
+    const auto luminance = [](const QColor& c) {
+        double y = 0.2126729 * std::pow(c.redF(), 2.4) + 0.7151522 * std::pow(c.greenF(), 2.4) +
+                   0.0721750 * std::pow(c.blueF(), 2.4);
+        return y < 0.022 ? y + std::pow(0.022 - y, 1.414) : y;
+    };
+    const double yt = luminance(text), yb = luminance(background);
+    if (std::abs(yb - yt) < 0.0005) return 0;
+    const double s =
+        yb > yt ? (std::pow(yb, 0.56) - std::pow(yt, 0.57)) * 1.14 : (std::pow(yb, 0.65) - std::pow(yt, 0.62)) * 1.14;
+    if (std::abs(s) < 0.1) return 0;
+    return (std::abs(s) - 0.027) * 100;
 }
 
 inline std::vector<std::string> FormLayoutFindings(forms::Form& form) {

@@ -147,7 +147,8 @@ TEST_F(TuningControllerTest, VerificationComparesTheKindsItemsAsText) {
         EXPECT_TRUE(VerifyTuningParams(c.flag, c.kind));
         EXPECT_EQ(ItemsRead(), c.compared);
         EXPECT_EQ(Shown(), (std::vector<std::string>{"0098", "0099"}));
-        EXPECT_EQ(ui.Requests()[0].style, 257);
+        EXPECT_EQ(ui.Requests()[0].style, 257 + 32);  // the question with its icon
+        EXPECT_EQ(ui.Requests()[1].style, 64);        // the agreement a notice of success
         EXPECT_TRUE(shownWindows.empty());
         EXPECT_EQ(MismatchList[0], "");
     }

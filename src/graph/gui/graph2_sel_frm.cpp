@@ -244,7 +244,8 @@ void graph2Sel_frm::Setup() {
     const auto fillColours = [&](forms::ComboBox& list, forms::ShapeControl& swatch, int colour) {
         list.Clear();
         for (int i = 0; i < clsGraph2::ColorMAX(); ++i) list.AddItem(g.ColorName(i));
-        swatch.SetFillStyle(0);
+        // The swatch shows its back colour: no fill drawn over it.
+        swatch.SetFillStyle(1);
         swatch.SetBackStyle(1);
         swatch.SetBackColor(g.ColorRGB(colour));
         list.SetListIndexQuiet(colour);

@@ -340,7 +340,7 @@ void DidoDevChk_frm::AllAutoWrite() {
                     return;
                 }
             }
-            app::ShowMessage("0178", "", app::kStyleExclamation, 0);
+            app::ShowMessage("0178", "", app::kStyleInformation, 0);
         } else if (r != 0) {
             comm::CheckComResult(r, "", nullptr, nullptr, nullptr, 0);
         }
@@ -370,7 +370,7 @@ void DidoDevChk_frm::AllComp() {
         }
         std::string list;
         if (DspComp(static_cast<std::int16_t>(n), words, list)) {
-            app::ShowMessage("0174", "", app::kStyleExclamation, 0);
+            app::ShowMessage("0174", "", app::kStyleInformation, 0);
         } else {
             app::ShowMessage("0010", kCrLf + list, app::kStyleExclamation, 0);
         }

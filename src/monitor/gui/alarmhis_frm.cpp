@@ -24,7 +24,9 @@ namespace twr::monitor {
 
 namespace {
 
-constexpr int kColumnWidths[6] = {900, 1400, 3100, 1400, 2100, 1};
+// The columns fit the grid beside the vertical scroll bar its sixteen rows need, and the name
+// column takes the longest alarm name of the tables.
+constexpr int kColumnWidths[6] = {900, 1000, 3500, 1300, 1300, 1};
 constexpr int kButtonHeight = 375;
 constexpr int kLabel3Height = 255;
 constexpr int kFrameTwips = 450;  // the title bar and borders of a child window
@@ -78,8 +80,9 @@ void alarmhis_frm::Form_Resize() {
     Picture1->Move(120, 360, width - 240, noteTop - 50 - 360);
     Grid1->Move(60, 180, Picture1->Width() - 120, Picture1->Height() - 240);
     Label3->Move(120, noteTop, width - 240, kLabel3Height);
-    const int lefts[3] = {120, width - 120 - 1300, 1580};
-    for (int k = 0; k < 3; ++k) Command1[k]->Move(lefts[k], buttonTop, k == 2 ? 2400 : 1300, kButtonHeight);
+    const int lefts[3] = {120, width - 120 - 1300, 1740};
+    const int widths[3] = {1500, 1300, 2400};
+    for (int k = 0; k < 3; ++k) Command1[k]->Move(lefts[k], buttonTop, widths[k], kButtonHeight);
 }
 
 void alarmhis_frm::Form_Load() {

@@ -234,7 +234,7 @@ int debugmod_frm::InputChk(int mode) {
 }
 
 void debugmod_frm::Refuse(forms::TextBox& box, bool focus) {
-    app::ShowMessage("0014", "", app::kStyleExclamation, 0);
+    app::ShowMessage("0395", "", app::kStyleExclamation, 0);
     if (focus) box.SetFocus();
     box.SetSelStart(0);
     box.SetSelLength(static_cast<int>(box.Text().size()));

@@ -111,7 +111,7 @@ void name_frm::DspDmyName() {
 void name_frm::Text1_Validate(bool& cancel) {
     const std::string entry = Text1->Text();
     if (entry.size() <= NameLength() && app::HasNonHexChar(entry) == 0) return;
-    app::ShowMessage("0014", "", app::kStyleExclamation, 0);
+    app::ShowMessage("0394", "", app::kStyleExclamation, 0);
     Text1->SetSelStart(0);
     Text1->SetSelLength(static_cast<int>(entry.size()));
     Text1->SetFocus();

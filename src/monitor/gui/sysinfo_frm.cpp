@@ -1,5 +1,9 @@
 #include "monitor/gui/sysinfo_frm.h"
 
+#include <QFontMetrics>
+#include <QLabel>
+
+#include <algorithm>
 #include <cctype>
 
 #include "app/app_state.h"
@@ -14,6 +18,7 @@
 #include "comm/identity_checks.h"
 #include "comm/result_checker.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/twips.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 
@@ -30,6 +35,7 @@ constexpr int kCaptionLeft = 240, kCaptionWidth = 2600;
 constexpr int kValueLeft = 2940, kValueWidth = 3000;
 constexpr int kUnitLeft = 6000, kUnitWidth = 300;
 int RowTop(int row) { return 180 + row * 330; }
+constexpr int kPowerOnValue = 2;  // the value label the unit "h" follows
 
 // The rows: the caption label, the value label and the row of each (headings have no value).
 struct Row {
@@ -121,6 +127,7 @@ void sysinfo_frm::Form_Activate() {
             }
             Label2[label]->SetCaption(" " + text);
         }
+        PlaceHourUnit();
         std::string type, id;
         const bool motor = GetMotInf(type, id);
         Label2[4]->SetCaption(motor ? " " + type : failure);
@@ -219,6 +226,18 @@ bool sysinfo_frm::GetENCVer(std::string& text) {
 
 void sysinfo_frm::DspDmySysInfo() {
     for (int i = 0; i <= 10; ++i) Label2[i]->SetCaption(kNoValue);
+    PlaceHourUnit();
+}
+
+// The unit stands one space after the power-on time's text, however long the number is.
+void sysinfo_frm::PlaceHourUnit() {
+    forms::Label& value = *Label2[kPowerOnValue];
+    const QFontMetrics metrics(value.Widget()->font());
+    const int textPixels = metrics.horizontalAdvance(QString::fromStdString(value.Caption() + " "));
+    const int left = std::min(kValueLeft + forms::PixelsToTwips(textPixels), kUnitLeft);
+    // The value's label ends where the unit starts.
+    value.Move(kValueLeft, RowTop(3), left - kValueLeft, 255);
+    Label1[16]->Move(left, RowTop(3), kUnitWidth, 255);
 }
 
 void sysinfo_frm::Form_KeyDown(int& keyCode, int shift) {

@@ -46,6 +46,7 @@ protected:
     void Form_KeyDown(int& keyCode, int shift) override;
 
 private:
+    void PlaceHourUnit();
     bool ReadRaw(int entry, LONG length, std::int16_t keepOnline, std::string& text);
     bool loadFailed_ = false;
     bool shown_ = false;       // the rows have been filled for this opening

@@ -712,7 +712,8 @@ void ParaMlt_frm::VerifyCommand() {
     const std::int32_t result =
         VerifyAxisParameters(k, s, Stations.current.Get(), *Definitions.MltParamDefs, differences);
     if (result == -1) {
-        app::ShowMessage(differences.empty() ? "0020" : "0010", differences, app::kStyleExclamation, 0);
+        app::ShowMessage(differences.empty() ? "0020" : "0010", differences,
+                         differences.empty() ? app::kStyleInformation : app::kStyleExclamation, 0);
     }
     forms::SetMousePointer(forms::vbDefault);
     if (!app::IsOnline) {

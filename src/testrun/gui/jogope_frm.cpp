@@ -150,6 +150,10 @@ void jogope_frm::Form_Load() {
         SetCaption(FormTexts[1]);
         for (int i = 0; i < 8; ++i)
             Label1[static_cast<std::size_t>(i)]->SetCaption(FormTexts[static_cast<std::size_t>(i + 2)]);
+        // The speed and time-constant ranges are the amplifier's, read as the test mode is entered (after
+        // the caution); until then, and offline, they stay empty.
+        Label1[1]->SetCaption("");
+        Label1[4]->SetCaption("");
         Label4->SetCaption(FormTexts[10]);
         Command2[0]->SetCaption(FormTexts[11]);
         Command2[1]->SetCaption(FormTexts[12]);

@@ -251,6 +251,10 @@ void posope_frm::Form_Load() {
         const auto text = [this](int n) -> const std::string& { return FormTexts[static_cast<std::size_t>(n)]; };
         SetCaption(text(1));
         for (std::size_t i = 0; i < Label1.size(); ++i) Label1[i]->SetCaption(text(static_cast<int>(i) + 2));
+        // The speed and time-constant ranges are the amplifier's, read as the test mode is entered (after
+        // the caution); until then, and offline, they stay empty.
+        Label1[1]->SetCaption("");
+        Label1[4]->SetCaption("");
         for (std::size_t i = 0; i < 3; ++i) Command1[i]->SetCaption(text(static_cast<int>(i) + 14));
         Command1[3]->SetCaption(app::CommonButtonTexts[3]);
         Check1->SetCaption(text(20));

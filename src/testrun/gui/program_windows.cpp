@@ -369,6 +369,9 @@ void prgedit2_frm::Form_Unload(int&) {
     if (program.Text.empty()) program.Words.fill(0);
     EditorOpen[static_cast<std::size_t>(ProgramIndex)] = 0;
     EditorEditHandles[static_cast<std::size_t>(ProgramIndex)] = nullptr;
+    // The Program Data window's transfers open again with the last editor closed, whether or not
+    // that window becomes the active one.
+    if (prgope2_frm* data = ProgramDataWindow()) data->FollowTheEditors();
 }
 
 // ---------------------------------------------------------------- the Program Data window
@@ -459,19 +462,25 @@ void prgope2_frm::Form_Load() {
     }
 }
 
-void prgope2_frm::Form_Activate() {
-    bool anyOpen = false, anyWords = false;
-    for (int i = 0; i < kProgramCount; ++i) {
-        if (EditorOpen[static_cast<std::size_t>(i)] == -1) anyOpen = true;
-        if (ProgramTable[static_cast<std::size_t>(i)].Words[0] != 0) anyWords = true;
-    }
-    if (anyOpen) {
+bool prgope2_frm::FollowTheEditors() {
+    bool anyOpen = false;
+    for (std::int16_t open : EditorOpen)
+        if (open == -1) anyOpen = true;
+    if (anyOpen)
         EnableProgramButtons(false);
+    else if (app::IsOnline)
+        EnableProgramButtons(true);
+    return anyOpen;
+}
+
+void prgope2_frm::Form_Activate() {
+    bool anyWords = false;
+    for (int i = 0; i < kProgramCount; ++i)
+        if (ProgramTable[static_cast<std::size_t>(i)].Words[0] != 0) anyWords = true;
+    if (FollowTheEditors())
         app::ShellSetMenuState(13, 0);
-    } else {
-        if (app::IsOnline) EnableProgramButtons(true);
+    else
         app::ShellSetMenuState(anyWords ? 3 : 13, 0);
-    }
     if (FirstActivation == -1 && !app::IsOnline) app::ShowMessage("0221", "", app::kStyleInformation, 0);
     if (Text1[0]->Text() == "----") StepDsp();
     FirstActivation = 0;

@@ -113,6 +113,8 @@ public:
     void StepDsp();
     void CmpListHide();
     void EnableProgramButtons(bool enabled);
+    // The transfers are open while no editor is and the link is up; true when an editor is open.
+    bool FollowTheEditors();
 
     // ProgramCompareView
     void SetHeight(int twips) override { Form::SetHeight(twips); }

@@ -634,7 +634,7 @@ void gain_frm::Command8_Click() {
                 return;
             }
         }
-        app::ShowMessage("0097", "", app::kStyleOk, 0);
+        app::ShowMessage("0097", "", app::kStyleInformation, 0);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -660,7 +660,7 @@ void gain_frm::Command9_Click() {
         for (std::size_t k = 0; k < 4; ++k)
             if (held[k] != vb::Val(Label2[k]->Caption())) differing.push_back(k);
         if (differing.empty()) {
-            app::ShowMessage("0099", "", app::kStyleOk, 0);
+            app::ShowMessage("0099", "", app::kStyleInformation, 0);
             return;
         }
         forms::Form* list = forms::ShowForm("gainsearchmsg_frm");

@@ -250,7 +250,7 @@ void gainsearch_frm::Timer1_Timer() {
         GainSearchData.ResultValid = true;
         if (gain_frm* map = MapWindow()) RedrawGainMap(map->MapView());
         app::ShellSetMenuState(1, 0);
-        app::ShowMessage("0094", "", app::kStyleOk, 0);
+        app::ShowMessage("0094", "", app::kStyleInformation, 0);
         Unload();
         return;
     }

@@ -95,6 +95,7 @@ void CommandFilterDialog::ShowNotice(const std::string& text) {
     if (ContinuousWrite == 1) {
         Label2->SetCaption(text);
         Label2->SetBackColor(forms::vbRed);
+        Label2->SetForeColor(forms::vbWhite);  // dark text on that red reads poorly
     } else {
         Label2->SetVisible(false);
     }

@@ -144,6 +144,7 @@ void TunFltrMnDtl_frm::Form_Load() {
         if (EditsWritten()) {
             Label5->SetCaption(texts[13]);
             Label5->SetBackColor(forms::vbRed);
+            Label5->SetForeColor(forms::vbWhite);  // dark text on that red reads poorly
         } else {
             Label5->SetVisible(false);
         }

@@ -188,6 +188,7 @@ void TunFltrMnul_frm::Form_Load() {
         if (EditsWritten()) {
             Label7->SetCaption(t(16));
             Label7->SetBackColor(forms::vbRed);
+            Label7->SetForeColor(forms::vbWhite);  // dark text on that red reads poorly
         } else {
             Label7->SetVisible(false);
         }

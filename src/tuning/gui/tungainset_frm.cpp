@@ -24,6 +24,7 @@ namespace twr::tuning {
 namespace {
 
 constexpr forms::VbColor kNoticeColor = forms::vbRed;
+constexpr forms::VbColor kNoticeTextColor = forms::vbWhite;  // dark text on that red reads poorly
 constexpr forms::VbColor kGreyed = forms::SystemColor(0);
 constexpr int kTextCount = 78;
 
@@ -182,6 +183,7 @@ void TunGainSet_frm::Form_Load() {
         if (ContinuousWrite == 1) {
             Label4->SetCaption(texts[32]);
             Label4->SetBackColor(kNoticeColor);
+            Label4->SetForeColor(kNoticeTextColor);
         } else {
             Label4->SetVisible(false);
         }

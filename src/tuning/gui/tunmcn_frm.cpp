@@ -79,6 +79,7 @@ void TunMcn_frm::Form_Load() {
             Label2->SetVisible(true);
             Label2->SetCaption(texts[6]);
             Label2->SetBackColor(forms::vbRed);
+            Label2->SetForeColor(forms::vbWhite);  // dark text on that red reads poorly
         } else {
             Label2->SetVisible(false);
         }

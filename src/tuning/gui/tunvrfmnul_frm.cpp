@@ -136,6 +136,7 @@ void TunVrfMnul_frm::Form_Load() {
         if (ContinuousWrite == 1) {
             Label3->SetCaption(texts[6]);
             Label3->SetBackColor(forms::vbRed);
+            Label3->SetForeColor(forms::vbWhite);  // dark text on that red reads poorly
         } else {
             Label3->SetVisible(false);
         }

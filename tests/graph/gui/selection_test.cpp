@@ -2,7 +2,11 @@
 // sparse analog list, codes 0, 1, 2, 4, 6, 8, 10, 12, 19, 20): the two dialogs driven as a person
 // would, the choice applied to the labels and code texts, the restore of the first activation,
 // the layout and the small boxes.
+#include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QTimer>
+#include <QWidget>
 
 #include "app/app_state.h"
 #include "app/model_tables.h"
@@ -24,6 +28,7 @@
 #include "graph_window_fixture.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/qt_convert.h"
 #include "platform/forms/ui.h"
 #include "platform/text/code_page.h"
 #include "platform/text/vb_error.h"
@@ -135,6 +140,32 @@ TEST_F(SelectionTest, ChannelDialogOkCancelAndCloseBox) {
 
 // With a recording in the history OK asks first; Cancel there changes nothing. A type-12
 // amplifier refuses a signal without an axis with "0183" and writes nothing.
+// Each colour swatch is drawn in the colour its list names, when the dialog opens and after a
+// choice in the list.
+TEST_F(SelectionTest, TheColourSwatchesDrawTheirColours) {
+    graph2_frm& w = Open();
+    const auto drawn = [](forms::ShapeControl& swatch) {
+        const QImage image = swatch.Widget()->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    WithDialog<graph2Sel_frm>(
+        "graph2Sel_frm",
+        [&](graph2Sel_frm& d) {
+            QApplication::processEvents();
+            clsGraph2& g = *w.m_clsGraph2;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(drawn(*d.ShapeAChColor[c]), forms::ToQColor(g.ColorRGB(g.AChColor(c)))) << c;
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(drawn(*d.ShapeDChColor[c]), forms::ToQColor(g.ColorRGB(g.DChColor(c)))) << c;
+            d.CmbAChColor[0]->SetListIndex(3);
+            QApplication::processEvents();
+            EXPECT_EQ(drawn(*d.ShapeAChColor[0]), forms::ToQColor(g.ColorRGB(3)));
+            EXPECT_NE(forms::ToQColor(g.ColorRGB(3)), QColor(Qt::black));
+            d.BtnCancel->PerformClick();
+        },
+        [&] { w.BtnWave->PerformClick(); });
+}
+
 TEST_F(SelectionTest, ChannelDialogChecksBeforeItWrites) {
     graph2_frm& w = Open();
     ASSERT_EQ(w.ReadAmpIdentity(), -1);

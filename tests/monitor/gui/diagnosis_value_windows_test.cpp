@@ -134,7 +134,7 @@ TEST_F(DiagnosisValueWindowsTest, ABadNameIsRefusedBeforeAnythingIsWritten) {
         ClickThroughTheWindow(*w.Text1);
         Type(*w.Text1, c.entry, false);
         ClickThroughTheWindow(*w.Command1[0]);
-        EXPECT_EQ(Shown(), (std::vector<std::string>{"0014"}));
+        EXPECT_EQ(Shown(), (std::vector<std::string>{"0394"}));
         EXPECT_TRUE(Log("System_SetAmplifierName(").empty());
         EXPECT_TRUE(w.Text1->Widget()->hasFocus());
         EXPECT_EQ(w.Text1->SelLength(), static_cast<int>(std::string(c.entry).size()));
@@ -142,7 +142,7 @@ TEST_F(DiagnosisValueWindowsTest, ABadNameIsRefusedBeforeAnythingIsWritten) {
         ui.Clear();
         Answer(1);
         Type(*w.Text1, c.entry, true);
-        EXPECT_EQ(Shown(), (std::vector<std::string>{"0014"}));
+        EXPECT_EQ(Shown(), (std::vector<std::string>{"0394"}));
         w.Unload();
     }
     auto& w = Open<name_frm>("name_frm", 25);

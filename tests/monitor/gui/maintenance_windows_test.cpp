@@ -76,7 +76,7 @@ TEST_F(MaintenanceWindowsTest, AddressBoxesArePaddedOrRefusedBeforeAnyRead) {
         ui.Clear();
         Answer(1);
         Type(*w.Text2, c.text);
-        EXPECT_EQ(Shown(), std::vector<std::string>{"0014"}) << c.text;
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0395"}) << c.text;
         EXPECT_EQ(Selected(*w.Text2), w.Text2->Text()) << c.text;
         EXPECT_FALSE(w.Timer1->Enabled()) << c.text;
         w.Timer1->Fire();

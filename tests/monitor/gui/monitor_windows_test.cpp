@@ -2,6 +2,8 @@
 // against the simulated amplifier through the real COM layer (the stepped clock of its machine).
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
@@ -36,6 +38,7 @@
 #include "platform/forms/multiline_text_box.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/ui.h"
+#include "support/form_layout.h"
 
 namespace twr::monitor {
 namespace {
@@ -530,6 +533,26 @@ TEST_F(MonitorWindowsTest, HistoryRowsEmptyPlacesDetailAndClear) {
     EXPECT_EQ(w.Grid1->TextMatrix(1, 1), "AL16");  // the grid follows at the next read
     w.Timer1->Fire();
     EXPECT_EQ(w.Grid1->TextMatrix(1, 1), "(none)");
+}
+
+// The columns fit beside the vertical scroll bar the sixteen rows need: the Detail value is drawn
+// whole without scrolling sideways, and the longest alarm name of the shipped tables fits its column.
+TEST_F(MonitorWindowsTest, TheHistoryColumnsFitTheGridWithItsScrollBar) {
+    Use(20);
+    ASSERT_EQ(control->RaiseAlarmDetail(u"32", 26), S_OK);
+    alarmhis_frm& w = Open<alarmhis_frm>("alarmhis_frm");
+    ASSERT_EQ(w.Grid1->TextMatrix(1, 4), "1A");
+    QApplication::processEvents();
+    auto* view = qobject_cast<QAbstractScrollArea*>(w.Grid1->Widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    int right = 0;
+    for (int col = 0; col < w.Grid1->Cols(); ++col) right += w.Grid1->ColWidth(col);
+    EXPECT_LE(forms::TwipsToPixels(right), view->viewport()->width());
+    EXPECT_LE(w.Grid1->TextWidthTwips("Encoder initial communication error"), w.Grid1->ColWidth(2));
+    EXPECT_LE(w.Grid1->TextWidthTwips("0000:00:00"), w.Grid1->ColWidth(3));
+    EXPECT_EQ(twr::test::FormLayoutFindings(w), std::vector<std::string>{});
 }
 
 TEST_F(MonitorWindowsTest, Type25HidesTheDetailAndOffersTheWaveform) {

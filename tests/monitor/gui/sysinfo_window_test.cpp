@@ -3,7 +3,12 @@
 // refused reads, and the call log.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QKeyEvent>
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
 
 #include "app/app_state.h"
 #include "comm/comm_objects.h"
@@ -81,6 +86,43 @@ TEST_F(SysInfoWindowTest, ARemovedMotorShowsNoTypeAndTypeTwentyFiveHasNoOptionCa
     EXPECT_EQ(t25.Label2[7]->Caption(), " No Connection");
     EXPECT_TRUE(Log("System_GetOptionCardType(").empty());
     EXPECT_NE(t25.Label2[4]->Caption(), " ----");
+}
+
+// The widest gap between drawn columns of the power-on time's row, from its value to the window's
+// right edge: the space between the number and its unit "h".
+int WidestGapAfterThePowerOnTime(const sysinfo_frm& w) {
+    QApplication::processEvents();
+    const QImage image = w.Window()->grab().toImage();
+    const QRect row = w.Label2[2]->Widget()->geometry().united(w.Label1[16]->Widget()->geometry());
+    const QRgb paper = image.pixel(row.right() + 4, row.center().y());
+    int gap = 0, widest = 0;
+    bool inked = false;
+    for (int x = row.left(); x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = row.top(); y <= row.bottom() && !ink; ++y) ink = qGray(image.pixel(x, y)) < qGray(paper) - 80;
+        if (ink) {
+            if (inked) widest = std::max(widest, gap);
+            inked = true;
+            gap = 0;
+        } else {
+            ++gap;
+        }
+    }
+    return widest;
+}
+
+TEST_F(SysInfoWindowTest, TheHourUnitStandsRightAfterThePowerOnTime) {
+    auto& w = Open(20);
+    ASSERT_NE(w.Label2[2]->Caption(), "----");
+    EXPECT_LE(WidestGapAfterThePowerOnTime(w), 12) << w.Label2[2]->Caption();
+    w.Command1_Click();
+    // Offline the unit follows the dashes.
+    app::IsOnline = false;
+    comm::SelectCurrentConnection();
+    Answer(1);
+    auto& offline = Show();
+    ASSERT_EQ(offline.Label2[2]->Caption(), "----");
+    EXPECT_LE(WidestGapAfterThePowerOnTime(offline), 12);
 }
 
 TEST_F(SysInfoWindowTest, TheChordReadsTheFourHiddenRowsOnceWhateverHasTheFocus) {

@@ -115,6 +115,22 @@ TEST_F(JogWindowTest, HoldModeTurnsTheMotorWhileTheButtonIsDown) {
     EXPECT_EQ(Writes(), std::vector<std::string>{Word({1, 2, 3})});
 }
 
+// Behind the caution no range of zero stands; the amplifier's ranges come with the test mode.
+TEST_F(JogWindowTest, TheRangesStayEmptyUntilTheAmplifierGivesThem) {
+    Use(21);
+    std::vector<std::string> behindTheCaution;
+    LookingUi looking(ui, [&] {
+        if (auto* w = dynamic_cast<jogope_frm*>(forms::FindLoadedForm("jogope_frm")))
+            behindTheCaution = {w->Label1[1]->Caption(), w->Label1[4]->Caption()};
+    });
+    forms::ScopedUi scoped(looking);
+    jogope_frm& w = OpenJog();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0086"});
+    EXPECT_EQ(behindTheCaution, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(w.Label1[1]->Caption(), "( 0-4500 )");
+    EXPECT_EQ(w.Label1[4]->Caption(), "( 0-20000 )");
+}
+
 TEST_F(JogWindowTest, ClickModeRunsUntilStop) {
     Use(21);
     jogope_frm& w = OpenJog();

@@ -97,6 +97,22 @@ TEST_F(PosWindowTest, OpenedOfflineShowsPlaceholdersAndSendsNothing) {
     EXPECT_TRUE(PosLastInputs.speed.empty());
 }
 
+// Behind the caution no range of zero stands; the amplifier's ranges come with the test mode.
+TEST_F(PosWindowTest, TheRangesStayEmptyUntilTheAmplifierGivesThem) {
+    Use(20);
+    std::vector<std::string> behindTheCaution;
+    LookingUi looking(ui, [&] {
+        if (auto* w = dynamic_cast<posope_frm*>(forms::FindLoadedForm("posope_frm")))
+            behindTheCaution = {w->Label1[1]->Caption(), w->Label1[4]->Caption()};
+    });
+    forms::ScopedUi scoped(looking);
+    posope_frm& w = Open();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0086"});
+    EXPECT_EQ(behindTheCaution, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(w.Label1[1]->Caption(), "( 0-4500 )");
+    EXPECT_EQ(w.Label1[4]->Caption(), "( 0-20000 )");
+}
+
 TEST_F(PosWindowTest, AMoveTurnsTheMotorByTheTravel) {
     Use(20);
     posope_frm& w = Open();

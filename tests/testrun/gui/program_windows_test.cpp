@@ -129,10 +129,17 @@ TEST_F(ProgramWindowsTest, EditCheckAndStoreUpdatesTheWordCounts) {
     EXPECT_EQ(ProgramTable[0].Text, "SPN(10)\r\nSTC(100)\r\nMOV(1000)\r\nSTOP\r\n");
     EXPECT_EQ(w->Text1[0]->Text(), "4");
     EXPECT_EQ(w->Text1[1]->Text(), "116");
-    // The buttons come back when the window is activated again while online.
-    w->Activate();
+    // The transfers come back as the last editor closes, before the window is clicked.
+    for (int i : {0, 1, 3}) EXPECT_TRUE(w->Command1[static_cast<std::size_t>(i)]->Enabled()) << i;
+    // With two editors open, closing one keeps them off.
+    prgedit2_frm* first = Edit(*w, 0);
+    prgedit2_frm* second = Edit(*w, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Click(*second->Command1[3]);
+    EXPECT_FALSE(w->Command1[0]->Enabled());
+    Click(*first->Command1[3]);
     EXPECT_TRUE(w->Command1[0]->Enabled());
-    EXPECT_TRUE(w->Command1[3]->Enabled());
 }
 
 TEST_F(ProgramWindowsTest, AFailingCheckLeadsToTheFaultyLine) {

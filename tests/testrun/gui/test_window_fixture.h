@@ -10,7 +10,9 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_state.h"
@@ -24,6 +26,7 @@
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/ui.h"
 #include "platform/text/line_file.h"
 #include "platform/text/vb_string.h"
 #include "support/window_fixture.h"
@@ -31,6 +34,37 @@
 #include "testrun/wiring.h"
 
 namespace twr::testrun {
+
+// A Ui that runs `look` as each message box opens, on the windows behind the box as a person sees
+// them then, and answers from the scripted Ui.
+class LookingUi final : public forms::Ui {
+public:
+    LookingUi(forms::Ui& answers, std::function<void()> look) : answers_(answers), look_(std::move(look)) {}
+    int MsgBox(const std::string& text, int style, const std::string& title) override {
+        look_();
+        return answers_.MsgBox(text, style, title);
+    }
+    std::optional<std::string> OpenFileDialog(const forms::FileDialogRequest& r) override {
+        return answers_.OpenFileDialog(r);
+    }
+    std::optional<std::string> SaveFileDialog(const forms::FileDialogRequest& r) override {
+        return answers_.SaveFileDialog(r);
+    }
+    std::optional<std::string> FolderDialog(const std::string& title, const std::string& folder) override {
+        return answers_.FolderDialog(title, folder);
+    }
+    std::optional<forms::PrinterSettings> PrintDialog(const forms::PrinterSettings& current, int flags) override {
+        return answers_.PrintDialog(current, flags);
+    }
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override {
+        return answers_.InputBox(prompt, title, defaultText);
+    }
+
+private:
+    forms::Ui& answers_;
+    std::function<void()> look_;
+};
 
 class TestWindowFixture : public test::WindowFixture {
 protected:

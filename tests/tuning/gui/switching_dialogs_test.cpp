@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTest>
+#include <QWidget>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
+#include "support/form_layout.h"
 #include "support/window_fixture.h"
 #include "tests/tuning/tuning_fixture.h"
 #include "tuning/gui/tuncomflt_frm.h"
@@ -39,6 +42,16 @@
 
 namespace twr::tuning {
 namespace {
+
+// The perceived contrast of a control's text on the background it draws (a pixel inside its
+// edge, left of the text).
+double DrawnContrast(forms::Control& c) {
+    QWidget* w = c.Widget();
+    QApplication::processEvents();
+    const QImage image = w->grab().toImage();
+    return twr::test::PerceivedContrast(w->palette().color(w->foregroundRole()),
+                                        image.pixelColor(3, image.height() / 2));
+}
 
 // The tuning window the dialogs open below: the manual tuning window's name and host members.
 class HostWindow final : public forms::Form, public TuningWindowHost {
@@ -180,6 +193,7 @@ TEST_F(SwitchingDialogsTest, LoadingShowsTheSettingsBelowTheTuningWindowAndWrite
     EXPECT_EQ(w->Label2[0]->Caption(), w->texts[24]);
     EXPECT_TRUE(w->Label4->Visible());
     EXPECT_EQ(w->Label4->BackColor(), 0x0000FF);
+    EXPECT_GE(DrawnContrast(*w->Label4), 60);  // white on the red: black would read about 40
     const auto& row = app::TuningParamTable[16];
     EXPECT_EQ(w->Frame1[0]->Caption(), w->texts[2] + "(" + row[5] + ":" + row[6] + ")");
     EXPECT_FALSE(w->Text7[2]->Visible());

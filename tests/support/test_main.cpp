@@ -5,6 +5,10 @@
 
 #include "support/test_fonts.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // With TWR_LIST_SELECTED set the program prints the cases this run would run, one
@@ -33,5 +37,12 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (std::getenv("TWR_LIST_SELECTED") != nullptr)
         ::testing::UnitTest::GetInstance()->listeners().Append(new SelectedCasesLister);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check (where it is on) runs now, while every thread the run left behind (Qt's pooled
+    // threads among them) is alive and idle. Run at exit, after the static objects' destruction,
+    // it can meet a thread that is just ending, and that crashes the check itself.
+    __lsan_do_leak_check();
+#endif
+    return result;
 }

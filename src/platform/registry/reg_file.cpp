@@ -212,19 +212,8 @@ bool ParseHexBytes(const std::string& s, std::string& out) {
         std::size_t comma = t.find(',', pos);
         std::size_t stop = comma == std::string::npos ? t.size() : comma;
         if (stop == pos || stop - pos > 2) return false;
-        unsigned v = 0;
-        for (std::size_t i = pos; i < stop; ++i) {
-            const char c = t[i];
-            v <<= 4;
-            if (c >= '0' && c <= '9')
-                v |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                v |= static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                v |= static_cast<unsigned>(c - 'A' + 10);
-            else
-                return false;
-        }
+        unsigned long long v = 0;
+        if (!ParseHexDigits(t.substr(pos, stop - pos), v)) return false;
         out += static_cast<char>(v);
         if (comma == std::string::npos) return true;
         pos = comma + 1;
@@ -261,20 +250,10 @@ bool ParseData(const std::string& data, Value& v, bool ansi) {
     if (lower.rfind("dword:", 0) == 0) {
         std::string digits = Trim(data.substr(6));
         if (digits.empty() || digits.size() > 8) return false;
-        DWORD d = 0;
-        for (char c : digits) {
-            d <<= 4;
-            if (c >= '0' && c <= '9')
-                d |= static_cast<DWORD>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                d |= static_cast<DWORD>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                d |= static_cast<DWORD>(c - 'A' + 10);
-            else
-                return false;
-        }
+        unsigned long long d = 0;
+        if (!ParseHexDigits(digits, d)) return false;
         v.type = REG_DWORD;
-        v.dword = d;
+        v.dword = static_cast<DWORD>(d);
         return true;
     }
     DWORD type = REG_BINARY;
@@ -284,17 +263,9 @@ bool ParseData(const std::string& data, Value& v, bool ansi) {
     } else if (lower.rfind("hex(", 0) == 0) {
         std::size_t close = lower.find("):", 4);
         if (close == std::string::npos || close == 4 || close > 12) return false;
-        type = 0;
-        for (std::size_t i = 4; i < close; ++i) {
-            char c = lower[i];
-            type <<= 4;
-            if (c >= '0' && c <= '9')
-                type |= static_cast<DWORD>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                type |= static_cast<DWORD>(c - 'a' + 10);
-            else
-                return false;
-        }
+        unsigned long long number = 0;
+        if (!ParseHexDigits(lower.substr(4, close - 4), number)) return false;
+        type = static_cast<DWORD>(number);
         colon = close + 1;
     } else {
         return false;
@@ -350,6 +321,23 @@ bool ParseData(const std::string& data, Value& v, bool ansi) {
 }
 
 }  // namespace
+
+bool ParseHexDigits(const std::string& digits, unsigned long long& value) {
+    if (digits.empty() || digits.size() > 16) return false;
+    value = 0;
+    for (char c : digits) {
+        value <<= 4;
+        if (c >= '0' && c <= '9')
+            value |= static_cast<unsigned long long>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            value |= static_cast<unsigned long long>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            value |= static_cast<unsigned long long>(c - 'A' + 10);
+        else
+            return false;
+    }
+    return true;
+}
 
 std::string Utf8ToUtf16Le(const std::string& utf8) {
     std::string out;

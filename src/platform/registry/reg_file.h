@@ -31,6 +31,10 @@ std::string RegFileBytes(const std::string& text);
 // upper-case hex digits, multi-strings joined with "\0".
 std::string QueryDataText(const Value& value);
 
+// The value of a text of hexadecimal digits (either case); false for an empty text, another
+// character, or more digits than 16.
+bool ParseHexDigits(const std::string& digits, unsigned long long& value);
+
 // Converts between UTF-8 and UTF-16LE bytes (invalid sequences become U+FFFD).
 std::string Utf8ToUtf16Le(const std::string& utf8);
 std::string Utf16LeToUtf8(const std::string& utf16le);

@@ -290,19 +290,8 @@ int Add(Hive hive, const std::string& key, const Options& o) {
         // Two hex digits a byte; with an odd number of digits the first stands alone as a byte.
         for (std::size_t i = 0; i < o.d.size();) {
             const std::size_t width = (i == 0 && o.d.size() % 2) ? 1 : 2;
-            unsigned b = 0;
-            for (std::size_t k = i; k < i + width; ++k) {
-                const char c = o.d[k];
-                b <<= 4;
-                if (c >= '0' && c <= '9')
-                    b |= static_cast<unsigned>(c - '0');
-                else if (c >= 'a' && c <= 'f')
-                    b |= static_cast<unsigned>(c - 'a' + 10);
-                else if (c >= 'A' && c <= 'F')
-                    b |= static_cast<unsigned>(c - 'A' + 10);
-                else
-                    return Fail("Invalid binary data \"" + o.d + "\".");
-            }
+            unsigned long long b = 0;
+            if (!ParseHexDigits(o.d.substr(i, width), b)) return Fail("Invalid binary data \"" + o.d + "\".");
             v.binary.push_back(static_cast<BYTE>(b));
             i += width;
         }

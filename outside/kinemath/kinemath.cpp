@@ -13,6 +13,7 @@
 #include "outside/kinemath/machine_simulation.h"
 #include "outside/kinemath/matrix_ops.h"
 #include "outside/kinemath/numerics.h"
+#include "outside/kinemath/offline_simulation.h"
 #include "outside/kinemath/transfer_function.h"
 #include "outside/kinemath/windowed_fft.h"
 
@@ -419,5 +420,30 @@ extern "C" KINEMATH_EXPORT std::int32_t rmfc2_kc(double* ch51, double* ch2, doub
         const kinemath::SimulationRecords in{pattern, ts, motor, machine, gains, consts, totalTime, pulsesPerRev};
         const kinemath::SimulationModel model{A, B, C, D};
         return kinemath::RunSimulation(in, &model, {ch1, ch2, ch3, ch4, ch51, ch52, ch54, ch55, ch56, aux}, info);
+    });
+}
+
+extern "C" KINEMATH_EXPORT std::int32_t KC_MSim2_1(const double* params, const double* motor, const double* drive,
+                                                   const double* A, const double* B, const double* C, const double* D,
+                                                   const double* command, double modelPeriod, double commandStep,
+                                                   double friction, std::int32_t capacity, std::int32_t code1,
+                                                   std::int32_t code2, std::int32_t code3, double* eval, double* trace1,
+                                                   double* trace2, double* trace3, double* trace4, double* outPeriod,
+                                                   std::int32_t* simFlag) {
+    return Guarded([&] {
+        const kinemath::OfflineInputs in{params,
+                                         motor,
+                                         drive,
+                                         A,
+                                         B,
+                                         C,
+                                         D,
+                                         command,
+                                         modelPeriod,
+                                         commandStep,
+                                         friction,
+                                         capacity,
+                                         {code1, code2, code3}};
+        return kinemath::RunOfflineSimulation(in, {eval, {trace1, trace2, trace3, trace4}, outPeriod, simFlag});
     });
 }

@@ -475,6 +475,25 @@ std::int32_t rmfc2_kc(std::span<double> ch51, std::span<double> ch2, std::span<d
         Pointer(consts), totalTime, Pointer(A), Pointer(B), Pointer(C), Pointer(D), pulsesPerRev, Pointer(info));
 }
 
+std::int32_t KC_MSim2_1(std::span<const double> params, std::span<const double> motor, std::span<const double> drive,
+                        std::span<const double> A, std::span<const double> B, std::span<const double> C,
+                        std::span<const double> D, std::span<const double> command, double modelPeriod,
+                        double commandStep, double friction, std::int32_t capacity, std::int32_t code1,
+                        std::int32_t code2, std::int32_t code3, std::span<double> eval, std::span<double> trace1,
+                        std::span<double> trace2, std::span<double> trace3, std::span<double> trace4, double& outPeriod,
+                        std::int32_t& simFlag) {
+    for (auto in : {params, motor, drive, A, B, C, D, command})
+        if (InputShort(in)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (OutputShort(eval, kOffGsEvalSize)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (capacity >= 1)
+        for (auto trace : {trace1, trace2, trace3, trace4})
+            if (OutputShort(trace, MatrixSize(1, capacity))) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::KC_MSim2_1>(Pointer(params), Pointer(motor), Pointer(drive), Pointer(A), Pointer(B),
+                                     Pointer(C), Pointer(D), Pointer(command), modelPeriod, commandStep, friction,
+                                     capacity, code1, code2, code3, Pointer(eval), Pointer(trace1), Pointer(trace2),
+                                     Pointer(trace3), Pointer(trace4), &outPeriod, &simFlag);
+}
+
 void ResetBinding() {
     Binding& b = TheBinding();
     std::lock_guard lock(b.mutex);

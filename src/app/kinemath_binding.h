@@ -223,6 +223,25 @@ std::int32_t rmfc2_kc(std::span<double> ch51, std::span<double> ch2, std::span<d
                       std::span<const double> A, std::span<const double> B, std::span<const double> C,
                       std::span<const double> D, double pulsesPerRev, std::span<double> info);
 
+// ---- the advanced gain search's off-line simulation
+
+inline constexpr std::size_t kOffGsParamsSize = 34;  // 32 x 1
+inline constexpr std::size_t kOffGsMotorSize = 9;    // 7 x 1
+inline constexpr std::size_t kOffGsDriveSize = 7;    // 5 x 1
+inline constexpr std::size_t kOffGsEvalSize = 9;     // 7 x 1
+// One gain set on the identified model A, B, C, D (at `modelPeriod`) following the recorded
+// command speed `command` (1 x N, r/min every `commandStep` s): the traces of the channel codes
+// code1 to code3 and the in-position signal (each 1 x n, n samples written, at most `capacity`),
+// the seven evaluation values, the output period and the simulation's flags. The trace spans hold
+// capacity + 2 Doubles, `eval` 9, every input what its header names (else 8, nothing called).
+std::int32_t KC_MSim2_1(std::span<const double> params, std::span<const double> motor, std::span<const double> drive,
+                        std::span<const double> A, std::span<const double> B, std::span<const double> C,
+                        std::span<const double> D, std::span<const double> command, double modelPeriod,
+                        double commandStep, double friction, std::int32_t capacity, std::int32_t code1,
+                        std::int32_t code2, std::int32_t code3, std::span<double> eval, std::span<double> trace1,
+                        std::span<double> trace2, std::span<double> trace3, std::span<double> trace4, double& outPeriod,
+                        std::int32_t& simFlag);
+
 // Closes the library and forgets the resolved entries, test replacements and counters (the
 // folder's reset, app::ResetFolderState).
 void ResetBinding();

@@ -300,6 +300,25 @@ TEST_F(OfflineSimulationTest, WorseGainsWorsenTheEvaluation) {
     }
 }
 
+// A reverse move gives the mirror image: the traces negated, the evaluation the same (the
+// overshoot counted against the move's direction).
+TEST_F(OfflineSimulationTest, AReverseMoveIsTheMirrorImage) {
+    Inputs forward;
+    forward.P(PG2) = 1500;  // a move that overshoots
+    Inputs reverse = forward;
+    for (std::size_t i = 2; i < reverse.command.size(); ++i) reverse.command[i] = -reverse.command[i];
+    const Results f = Simulate(forward), r = Simulate(reverse);
+    ASSERT_EQ(f.status, KINEMATH_OK);
+    ASSERT_EQ(r.status, KINEMATH_OK);
+    ASSERT_GT(f.Eval(3), 0.0);
+    EXPECT_EQ(r.eval, f.eval);
+    EXPECT_EQ(r.flags, f.flags);
+    ASSERT_EQ(r.count, f.count);
+    for (int k = 0; k < 3; ++k)
+        for (std::size_t i = 0; i < f.count; ++i) ASSERT_EQ(r.At(k, i), -f.At(k, i)) << k << " " << i;
+    for (std::size_t i = 0; i < f.count; ++i) ASSERT_EQ(r.At(3, i), f.At(3, i)) << i;
+}
+
 // The evaluation read back from the traces of a run by the definitions: the moves from the command
 // (code 4), the droop (code 2) and the in-position signal over each move's window, the torque
 // (code 1).
@@ -315,6 +334,11 @@ TEST_F(OfflineSimulationTest, TheEvaluationIsTheTracesReadByTheDefinitions) {
              in.P(PG2) = 1500;
          }},
         {"a torque limit", [](Inputs& in) { in.P(TLP) = in.P(TLN) = 20; }},
+        {"a resonance that rings on after settling",
+         [](Inputs& in) {
+             in.model = DelayedTwoMass(kJm, 2 * kJm, 300, 0.01, 0.8e-3);
+             in.P(VG2) = 1500;
+         }},
     };
     for (const auto& c : cases) {
         Inputs in;

@@ -85,14 +85,18 @@ void BM_OfflineSimulationAgainstTheBareOrderTenModel(benchmark::State& state) {
     std::int32_t flags = 0;
     const Eigen::Matrix<double, 10, 10> phi = m.A;
     const Eigen::Matrix<double, 10, 1> gamma = m.B;
+    const auto simulate = [&] {
+        return twr::kinemath::KC_MSim2_1(params, motor, drive, a, b, c, d, command, 1.0 / 9000.0, kStep, 10, kCapacity,
+                                         4, 2, 6, eval, traces[0], traces[1], traces[2], traces[3], period,
+                                         flags) == KINEMATH_OK &&
+               traces[0][1] == kSamples;
+    };
+    // Once before the timing: the library is opened by the first call.
+    bool ok = simulate();
     double sim = 0, bare = 0;
-    bool ok = true;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        ok &= twr::kinemath::KC_MSim2_1(params, motor, drive, a, b, c, d, command, 1.0 / 9000.0, kStep, 10, kCapacity,
-                                        4, 2, 6, eval, traces[0], traces[1], traces[2], traces[3], period,
-                                        flags) == KINEMATH_OK &&
-              traces[0][1] == kSamples;
+        ok &= simulate();
         benchmark::DoNotOptimize(traces[0].data());
         const auto t1 = Clock::now();
         Eigen::Matrix<double, 10, 1> x = Eigen::Matrix<double, 10, 1>::Zero();

@@ -264,8 +264,11 @@ TEST_F(OfflineSimulationTest, ParametersMoveTheDroopAsTheirLawsSay) {
         c.change(in);
         const Results r = Simulate(in);
         ASSERT_EQ(r.status, KINEMATH_OK) << c.what;
+        // The position loop works on the position of the previous position-loop period: the motor
+        // leads the model by the speed x Tp.
+        const double expected = c.droop - v * kTp;
         for (std::size_t i = Results::Index(0.28); i <= Results::Index(0.3); ++i)
-            ASSERT_NEAR(r.At(1, i), c.droop, 0.02 * c.droop) << c.what << " " << i;
+            ASSERT_NEAR(r.At(1, i), expected, 0.005 * expected) << c.what << " " << i;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "app/kinemath_binding.h"
 #include "app/kinemath_test_seam.h"
 #include "kinemath/servo_rules.h"
+#include "outside/kinemath/offline_simulation.h"
 #include "outside/svcomm/gain_measure.h"
 #include "support/twr_fixture.h"
 
@@ -653,6 +654,22 @@ TEST(OfflineEvaluations, AgreeWithTheDefinitionsAndTheSimulatedAmplifiersMonitor
     EXPECT_EQ(read("11"), std::round((last + 1) * tick * 1000));
     EXPECT_EQ(read("13"), std::round(over));
     EXPECT_EQ(read("12"), 1);  // it left the band after entering it
+}
+
+// The vibration checks' high-pass: the second-order Butterworth's gain 1 / sqrt(1 + (fc / f)^4)
+// at the speed-loop period, measured on sines after their start has died away.
+TEST(OfflineEvaluations, TheVibrationHighPassIsAButterworthOfItsCorner) {
+    const double fc = 100, ts = ::kinemath::servo::kSpeedLoopPeriod;
+    for (double f : {10.0, 50.0, 100.0, 200.0, 1000.0}) {
+        ::kinemath::servo::Biquad hp = ::kinemath::ButterworthHighPass(fc, ts);
+        double peak = 0;
+        const long n = std::lround(2.0 / ts);
+        for (long i = 0; i < n; ++i) {
+            const double y = hp.Step(std::sin(2 * kPi * f * i * ts));
+            if (i > n / 2) peak = std::max(peak, std::abs(y));
+        }
+        EXPECT_NEAR(peak, 1 / std::sqrt(1 + std::pow(fc / f, 4)), 0.01 / std::sqrt(1 + std::pow(fc / f, 4))) << f;
+    }
 }
 
 TEST_F(OfflineSimulationTest, RunsSideBySideGiveTheResultsOfOneThread) {

@@ -24,6 +24,8 @@ constexpr double kVibrationTopHz = 100.0;
 // Notch 2 keeps at least this share of notch 1's frequency away from it.
 constexpr double kNotchSeparation = 0.2;
 constexpr int kTopLevel = 32;
+// Notches are placed below the frequency that switches them off (whole Hz, rounded).
+constexpr double kNotchTopHz = sv::kNotchOffHz - 1.0;
 
 double Item(const TuningValues& t, TuningItem i) { return t[static_cast<std::size_t>(sv::TuningIndex(i))]; }
 double& Item(TuningValues& t, TuningItem i) { return t[static_cast<std::size_t>(sv::TuningIndex(i))]; }
@@ -76,11 +78,11 @@ std::int32_t ResolveLoopSettings(const TuningValues& tuning, double motorInertia
     s.tp = tp;
     if (gd2 < 0 || !(s.vg2 > 0) || !(s.vicMs > 0) || !(s.pg2 > 0)) return KINEMATH_OUT_OF_RANGE;
     sv::Biquad notch;
-    if (sv::Notch1In(filt)) {
+    if (sv::Notch1In(filt) && sv::NotchFrequencyOn(Item(tuning, TuningItem::NH1))) {
         if (const auto st = NotchOf(Item(tuning, TuningItem::NH1), nhq1, tv, notch)) return st;
         s.filters.push_back(notch);
     }
-    if (sv::Notch2In(nhq2)) {
+    if (sv::Notch2In(nhq2) && sv::NotchFrequencyOn(Item(tuning, TuningItem::NH2))) {
         if (const auto st = NotchOf(Item(tuning, TuningItem::NH2), nhq2, tv, notch)) return st;
         s.filters.push_back(notch);
     }
@@ -163,7 +165,7 @@ struct PlacedNotch {
 // deepest when none does).
 PlacedNotch PlaceNotch(const Extremum& peak, int word, double tv) {
     PlacedNotch p;
-    p.freqHz = std::round(peak.w / sv::kTwoPi);
+    p.freqHz = std::min(std::round(peak.w / sv::kTwoPi), kNotchTopHz);
     const double halfPowerShare = 2.0 * peak.zeta;
     int width = sv::kNotchCodes - 1;
     for (int c = 0; c < sv::kNotchCodes; ++c)
@@ -226,7 +228,7 @@ std::int32_t TuneFeedback(const TuningValues& tuning, const LoopMachines& machin
             rDb[static_cast<std::size_t>(i)] =
                 machines.gain.At(k, i) +
                 20.0 * std::log10(inertias[static_cast<std::size_t>(k)] * machines.freq[static_cast<std::size_t>(i)]);
-        found.push_back(FindResonances(machines.freq, rDb, kResonanceLowHz, 1.0 / (2.0 * tv) - 1.0));
+        found.push_back(FindResonances(machines.freq, rDb, kResonanceLowHz, kNotchTopHz));
     }
 
     TuningValues t = tuning;
@@ -296,6 +298,8 @@ std::int32_t TuneFeedback(const TuningValues& tuning, const LoopMachines& machin
 
     // The gains: the response levels from the top down, each evaluated with the values as they
     // are written back; the first whose worst margins meet both targets.
+    const bool notch1On = sv::Notch1In(filt) && sv::NotchFrequencyOn(Item(t, TuningItem::NH1));
+    const bool notch2On = sv::Notch2In(nhq2) && sv::NotchFrequencyOn(Item(t, TuningItem::NH2));
     const double ratio = 1.0 + gd2;
     PositionLoops loops;
     for (int level = kTopLevel; level >= 1; --level) {
@@ -341,8 +345,8 @@ std::int32_t TuneFeedback(const TuningValues& tuning, const LoopMachines& machin
                          worst.positionPhase,
                          static_cast<double>(worst.limiting),
                          static_cast<double>(level),
-                         sv::Notch1In(filt) ? Item(c, TuningItem::NH1) : 0.0,
-                         sv::Notch2In(nhq2) ? Item(c, TuningItem::NH2) : 0.0,
+                         notch1On ? Item(c, TuningItem::NH1) : 0.0,
+                         notch2On ? Item(c, TuningItem::NH2) : 0.0,
                          sv::VibrationSuppressionRuns(vrft) ? Item(c, TuningItem::VRF1) : 0.0,
                          sv::VibrationSuppressionRuns(vrft) ? Item(c, TuningItem::VRF2) : 0.0,
                          0.0,

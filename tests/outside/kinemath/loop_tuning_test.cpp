@@ -267,6 +267,12 @@ TEST_F(LoopTuningTest, NotchOneAsGivenCutsTheLoopAtItsCentre) {
     EXPECT_NEAR(LoopCall::At(with.phase1, 0, 1), LoopCall::At(without.phase1, 0, 1), 1e-9);
     EXPECT_LT(LoopCall::At(with.phase1, 0, 0), LoopCall::At(without.phase1, 0, 0));
     EXPECT_GT(LoopCall::At(with.phase1, 0, 2), LoopCall::At(without.phase1, 0, 2));
+    // At 4500 Hz, the parameter's initial value, the notch is off as the amplifier runs it.
+    tuning[2 + NH1] = 4500;
+    const LoopCall off = Loops({m}, w, tuning);
+    ASSERT_EQ(off.status, KINEMATH_OK);
+    EXPECT_EQ(off.gain1, without.gain1);
+    EXPECT_EQ(off.phase1, without.phase1);
 }
 
 TEST_F(LoopTuningTest, LoopResponsesRefuseBadInputsAndWriteNothing) {
@@ -285,9 +291,6 @@ TEST_F(LoopTuningTest, LoopResponsesRefuseBadInputsAndWriteNothing) {
     notchCode[2 + FILT] = 2;
     notchCode[2 + NH1] = 600;
     notchCode[2 + NHQ1] = 0x0040;  // depth code 4: no such code
-    Values notchHigh = notchCode;
-    notchHigh[2 + NHQ1] = 0;
-    notchHigh[2 + NH1] = 9500;  // above the speed loop's Nyquist frequency
     Values hexFraction = RigidTuning();
     hexFraction[2 + VFBF] = 16.5;
     const Case cases[] = {
@@ -300,8 +303,6 @@ TEST_F(LoopTuningTest, LoopResponsesRefuseBadInputsAndWriteNothing) {
         {"Tv 0", [&](LoopCall& c) { c.Run(1, w, g1, p1, RigidTuning(), 0.0); }, KINEMATH_OUT_OF_RANGE},
         {"no position", [&](LoopCall& c) { c.Run(0, w, g1, p1, RigidTuning()); }, KINEMATH_OUT_OF_RANGE},
         {"a notch code of 4", [&](LoopCall& c) { c.Run(1, w, g1, p1, notchCode); }, KINEMATH_OUT_OF_RANGE},
-        {"a notch at the Nyquist frequency", [&](LoopCall& c) { c.Run(1, w, g1, p1, notchHigh); },
-         KINEMATH_OUT_OF_RANGE},
         {"a word that is not whole", [&](LoopCall& c) { c.Run(1, w, g1, p1, hexFraction); }, KINEMATH_OUT_OF_RANGE},
         {"block outputs for 499 points",
          [&](LoopCall& c) {

@@ -396,11 +396,16 @@ inline constexpr int kFilterOff = 0;
 inline constexpr int kFilterAutomatic = 1;
 inline constexpr int kFilterGiven = 2;
 
-// Notch 1 is in the speed loop when FILT's digit 4 is not 0; its frequency is NH1 and its codes
-// are NHQ1's (NotchWidthCode, NotchDepthCode: digits 2 and 3).
+// Notch 1 is switched in when FILT's digit 4 is not 0; its frequency is NH1 and its codes are
+// NHQ1's (NotchWidthCode, NotchDepthCode: digits 2 and 3).
 constexpr bool Notch1In(int filt) { return WordDigit(filt, 4) != kFilterOff; }
-// Notch 2 is in when NHQ2's digit 4 is not 0; its frequency is NH2, its codes NHQ2's digits 2, 3.
+// Notch 2 is switched in when NHQ2's digit 4 is not 0; its frequency is NH2, its codes NHQ2's
+// digits 2 and 3.
 constexpr bool Notch2In(int nhq2) { return WordDigit(nhq2, 4) != 0; }
+// A notch switched in runs only at a frequency above 0 and below kNotchOffHz: NH1 and NH2 end
+// their range at 4500 Hz, their initial value, which means off.
+inline constexpr double kNotchOffHz = 4500.0;
+constexpr bool NotchFrequencyOn(double freqHz) { return freqHz > 0 && freqHz < kNotchOffHz; }
 // Vibration suppression (VRF1 anti-resonance, VRF2 resonance) acts on the position command, not
 // inside the feedback loops; it runs only while VRFT's digit 4 is 2 (1 asks the tuning to place
 // it).

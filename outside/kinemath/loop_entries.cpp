@@ -23,7 +23,7 @@ std::int32_t Guarded(F&& body) noexcept {
     }
 }
 
-// The machines of `positions` positions: the 1 x n frequency vector (ascending, above 0) and the
+// The machines of `positions` positions: the 1 x n frequency vector (never descending, above 0) and the
 // gain and phase blocks [1, n, positions, ...], their values finite.
 std::int32_t ViewMachines(std::int32_t positions, const double* freq, const double* gain, const double* phase,
                           LoopMachines& m) {
@@ -40,7 +40,7 @@ std::int32_t ViewMachines(std::int32_t positions, const double* freq, const doub
         CheckFinite(m.phase.values, n * positions))
         return KINEMATH_OUT_OF_RANGE;
     for (long i = 0; i < n; ++i)
-        if (!(f.values[i] > 0) || (i > 0 && !(f.values[i] > f.values[i - 1]))) return KINEMATH_OUT_OF_RANGE;
+        if (!(f.values[i] > 0) || (i > 0 && !(f.values[i] >= f.values[i - 1]))) return KINEMATH_OUT_OF_RANGE;
     m.freq = {f.values, static_cast<std::size_t>(n)};
     return KINEMATH_OK;
 }

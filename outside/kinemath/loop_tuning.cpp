@@ -228,7 +228,14 @@ std::int32_t TuneFeedback(const TuningValues& tuning, const LoopMachines& machin
             rDb[static_cast<std::size_t>(i)] =
                 machines.gain.At(k, i) +
                 20.0 * std::log10(inertias[static_cast<std::size_t>(k)] * machines.freq[static_cast<std::size_t>(i)]);
-        found.push_back(FindResonances(machines.freq, rDb, kResonanceLowHz, kNotchTopHz));
+        ResonanceSearch r = FindResonances(machines.freq, rDb, kResonanceLowHz, kNotchTopHz);
+        // An extremum next to a repeated frequency point cannot be refined: it stays at its point.
+        for (std::vector<Extremum>* list : {&r.peaks, &r.dips})
+            for (Extremum& e : *list) {
+                if (!std::isfinite(e.w)) e.w = machines.freq[static_cast<std::size_t>(e.index)];
+                if (!std::isfinite(e.zeta)) e.zeta = 0;
+            }
+        found.push_back(std::move(r));
     }
 
     TuningValues t = tuning;

@@ -174,7 +174,7 @@ inline constexpr long kLoopMaxPositions = 100;
 inline constexpr std::size_t kTuningOutputSize = 15;
 
 // The velocity and position loops of `positions` (1..100) evaluation positions on their machines:
-// `freq` 1 x n (1..500 ascending points, rad/s), `gain` and `phase` block arrays [1, n, positions]
+// `freq` 1 x n (1..500 points, never descending, rad/s), `gain` and `phase` block arrays [1, n, positions]
 // (speed per torque, dB and degrees), the motor inertia jm (kg m^2), the speed and position
 // loops' periods tv and tp (s) and the tuning vector. gm, pm, pmFreq, gmFreq receive block arrays
 // [1, 2, positions] (2 x positions + 3 Doubles): gain margins dB, phase margins degrees, the

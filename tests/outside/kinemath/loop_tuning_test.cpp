@@ -572,5 +572,26 @@ TEST_F(LoopTuningTest, TuningRefusesWhatItCannotMeetOrRead) {
     EXPECT_EQ(Tune(one, {j, j}, w, TuneInput()).status, KINEMATH_SHAPE_MISMATCH);
 }
 
+// A recorded axis may repeat a point; one that goes back is refused.
+TEST_F(LoopTuningTest, RepeatedFrequencyPointsAreTakenAndDescendingOnesRefused) {
+    Values w = Axis();
+    const double j = 3 * kJm;
+    const Machine m = TwoMass(w, j, 480, 0.05, 600, 0.05);
+    // The resonance's highest point recorded at its predecessor's frequency.
+    w[406] = w[405];
+    Values input = TuneInput();
+    input[2 + FILT] = 0x0001;
+    const TuneCall c = Tune({m}, {j}, w, input);
+    ASSERT_EQ(c.status, KINEMATH_OK);
+    EXPECT_TRUE(std::all_of(c.tuning.begin(), c.tuning.end(), [](double x) { return std::isfinite(x); }));
+    EXPECT_EQ(Digit(c.tuning[2 + FILT], 4), 2);
+    EXPECT_NEAR(c.tuning[2 + NH1], 600, 18);
+    EXPECT_EQ(Loops({m}, w, c.tuning).status, KINEMATH_OK);
+
+    std::swap(w[100], w[101]);
+    EXPECT_EQ(Loops({m}, w, c.tuning).status, KINEMATH_OUT_OF_RANGE);
+    EXPECT_EQ(Tune({m}, {j}, w, input).status, KINEMATH_OUT_OF_RANGE);
+}
+
 }  // namespace
 }  // namespace twr

@@ -45,10 +45,11 @@ std::complex<double> SectionResponse(const sv::Biquad& f, double w, double ts) {
     return (f.b0 + q * (f.b1 + q * f.b2)) / (1.0 + q * (f.a1 + q * f.a2));
 }
 
-// The notch of a frequency and a notch form word, checked.
+// The notch of a frequency and a notch form word; a code above the last is the last, as the
+// amplifier reads it.
 std::int32_t NotchOf(double freqHz, int word, double tv, sv::Biquad& out) {
-    const int width = sv::NotchWidthCode(word), depth = sv::NotchDepthCode(word);
-    if (width >= sv::kNotchCodes || depth >= sv::kNotchCodes) return KINEMATH_OUT_OF_RANGE;
+    const int width = std::min(sv::NotchWidthCode(word), sv::kNotchCodes - 1);
+    const int depth = std::min(sv::NotchDepthCode(word), sv::kNotchCodes - 1);
     if (!(freqHz > 0 && freqHz < 1.0 / (2.0 * tv))) return KINEMATH_OUT_OF_RANGE;
     out = sv::NotchFilter(freqHz, width, depth, tv);
     return KINEMATH_OK;

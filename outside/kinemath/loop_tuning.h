@@ -45,10 +45,10 @@ struct LoopSettings {
 };
 
 // Reads the loops' settings from a tuning vector: 3 for a value that is not finite, a word that is
-// not a whole number 0..65535, GD2 below 0, VG2, VIC or PG2 not above 0, a notch in the loop with
-// a code above 3 or a frequency not below 1 / (2 Tv), a low-pass mode digit other than 0 or 1, a
-// cut-off not within (0, pi / Tv), or a period or the inertia not above 0. A notch switched in at
-// a frequency NotchFrequencyOn refuses is off, as the amplifier runs it.
+// not a whole number 0..65535, GD2 below 0, VG2, VIC or PG2 not above 0, a notch in the loop at a
+// frequency not below 1 / (2 Tv), a low-pass mode digit other than 0 or 1, a cut-off not within
+// (0, pi / Tv), or a period or the inertia not above 0. As the amplifier runs them, a notch
+// switched in at a frequency NotchFrequencyOn refuses is off, and a notch code above 3 is 3.
 std::int32_t ResolveLoopSettings(const TuningValues& tuning, double motorInertia, double tv, double tp,
                                  LoopSettings& out);
 

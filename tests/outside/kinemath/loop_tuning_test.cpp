@@ -267,6 +267,14 @@ TEST_F(LoopTuningTest, NotchOneAsGivenCutsTheLoopAtItsCentre) {
     EXPECT_NEAR(LoopCall::At(with.phase1, 0, 1), LoopCall::At(without.phase1, 0, 1), 1e-9);
     EXPECT_LT(LoopCall::At(with.phase1, 0, 0), LoopCall::At(without.phase1, 0, 0));
     EXPECT_GT(LoopCall::At(with.phase1, 0, 2), LoopCall::At(without.phase1, 0, 2));
+    // A depth digit above the last code is the last code, as the amplifier reads it.
+    tuning[2 + NHQ1] = 0x00F0;
+    const LoopCall beyond = Loops({m}, w, tuning);
+    tuning[2 + NHQ1] = 0x0030;
+    const LoopCall last = Loops({m}, w, tuning);
+    ASSERT_EQ(beyond.status, KINEMATH_OK);
+    EXPECT_EQ(beyond.gain1, last.gain1);
+    EXPECT_NEAR(LoopCall::At(last.gain1, 0, 1) - LoopCall::At(without.gain1, 0, 1), -4.0, 1e-6);
     // At 4500 Hz, the parameter's initial value, the notch is off as the amplifier runs it.
     tuning[2 + NH1] = 4500;
     const LoopCall off = Loops({m}, w, tuning);
@@ -287,10 +295,6 @@ TEST_F(LoopTuningTest, LoopResponsesRefuseBadInputsAndWriteNothing) {
     Values tuning14 = RigidTuning();
     tuning14[0] = 14;
     tuning14.pop_back();
-    Values notchCode = RigidTuning();
-    notchCode[2 + FILT] = 2;
-    notchCode[2 + NH1] = 600;
-    notchCode[2 + NHQ1] = 0x0040;  // depth code 4: no such code
     Values hexFraction = RigidTuning();
     hexFraction[2 + VFBF] = 16.5;
     const Case cases[] = {
@@ -302,7 +306,6 @@ TEST_F(LoopTuningTest, LoopResponsesRefuseBadInputsAndWriteNothing) {
          KINEMATH_SHAPE_MISMATCH},
         {"Tv 0", [&](LoopCall& c) { c.Run(1, w, g1, p1, RigidTuning(), 0.0); }, KINEMATH_OUT_OF_RANGE},
         {"no position", [&](LoopCall& c) { c.Run(0, w, g1, p1, RigidTuning()); }, KINEMATH_OUT_OF_RANGE},
-        {"a notch code of 4", [&](LoopCall& c) { c.Run(1, w, g1, p1, notchCode); }, KINEMATH_OUT_OF_RANGE},
         {"a word that is not whole", [&](LoopCall& c) { c.Run(1, w, g1, p1, hexFraction); }, KINEMATH_OUT_OF_RANGE},
         {"block outputs for 499 points",
          [&](LoopCall& c) {

@@ -362,6 +362,65 @@ std::int32_t margin2(std::span<double> gmPair, std::span<double> pmPair, std::sp
     return Call<EntryId::margin2>(Pointer(gmPair), Pointer(pmPair), Pointer(gain), Pointer(phase), Pointer(freq));
 }
 
+namespace {
+
+// A block-array input shorter than its header, or than the blocks its header names (a header the
+// entry refuses is left to the entry).
+bool BlockInputShort(std::span<const double> a) {
+    if (a.empty()) return false;
+    if (a.size() < 3) return true;
+    long points = 0, positions = 0;
+    return HeaderSize(a[1], points) && HeaderSize(a[2], positions) && a.size() < BlockArraySize(points, positions);
+}
+
+// The loop entries' machine inputs hold what their headers name.
+bool MachineSpansShort(std::span<const double> freq, std::span<const double> gain, std::span<const double> phase) {
+    return InputShort(freq) || BlockInputShort(gain) || BlockInputShort(phase);
+}
+
+bool PositionsValid(std::int32_t positions) { return positions >= 1 && positions <= kLoopMaxPositions; }
+
+}  // namespace
+
+std::int32_t KC_PVloopFR(std::span<double> gm, std::span<double> pm, std::span<double> pmFreq, std::span<double> gmFreq,
+                         std::span<double> freq12, std::span<double> gain1, std::span<double> phase1,
+                         std::span<double> gain2, std::span<double> phase2, std::span<double> freq34,
+                         std::span<double> gain3, std::span<double> phase3, std::span<double> gain4,
+                         std::span<double> phase4, std::int32_t positions, double jm, double tv, double tp,
+                         std::span<const double> freq, std::span<const double> gain, std::span<const double> phase,
+                         std::span<const double> tuning) {
+    if (MachineSpansShort(freq, gain, phase) || InputShort(tuning)) return KINEMATH_OUTPUT_TOO_SMALL;
+    if (PositionsValid(positions)) {
+        for (auto out : {gm, pm, pmFreq, gmFreq})
+            if (OutputShort(out, BlockArraySize(2, positions))) return KINEMATH_OUTPUT_TOO_SMALL;
+        if (const long n = ColumnsOf(freq); n > 0) {
+            for (auto out : {freq12, freq34})
+                if (OutputShort(out, MatrixSize(1, n))) return KINEMATH_OUTPUT_TOO_SMALL;
+            for (auto out : {gain1, phase1, gain2, phase2, gain3, phase3, gain4, phase4})
+                if (OutputShort(out, BlockArraySize(n, positions))) return KINEMATH_OUTPUT_TOO_SMALL;
+        }
+    }
+    return Call<EntryId::KC_PVloopFR>(Pointer(gm), Pointer(pm), Pointer(pmFreq), Pointer(gmFreq), Pointer(freq12),
+                                      Pointer(gain1), Pointer(phase1), Pointer(gain2), Pointer(phase2), Pointer(freq34),
+                                      Pointer(gain3), Pointer(phase3), Pointer(gain4), Pointer(phase4), positions, jm,
+                                      tv, tp, Pointer(freq), Pointer(gain), Pointer(phase), Pointer(tuning));
+}
+
+std::int32_t KC_FBGainTune_1(std::span<double> tuning, std::int32_t positions, std::int32_t mode,
+                             double targetGainMargin, double targetPhaseMargin, double jm,
+                             std::span<const double> inertias, std::int32_t reserved, std::span<const double> freq,
+                             std::span<const double> gain, std::span<const double> phase, std::span<double> diagnosis,
+                             std::span<double> spare) {
+    if (MachineSpansShort(freq, gain, phase) || BlockInputShort(inertias) ||
+        InputShort(std::span<const double>(tuning)))
+        return KINEMATH_OUTPUT_TOO_SMALL;
+    for (auto out : {diagnosis, spare})
+        if (OutputShort(out, kTuningOutputSize)) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::KC_FBGainTune_1>(Pointer(tuning), positions, mode, targetGainMargin, targetPhaseMargin, jm,
+                                          Pointer(inertias), reserved, Pointer(freq), Pointer(gain), Pointer(phase),
+                                          Pointer(diagnosis), Pointer(spare));
+}
+
 std::int32_t fft_win_offset(std::span<double> ansdt, std::span<const double> input, std::int32_t window,
                             std::int32_t detrend, std::int32_t floorExp, double period) {
     if (!input.empty()) {

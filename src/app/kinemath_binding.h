@@ -159,6 +159,51 @@ std::int32_t FreqRespFBSynthesis(std::span<double> g, std::span<double> p, std::
 std::int32_t margin2(std::span<double> gmPair, std::span<double> pmPair, std::span<const double> gain,
                      std::span<const double> phase, std::span<const double> freq);
 
+// ---- the loops of the evaluation positions and the feedback tuning (outside/kinemath/README.md)
+
+// Doubles a block array of `positions` positions of `points` points takes with its header.
+constexpr std::size_t BlockArraySize(long points, long positions) {
+    return 3 + static_cast<std::size_t>(points) * static_cast<std::size_t>(positions);
+}
+// Doubles of the feedback tuning vector (15 x 1 with its header; servo items FILT, VRFT, GD2, PG1,
+// PG2, VG2, VIC, NH1, NHQ1, NH2, NHQ2, LPF, VRF1, VRF2, VFBF from element 2).
+inline constexpr std::size_t kTuningVectorSize = 17;
+// The most evaluation positions the loop entries take.
+inline constexpr long kLoopMaxPositions = 100;
+// Doubles of each of the tuning's two 1 x 13 outputs.
+inline constexpr std::size_t kTuningOutputSize = 15;
+
+// The velocity and position loops of `positions` (1..100) evaluation positions on their machines:
+// `freq` 1 x n (1..500 points, never descending, rad/s), `gain` and `phase` block arrays [1, n, positions]
+// (speed per torque, dB and degrees), the motor inertia jm (kg m^2), the speed and position
+// loops' periods tv and tp (s) and the tuning vector. gm, pm, pmFreq, gmFreq receive block arrays
+// [1, 2, positions] (2 x positions + 3 Doubles): gain margins dB, phase margins degrees, the
+// phase and the gain margins' frequencies rad/s, position k's velocity loop at 3 + 2k and its
+// position loop at 4 + 2k. freq12 (1 x n) with gain1, phase1, gain2, phase2 ([1, n, positions])
+// are the velocity open and closed loop; freq34 (1 x n3) with gain3, phase3, gain4, phase4
+// ([1, n3, positions]) the position open and closed loop at the n3 points at or below pi / tp.
+// Every vector output holds n + 2 Doubles and every block output BlockArraySize(n, positions).
+std::int32_t KC_PVloopFR(std::span<double> gm, std::span<double> pm, std::span<double> pmFreq, std::span<double> gmFreq,
+                         std::span<double> freq12, std::span<double> gain1, std::span<double> phase1,
+                         std::span<double> gain2, std::span<double> phase2, std::span<double> freq34,
+                         std::span<double> gain3, std::span<double> phase3, std::span<double> gain4,
+                         std::span<double> phase4, std::int32_t positions, double jm, double tv, double tp,
+                         std::span<const double> freq, std::span<const double> gain, std::span<const double> phase,
+                         std::span<const double> tuning);
+
+// Tunes the notches, the low-pass, the vibration suppression and the gains of the tuning vector
+// (in and out) against the target gain margin (dB, above 0) and phase margin (degrees, 0..90) on
+// the machines of `positions` positions (as KC_PVloopFR), their total inertias the block array
+// [1, 1, positions] (kg m^2) and jm the motor inertia; mode and reserved 0. `diagnosis` and
+// `spare` receive 1 x 13 vectors (kTuningOutputSize): the worst margins reached, the limiting
+// position, the level, the notches' and vibration suppression's frequencies; zeros. 6 when no
+// response level meets the targets (the vector unchanged).
+std::int32_t KC_FBGainTune_1(std::span<double> tuning, std::int32_t positions, std::int32_t mode,
+                             double targetGainMargin, double targetPhaseMargin, double jm,
+                             std::span<const double> inertias, std::int32_t reserved, std::span<const double> freq,
+                             std::span<const double> gain, std::span<const double> phase, std::span<double> diagnosis,
+                             std::span<double> spare);
+
 // The amplitude spectrum of the 1 x N vector `input` (4 <= N <= 1,048,576) into the 2 x N matrix
 // `ansdt` (2N + 3 Doubles): amplitudes A(0) .. A(N - 1), then angular frequencies (rad/s).
 // `window` 0 Hann; `detrend` 0 the mean removed, 1 none; amplitudes below 10^(-floorExp / 2)

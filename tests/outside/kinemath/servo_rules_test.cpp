@@ -133,4 +133,27 @@ TEST(ServoRules, GainTablesReproduceTheLevelRuleInIntegers) {
     EXPECT_LE(static_cast<double>(servo::SvRespTableEntry(32)) * servo::SvGainVg2TableEntry(127), 2147483647.0);
 }
 
+TEST(ServoRules, TuningWordsCountTheirDigitsFromTheLeft) {
+    // "0x12F4" as four hexadecimal digits: 1, 2, F, 4.
+    EXPECT_EQ(servo::WordDigit(0x12F4, 1), 1);
+    EXPECT_EQ(servo::WordDigit(0x12F4, 2), 2);
+    EXPECT_EQ(servo::WordDigit(0x12F4, 3), 15);
+    EXPECT_EQ(servo::WordDigit(0x12F4, 4), 4);
+    EXPECT_EQ(servo::WithWordDigit(0x12F4, 3, 0), 0x1204);
+    EXPECT_EQ(servo::WithWordDigit(0x12F4, 4, 2), 0x12F2);
+    // The notch codes are NHQ's digits 2 (width) and 3 (depth); its digit 4 switches notch 2.
+    EXPECT_EQ(servo::NotchWidthCode(0x0231), servo::WordDigit(0x0231, 2));
+    EXPECT_EQ(servo::NotchDepthCode(0x0231), servo::WordDigit(0x0231, 3));
+    EXPECT_TRUE(servo::Notch2In(0x0231));
+    EXPECT_FALSE(servo::Notch2In(0x0230));
+    EXPECT_TRUE(servo::Notch1In(0x0002));
+    EXPECT_FALSE(servo::Notch1In(0x0010));
+    // VFBF "0100" (256) takes the rule's cut-off, "0110" (272) the given one.
+    EXPECT_EQ(servo::LowPassMode(256), servo::kLowPassAutomatic);
+    EXPECT_EQ(servo::LowPassMode(272), servo::kLowPassGiven);
+    EXPECT_TRUE(servo::VibrationSuppressionRuns(0x0002));
+    EXPECT_FALSE(servo::VibrationSuppressionRuns(0x0001));
+    EXPECT_EQ(servo::TuningIndex(servo::TuningItem::VFBF), servo::kTuningItems - 1);
+}
+
 }  // namespace

@@ -374,6 +374,51 @@ constexpr LowPassCutoff AutoLowPassCutoff(double vg2, double gd2) {
     return {w, 0};
 }
 
+// ---- the feedback tuning vector: the fifteen tuning items the loop-response and tuning entries
+// read (and the tuning writes back), in this order from element 2 of a 15 x 1 vector
+
+enum class TuningItem : int { FILT, VRFT, GD2, PG1, PG2, VG2, VIC, NH1, NHQ1, NH2, NHQ2, LPF, VRF1, VRF2, VFBF };
+inline constexpr int kTuningItems = 15;
+constexpr int TuningIndex(TuningItem item) { return static_cast<int>(item); }
+
+// A digit of a four-digit hexadecimal word, counted from the left from 1: digit 4 = value AND 15,
+// digit 3 = (value >> 4) AND 15, digit 2 = (value >> 8) AND 15, digit 1 = (value >> 12) AND 15.
+constexpr int WordDigit(int value, int digit) { return (value >> (4 * (4 - digit))) & 15; }
+// The word with that digit replaced by d (0..15), the other digits kept.
+constexpr int WithWordDigit(int value, int digit, int d) {
+    const int shift = 4 * (4 - digit);
+    return (value & ~(15 << shift)) | ((d & 15) << shift);
+}
+
+// The filter modes of the tuning words' mode digits: FILT digit 4 (notch 1), VRFT digit 4
+// (vibration suppression), NHQ2 digit 4 on input to the tuning (notch 2).
+inline constexpr int kFilterOff = 0;
+inline constexpr int kFilterAutomatic = 1;
+inline constexpr int kFilterGiven = 2;
+
+// Notch 1 is switched in when FILT's digit 4 is not 0; its frequency is NH1 and its codes are
+// NHQ1's (NotchWidthCode, NotchDepthCode: digits 2 and 3).
+constexpr bool Notch1In(int filt) { return WordDigit(filt, 4) != kFilterOff; }
+// Notch 2 is switched in when NHQ2's digit 4 is not 0; its frequency is NH2, its codes NHQ2's
+// digits 2 and 3.
+constexpr bool Notch2In(int nhq2) { return WordDigit(nhq2, 4) != 0; }
+// A notch switched in runs only at a frequency above 0 and below kNotchOffHz: NH1 and NH2 end
+// their range at 4500 Hz, their initial value, which means off.
+inline constexpr double kNotchOffHz = 4500.0;
+constexpr bool NotchFrequencyOn(double freqHz) { return freqHz > 0 && freqHz < kNotchOffHz; }
+// Vibration suppression (VRF1 anti-resonance, VRF2 resonance) acts on the position command, not
+// inside the feedback loops; it runs only while VRFT's digit 4 is 2 (1 asks the tuning to place
+// it).
+constexpr bool VibrationSuppressionRuns(int vrft) { return WordDigit(vrft, 4) == kFilterGiven; }
+// VFBF digit 3: the low-pass cut-off mode, 0 AutoLowPassCutoff from VG2 and GD2, 1 the given LPF.
+inline constexpr int kLowPassAutomatic = 0;
+inline constexpr int kLowPassGiven = 1;
+constexpr int LowPassMode(int vfbf) { return WordDigit(vfbf, 3); }
+
+// The 3 dB width of the deepest notch of a width code, as a share of its centre frequency (0.5,
+// 0.75, 1.0, 1.25).
+constexpr double NotchWidthShare(int widthCode) { return 2.0 * kNotchDamping[widthCode]; }
+
 // ---- the move evaluations
 
 // Settling time: from the end of the command to the last sample outside the band, plus one

@@ -146,7 +146,7 @@ long StepOfSample(long i, double step) {
 // Configures a notch as the simulated amplifier does: off at 0 Hz and from 4500 Hz up, codes
 // above the table's last taken as the last.
 bool ConfigureNotch(rules::Biquad& notch, double hz, int form) {
-    const bool on = hz > 0 && hz < 4500.0 && hz < 0.5 / rules::kSpeedLoopPeriod;
+    const bool on = rules::NotchFrequencyOn(hz) && hz < 0.5 / rules::kSpeedLoopPeriod;
     if (on)
         notch.SetCoefficients(rules::NotchFilter(hz, std::min(rules::NotchWidthCode(form), rules::kNotchCodes - 1),
                                                  std::min(rules::NotchDepthCode(form), rules::kNotchCodes - 1),
@@ -188,7 +188,7 @@ std::int32_t RunOfflineSimulation(const OfflineInputs& in, const OfflineOutputs&
         if (!AtLeast0(p[k])) return KINEMATH_OUT_OF_RANGE;
     for (int k : {kOffFilt, kOffVrft, kOffNhq1, kOffNhq2, kOffVfbf})
         if (!Word(p[k])) return KINEMATH_OUT_OF_RANGE;
-    const int lowPassMode = WordDigit3(static_cast<int>(p[kOffVfbf]));
+    const int lowPassMode = rules::LowPassMode(static_cast<int>(p[kOffVfbf]));
     if (lowPassMode > 1) return KINEMATH_OUT_OF_RANGE;
     if (motor[0] != kOfflineMotorLayout || !Above0(motor[1]) || !Above0(motor[2]) || !Above0(motor[3]) ||
         !AtLeast0(motor[4]) || !Above0(motor[5]) || !(motor[6] >= 1 && motor[6] <= kMaxPulsesPerRev))
@@ -234,18 +234,18 @@ std::int32_t RunOfflineSimulation(const OfflineInputs& in, const OfflineOutputs&
     speed.Reset();
     const rules::TorqueLimit limit(p[kOffTlp], p[kOffTln], rated, motor[3] / 100.0 * rated);
     rules::Biquad notch1, notch2, lowPass, vibration;
-    const bool notch1On = WordDigit4(static_cast<int>(p[kOffFilt])) != 0 &&
+    const bool notch1On = rules::Notch1In(static_cast<int>(p[kOffFilt])) &&
                           ConfigureNotch(notch1, p[kOffNh1], static_cast<int>(p[kOffNhq1]));
     const int nhq2 = static_cast<int>(p[kOffNhq2]);
-    const bool notch2On = WordDigit4(nhq2) != 0 && ConfigureNotch(notch2, p[kOffNh2], nhq2);
+    const bool notch2On = rules::Notch2In(nhq2) && ConfigureNotch(notch2, p[kOffNh2], nhq2);
     const double cutoff = lowPassMode == 0 ? rules::AutoLowPassCutoff(vg2, gd2).w : p[kOffLpf];
     const bool lowPassOn = cutoff > 0 && cutoff < std::numbers::pi / T;
     if (lowPassOn) lowPass.SetCoefficients(rules::LowPassFilter(cutoff, T));
     // Vibration suppression while its values are set (VRFT digit 4 = 2); the amplifier's own
     // tuning run (digit 4 = 1) does not control, so it is left out as well.
     const double positionNyquist = 0.5 / Tp;
-    const bool vibrationOn = WordDigit4(static_cast<int>(p[kOffVrft])) == 2 && p[kOffVrf1] > 0 && p[kOffVrf2] > 0 &&
-                             p[kOffVrf1] < positionNyquist && p[kOffVrf2] < positionNyquist;
+    const bool vibrationOn = rules::VibrationSuppressionRuns(static_cast<int>(p[kOffVrft])) && p[kOffVrf1] > 0 &&
+                             p[kOffVrf2] > 0 && p[kOffVrf1] < positionNyquist && p[kOffVrf2] < positionNyquist;
     if (vibrationOn)
         vibration.SetCoefficients(
             rules::VibrationSuppressionFilter(p[kOffVrf1], p[kOffVrf3], p[kOffVrf2], p[kOffVrf4], Tp));

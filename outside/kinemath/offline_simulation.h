@@ -74,10 +74,6 @@ inline constexpr double kOffNotSettledPenaltyMs = 1000.0;
 // The longest run the entry simulates (s): a bound on the work a call can be asked for.
 inline constexpr double kOfflineMaxRunTime = 1000.0;
 
-// The tuning words' digits (counted from the left of four hexadecimal digits, from 1).
-constexpr int WordDigit4(int word) { return word & 15; }
-constexpr int WordDigit3(int word) { return (word >> 4) & 15; }
-
 // One positioning move of a command of speed samples: the first sample of its stretch of non-zero
 // command, the first zero sample after it (the command's stop) and the first sample after its
 // observation window (the next stretch's first sample, or the sample count).

@@ -5,12 +5,18 @@
 // trigger line, the others follow it). Reported as amplifier time over wall time; the reference
 // is the bare discretised state update of the plant for the same control periods, in the same run.
 // The eight-station goal is a ratio to the one-station figure of the same run: at least a ninth.
+// The same one-station recording with the robust compensation on (kvg 4, WL 2263 rad/s: its
+// filter on the speed controller's torque every control period); its goal is a ratio to the plain
+// recording of the same run: at least 0.8.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+
+#include "kinemath/servo_rules.h"
 
 #include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/motion_sim.h"
@@ -21,8 +27,37 @@ namespace {
 
 constexpr int kSamples = 51200;
 
-double RecordOnce(int stations) {
+// Sets a parameter of the station the device answers first by its symbol.
+void Poke(SimulatedAmplifier& amp, const char* symbol, const std::string& text) {
+    for (const auto& g : amp.Model().groups)
+        for (const auto& p : g.parameters)
+            if (p.symbol == symbol && amp.PokeValue(g.number, p.number, text) == SV_OK) return;
+    throw std::runtime_error(std::string("cannot set ") + symbol);
+}
+
+std::string Word(long v) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04lX", static_cast<unsigned long>(v) & 0xFFFFUL);
+    return text;
+}
+
+// The compensation of kvg 4 and WL 2263 rad/s switched on, as the robust windows write it.
+void SwitchCompensationOn(SimulatedAmplifier& amp) {
+    const auto c = kinemath::servo::CompensationFilterConstants(4.0, 2263.0, kinemath::servo::kSpeedLoopPeriod);
+    Poke(amp, "RH1", Word(c.h1));
+    Poke(amp, "RH2", Word(c.h2));
+    Poke(amp, "RF1", Word(c.f1));
+    Poke(amp, "RF2", Word(c.f2));
+    Poke(amp, "RK1", Word(c.k1));
+    Poke(amp, "RKVG", Word(4 * 16));
+    Poke(amp, "RWL", Word(2263));
+    Poke(amp, "VIC", "4.4");  // the description's 17.8 ms / kvg, as the windows store it
+    Poke(amp, "ROB", "0010");
+}
+
+double RecordOnce(int stations, bool compensated = false) {
     SimulatedAmplifier amp(LoadModelFolder(TWR_BENCH_MODELS_DIR), 21);
+    if (compensated) SwitchCompensationOn(amp);
     for (LONG s = 1; s < stations; ++s) amp.AddStation(s);
     for (LONG s = 0; s < stations; ++s) amp.SetStationServoOn(s, true);
     MotionSim& motion = amp.Motion();
@@ -69,6 +104,13 @@ void BM_Recording51200EightStations(benchmark::State& state) {
 }
 BENCHMARK(BM_Recording51200EightStations)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_Recording51200Compensated(benchmark::State& state) {
+    double ratio = 0;
+    for (auto _ : state) ratio = RecordOnce(1, true);
+    state.counters["amplifier_time_over_wall_time"] = ratio;
+}
+BENCHMARK(BM_Recording51200Compensated)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Reference: the plant's state update alone for the same control periods.
 void BM_PlantReference(benchmark::State& state) {
     const auto models = LoadModelFolder(TWR_BENCH_MODELS_DIR);
@@ -96,10 +138,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The best of three of each, alternating, so that both see the same machine load.
-    double recording = 0, eight = 0;
+    double recording = 0, eight = 0, compensated = 0;
     for (int i = 0; i < 3; ++i) {
         recording = std::max(recording, RecordOnce(1));
         eight = std::max(eight, RecordOnce(8));
+        compensated = std::max(compensated, RecordOnce(1, true));
     }
     const auto models = LoadModelFolder(TWR_BENCH_MODELS_DIR);
     ServoMachine machine;
@@ -113,7 +156,8 @@ int main(int argc, char** argv) {
     std::printf(
         "recording: amplifier time / wall time = %.0f (goal at least 100); "
         "bare plant update = %.0f; recording / plant = %.3f\n"
-        "eight stations: amplifier time / wall time = %.1f; eight / one station = %.3f (goal at least %.3f)\n",
-        recording, plant, recording / plant, eight, eight / recording, 1.0 / 9.0);
+        "eight stations: amplifier time / wall time = %.1f; eight / one station = %.3f (goal at least %.3f)\n"
+        "compensated: amplifier time / wall time = %.0f; compensated / plain = %.3f (goal at least 0.8)\n",
+        recording, plant, recording / plant, eight, eight / recording, 1.0 / 9.0, compensated, compensated / recording);
     return 0;
 }

@@ -157,7 +157,7 @@ bool SimulatedAmplifier::DeviceWatchRunning() const {
 
 void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
     std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn, lastDiagnosis, lastInput,
-        lastResonance;
+        lastResonance, lastLoadTorque;
     for (;;) {
         // The text of a watched value when it changed since the last read.
         auto changed = [](const char* value, std::optional<std::string>& seen) -> std::optional<std::string> {
@@ -183,6 +183,7 @@ void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
         if (auto text = changed(kDiagnosisWatchValue, lastDiagnosis)) ApplyDiagnosisText(*text);
         if (auto text = changed(kInputWatchValue, lastInput)) ApplyInputText(*text);
         if (auto text = changed(kResonanceWatchValue, lastResonance)) ApplyResonanceText(*text);
+        if (auto text = changed(kLoadTorqueWatchValue, lastLoadTorque)) ApplyLoadTorqueText(*text);
         std::unique_lock lock(watchMutex_);
         if (watchWake_.wait_for(lock, interval, [this] { return watchStop_; })) return;
     }

@@ -324,6 +324,9 @@ public:
     // A machine resonance as a person writes it: "<hz> <damping ratio>", both above 0 (every
     // station's machine, as SetMachineResonance). False, changing nothing, for another text.
     bool ApplyResonanceText(const std::string& text);
+    // A load torque as a person writes it: a number in % of each station's rated torque ("0"
+    // none), as MotionSim::SetLoadTorquePercent. False, changing nothing, for another text.
+    bool ApplyLoadTorqueText(const std::string& text);
     // The self-diagnosis marks as a person writes them (self_diagnosis.cpp): words separated by
     // blanks, "in<bit>" and "out<bit>" pins failing their check, "extra" the extra item bad,
     // "cable" the diagnosis cable fitted; every mark not named is taken back ("none" or an empty
@@ -773,6 +776,7 @@ inline constexpr const char* kServoOnWatchValue = "ServoOn";
 inline constexpr const char* kResonanceWatchValue = "Resonance";
 inline constexpr const char* kDiagnosisWatchValue = "Diagnosis";
 inline constexpr const char* kInputWatchValue = "Input";
+inline constexpr const char* kLoadTorqueWatchValue = "LoadTorque";
 
 // One server instance's view of the link.
 // An amplifier name the amplifier keeps: four characters of "0"-"9", "A"-"F", "a"-"f", "-" and

@@ -43,6 +43,7 @@ void MotionSim::Reset() {
     loadRatio_.reset();
     resonanceHz_.reset();
     damping_.reset();
+    loadTorque_ = {};
     hold_ = 0;
     forbidden_ = false;
     stepped_ = false;
@@ -462,12 +463,28 @@ void MotionSim::Configure(Axis& axis) {
     g.staMs = value("STA", d.staMs);
     g.stbMs = value("STB", d.stbMs);
     g.stcMs = value("STC", d.stcMs);
+    // The robust compensation: the switch digit of PE17 (the third of four characters, the last of
+    // three on type 25) and its words, each read as a signed sixteen-bit number.
+    const int rob = static_cast<int>(value("ROB", 0));
+    g.robustOn = ((model.type == 25 ? rob : rob >> 4) & 0xF) != 0;
+    const auto word = [&](const char* symbol, long fallback) {
+        const auto raw =
+            static_cast<std::uint16_t>(static_cast<long>(value(symbol, static_cast<double>(fallback))) & 0xFFFF);
+        return static_cast<long>(static_cast<std::int16_t>(raw));
+    };
+    g.robustH1 = word("RH1", 0);
+    g.robustH2 = word("RH2", 0);
+    g.robustF1 = word("RF1", 0);
+    g.robustF2 = word("RF2", 0);
+    g.robustK1 = word("RK1", 0);
+    g.robustKvg = word("RKVG", d.robustKvg);
     // Rotation direction: 1 turns the motor the other way for the same command.
     axis.direction = static_cast<long>(value("POL", 0)) % 2 == 1 ? -1.0 : 1.0;
     PlantMotor motor = model.motor;
     if (loadRatio_) motor.loadRatio = *loadRatio_;
     if (resonanceHz_) motor.resonanceHz = *resonanceHz_;
     if (damping_) motor.damping = *damping_;
+    axis.machine.SetLoadTorque(LoadTorqueOn(motor));
     const PlantMotor& now = axis.machine.Motor();
     if (!(g == axis.machine.Gains()) || motor.loadRatio != now.loadRatio || motor.resonanceHz != now.resonanceHz ||
         motor.damping != now.damping)

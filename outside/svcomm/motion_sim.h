@@ -81,6 +81,13 @@ public:
     // The resonance of every station's machine on its coupling (Hz) and its damping ratio (the
     // description's until set; 0 or less keeps the description's value).
     void SetResonance(double hz, double damping);
+    // A constant torque on every station's load (ServoMachine::SetLoadTorque): in N m, or in % of
+    // each station's rated motor torque; 0 none. Kept over a power cycle (it is the machine's);
+    // Reset clears it.
+    void SetLoadTorque(double newtonMetres);
+    void SetLoadTorquePercent(double percent);
+    // The loop a station's machine runs now (gains in use, the compensation).
+    ServoMachine::RunningLoop LoopNow(LONG station);
     // The motor and load the station's machine runs with now.
     PlantMotor Plant(LONG station);
     // A station's machine switched off and on again: motor at rest at 0, its move back to its
@@ -408,6 +415,11 @@ private:
     std::vector<Axis*> order_;                    // the axes in station order, for the loop
     std::optional<double> loadRatio_;
     std::optional<double> resonanceHz_, damping_;
+    struct LoadTorqueSetting {
+        double value = 0;
+        bool percent = false;  // of the station's rated torque, else N m
+    } loadTorque_;
+    double LoadTorqueOn(const PlantMotor& motor) const;
     LONG hold_ = 0;
     bool forbidden_ = false;
 

@@ -96,8 +96,18 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
         speedDelayAt_ = 0;
     }
 
+    // The robust compensation acts while it is switched on and has filter constants (an amplifier
+    // without them does not compensate, so a kvg alone never raises the loop's gain at every
+    // frequency); its kvg then scales the loops' gains (ApplySwitching).
+    const bool wasCompensating = compensating_;
+    compensating_ = gains.robustOn && (gains.robustH1 != 0 || gains.robustH2 != 0 || gains.robustF1 != 0 ||
+                                       gains.robustF2 != 0 || gains.robustK1 != 0);
+    kvg_ = compensating_ ? rules::CompensationGainMultiplier(gains.robustKvg) : 1.0;
+    compensation_.Configure(gains.robustK1, gains.robustF1, gains.robustF2, gains.robustH1);
+    if (compensating_ && !wasCompensating) compensation_.Reset(lastControl_);
+
     // Exact discretisation of the plant with its inputs held over one period.
-    Eigen::Matrix<double, N + 2, N + 2> m = Eigen::Matrix<double, N + 2, N + 2>::Zero();
+    Eigen::Matrix<double, N + 3, N + 3> m = Eigen::Matrix<double, N + 3, N + 3>::Zero();
     m(0, 1) = 1;
     m(1, 0) = -k / jm;
     m(1, 1) = -(c + motor.viscousFriction) / jm;
@@ -112,11 +122,11 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
     m(4, 4) = -1 / tc;
     m(4, N) = 1 / tc;       // torque reference
     m(1, N + 1) = -1 / jm;  // friction torque acting against the motor
-    const Eigen::Matrix<double, N + 2, N + 2> e = (m * T).exp();
+    m(3, N + 2) = -1 / jl;  // the load torque acting against the load
+    const Eigen::Matrix<double, N + 3, N + 3> e = (m * T).exp();
     for (int r = 0; r < N; ++r) {
         for (int col = 0; col < N; ++col) phi_[static_cast<std::size_t>(r * N + col)] = e(r, col);
-        gamma_[static_cast<std::size_t>(r * 2)] = e(r, N);
-        gamma_[static_cast<std::size_t>(r * 2 + 1)] = e(r, N + 1);
+        for (int input = 0; input < 3; ++input) gamma_[static_cast<std::size_t>(r * 3 + input)] = e(r, N + input);
     }
 
     const double positionPeriod = T * kStepsPerPositionPeriod;
@@ -163,7 +173,8 @@ void ServoMachine::Configure(const PlantMotor& motor, const LoopGains& gains) {
         return on;
     };
     notchOn_ = configureNotch(notch_, gains.nh1On ? gains.nh1 : 0.0, gains.nhq1);
-    notch2On_ = configureNotch(notch2_, gains.nh2On ? gains.nh2 : 0.0, gains.nhq2);
+    // While the robust compensation acts it holds notch 2, whatever NHQ2 says.
+    notch2On_ = configureNotch(notch2_, gains.nh2On && !compensating_ ? gains.nh2 : 0.0, gains.nhq2);
     // The coded notch at the frequency and depth its codes select, with the middle width.
     const auto& frequencies = gains.fineNotchTable ? rules::kCodedNotchFrequencyHzFine : rules::kCodedNotchFrequencyHz;
     const int frequencyCode = std::min(rules::CodedNotchFrequencyCode(gains.nhf3), rules::kCodedNotchFrequencies - 1);
@@ -213,6 +224,8 @@ void ServoMachine::Reset() {
     notch2_.Reset();
     notch3_.Reset();
     lowPass_.Reset();
+    compensation_.Reset();
+    lastControl_ = 0;
     limited_ = servoOn_ = alarm_ = false;
 }
 
@@ -224,7 +237,7 @@ double ServoMachine::CommandPulsesPerSecond(double rpm) const {
 void ServoMachine::PlantOnly(double torque) {
     std::array<double, N> next{};
     for (int r = 0; r < N; ++r) {
-        double v = gamma_[static_cast<std::size_t>(r * 2)] * torque;
+        double v = gamma_[static_cast<std::size_t>(r * 3)] * torque;
         for (int c = 0; c < N; ++c) v += phi_[static_cast<std::size_t>(r * N + c)] * x_[static_cast<std::size_t>(c)];
         next[static_cast<std::size_t>(r)] = v;
     }
@@ -255,6 +268,8 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         notch2_.Reset();
         notch3_.Reset();
         lowPass_.Reset();
+        compensation_.Reset();
+        lastControl_ = 0;
         limited_ = false;
     } else {
         const double gear = gains_.cdv > 0 ? gains_.cmx / gains_.cdv : 1.0;
@@ -321,7 +336,11 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
         }
         phase_ = (phase_ + 1) % kStepsPerPositionPeriod;
         // The speed loop, on the speed detected one control period earlier.
-        double torque = speed_.Step(speedRef_ - detectedSpeed_) + feedForward_ + frictionFeed_;
+        // The speed controller's torque through the compensation filter while it acts.
+        double control = speed_.Step(speedRef_ - detectedSpeed_);
+        lastControl_ = control;
+        if (compensating_) control = compensation_.Step(control);
+        double torque = control + feedForward_ + frictionFeed_;
         if (notchOn_) torque = notch_.Step(torque);
         if (notch2On_) torque = notch2_.Step(torque);
         if (notch3On_) torque = notch3_.Step(torque);
@@ -337,12 +356,14 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
     }
     DetectSpeed();
     torqueCmd_ = torqueRef;
+    const double load = servoOn_ ? loadTorque_ : 0.0;  // with the servo off the brake holds the load
     const double friction =
         motor_.coulombFriction * std::clamp(x_[1] / frictionSlope_, -1.0, 1.0) + motor_.gravityTorque;
     std::array<double, N> next{};
     for (int r = 0; r < N; ++r) {
-        double v = gamma_[static_cast<std::size_t>(r * 2)] * torqueRef +
-                   gamma_[static_cast<std::size_t>(r * 2 + 1)] * friction;
+        double v = gamma_[static_cast<std::size_t>(r * 3)] * torqueRef +
+                   gamma_[static_cast<std::size_t>(r * 3 + 1)] * friction +
+                   gamma_[static_cast<std::size_t>(r * 3 + 2)] * load;
         for (int c = 0; c < N; ++c) v += phi_[static_cast<std::size_t>(r * N + c)] * x_[static_cast<std::size_t>(c)];
         next[static_cast<std::size_t>(r)] = v;
     }
@@ -381,9 +402,14 @@ bool ServoMachine::SwitchConditionHolds() const {
 void ServoMachine::ApplySwitching() {
     const double r = switchRatio_;
     const auto mix = [r](double before, double after) { return before + (after - before) * r; };
-    pg2Now_ = mix(gains_.pg2, gains_.pg2b);
+    // The compensation's kvg on top: PG2 x kvg, VG2 x kvg, VIC x kvg^2.
+    const rules::CompensatedGains now = rules::CompensatedLoopGains(
+        mix(gains_.pg2, gains_.pg2b), mix(gains_.vg2, gains_.vg2b), mix(gains_.vicMs, gains_.vicbMs), kvg_);
+    pg2Now_ = now.pg2;
     gd2Now_ = mix(gains_.gd2, gains_.gd2b);
-    speed_.Configure(mix(gains_.vg2, gains_.vg2b), motor_.inertia, mix(gains_.vicMs, gains_.vicbMs), kControlPeriod);
+    vg2Now_ = now.vg2;
+    vicNow_ = now.vicMs;
+    speed_.Configure(vg2Now_, motor_.inertia, vicNow_, kControlPeriod);
     // Only a switching set different from the values before it moves the command filter.
     if (gains_.vrf1b != gains_.vrf1 || gains_.vrf2b != gains_.vrf2 || gains_.vrf3b != gains_.vrf3 ||
         gains_.vrf4b != gains_.vrf4)
@@ -397,12 +423,14 @@ void ServoMachine::StepTorque(double torqueRef) {
     limited_ = limit_.AtUpper(torqueRef) || limit_.AtLower(torqueRef);
     torqueCmd_ = torqueRef;
     DetectSpeed();
+    const double load = loadTorque_;
     const double friction =
         motor_.coulombFriction * std::clamp(x_[1] / frictionSlope_, -1.0, 1.0) + motor_.gravityTorque;
     std::array<double, N> next{};
     for (int r = 0; r < N; ++r) {
-        double v = gamma_[static_cast<std::size_t>(r * 2)] * torqueRef +
-                   gamma_[static_cast<std::size_t>(r * 2 + 1)] * friction;
+        double v = gamma_[static_cast<std::size_t>(r * 3)] * torqueRef +
+                   gamma_[static_cast<std::size_t>(r * 3 + 1)] * friction +
+                   gamma_[static_cast<std::size_t>(r * 3 + 2)] * load;
         for (int c = 0; c < N; ++c) v += phi_[static_cast<std::size_t>(r * N + c)] * x_[static_cast<std::size_t>(c)];
         next[static_cast<std::size_t>(r)] = v;
     }
@@ -419,6 +447,8 @@ void ServoMachine::StepTorque(double torqueRef) {
     notch2_.Reset();
     notch3_.Reset();
     lowPass_.Reset();
+    compensation_.Reset();
+    lastControl_ = 0;
 }
 
 MachineState ServoMachine::State() const {

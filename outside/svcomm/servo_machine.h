@@ -77,6 +77,12 @@ struct LoopGains {
     // to the rated speed and back) and rounded by the S-curve time constant STC (ms).
     bool speedControl = false;
     double staMs = 0.0, stbMs = 0.0, stcMs = 0.0;
+    // The robust disturbance compensation: switched on by the switch digit of PE17 (ROB); the
+    // filter constants PE27-PE31 (RH1, RH2, RF1, RF2, RK1) and PE32 (RKVG, kvg x 16) as the
+    // amplifier holds them (sixteen-bit words read signed).
+    bool robustOn = false;
+    long robustH1 = 0, robustH2 = 0, robustF1 = 0, robustF2 = 0, robustK1 = 0;
+    long robustKvg = 16;
     bool operator==(const LoopGains&) const = default;
 };
 
@@ -152,6 +158,27 @@ public:
     const ::kinemath::servo::Biquad& VibrationFilter() const { return vibration_; }
     bool VibrationFilterOn() const { return vibrationOn_; }
 
+    // The loop as it runs now: the position and speed loop gains and the integral time in use
+    // (after the gain switching and the compensation's kvg), the compensation filter on the speed
+    // controller's torque while the compensation acts, whether notch 2 acts (held off while the
+    // compensation acts), and the load torque (N m).
+    struct RunningLoop {
+        double pg2 = 0, vg2 = 0, vicMs = 0, kvg = 1;
+        bool compensating = false;
+        ::kinemath::servo::CompensationFilter filter;
+        bool notch2 = false;
+        double loadTorque = 0;
+    };
+    RunningLoop Running() const {
+        return {pg2Now_, vg2Now_, vicNow_, kvg_, compensating_, compensation_, notch2On_, loadTorque_};
+    }
+
+    // A constant torque on the load mass (N m; a positive torque acts against the forward
+    // direction, as a weight the machine lifts going forward). It acts while the servo is on; with
+    // the servo off the brake holds the load.
+    void SetLoadTorque(double newtonMetres) { loadTorque_ = newtonMetres; }
+    double LoadTorque() const { return loadTorque_; }
+
     // Motor and load at rest at position 0, every loop state cleared.
     void Reset();
 
@@ -195,8 +222,9 @@ private:
     static constexpr int N = 5;  // motor angle, motor speed, load angle, load speed, torque
     PlantMotor motor_;
     LoopGains gains_;
-    std::array<double, N * N> phi_{};    // state transition over one control period
-    std::array<double, N * 2> gamma_{};  // inputs: torque reference, friction torque on the motor
+    std::array<double, N * N> phi_{};  // state transition over one control period
+    // Inputs: torque reference, friction torque on the motor, torque on the load.
+    std::array<double, N * 3> gamma_{};
     std::array<double, N> x_{};
     ::kinemath::servo::SpeedController speed_;
     ::kinemath::servo::ReferenceModel model_;  // in encoder pulses
@@ -205,6 +233,13 @@ private:
     MovingAverage pstStage1_, pstStage2_;  // the linear and S-shaped command filters
     bool filterPrimed_ = false;            // the filters start from the command at servo-on
     double pg2Now_ = 37.0, gd2Now_ = 7.0;  // the gains in use
+    double vg2Now_ = 823.0, vicNow_ = 33.7;
+    // The robust compensation: kvg (1 while it does not act), the filter on the controller's torque.
+    double kvg_ = 1;
+    bool compensating_ = false;
+    ::kinemath::servo::CompensationFilter compensation_;
+    double lastControl_ = 0;  // the speed controller's last torque, N m
+    double loadTorque_ = 0;   // N m on the load
     // Gain switching.
     bool switchInput_ = false;
     double switchRatio_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -447,6 +448,10 @@ public:
         return amp_.SetUnitInputPin(address, unit, index, on != 0) ? S_OK : E_INVALIDARG;
     }
     HRESULT SetFilterTuningTime(double ms) override { return amp_.SetFilterTuningTime(ms), S_OK; }
+    HRESULT SetLoadTorque(double newtonMetres) override {
+        if (!std::isfinite(newtonMetres)) return E_INVALIDARG;
+        return amp_.Motion().SetLoadTorque(newtonMetres), S_OK;
+    }
     HRESULT HoldReadyStatus(LONG hold) override { return amp_.Motion().HoldReadyStatus(hold != 0), S_OK; }
     HRESULT DropTestMode(LONG address) override { return amp_.Motion().DropTestMode(address), S_OK; }
     HRESULT IgnoreNextModeSwitch() override { return amp_.Motion().IgnoreNextModeSwitch(), S_OK; }

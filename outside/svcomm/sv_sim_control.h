@@ -229,6 +229,11 @@ struct ISvSimControl : IUnknown {
     // The amplifier time (ms) the adaptive filter tuning watches the machine before it ends; 0 or
     // less: the standard 3000 ms. ResetAmplifier goes back to the standard.
     virtual HRESULT SetFilterTuningTime(double ms) = 0;
+    // A constant torque on every station's load (N m; 0 none; a positive torque acts against the
+    // forward direction): the motor's loops reject it as their gains allow. It acts while the servo
+    // is on (the brake holds the load otherwise); a power cycle keeps it, ResetAmplifier clears it.
+    // The watched value "LoadTorque" does the same in % of each station's rated torque.
+    virtual HRESULT SetLoadTorque(double newtonMetres) = 0;
 
 protected:
     ~ISvSimControl() = default;

@@ -421,6 +421,22 @@ std::int32_t KC_FBGainTune_1(std::span<double> tuning, std::int32_t positions, s
                                           Pointer(diagnosis), Pointer(spare));
 }
 
+std::int32_t NijiOptParam(std::span<const double> gain, std::span<const double> phase, std::span<const double> freq,
+                          std::int32_t n, double pg2, double vg2, double vic, double j, double dKm, double& kvg,
+                          double& wl, double wlpf) {
+    // A count the entry refuses (outside 1 .. 500) reads nothing: the entry answers it.
+    if (n > 0 && n <= 500)
+        for (auto in : {gain, phase, freq})
+            if (!in.empty() && in.size() < static_cast<std::size_t>(n)) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::NijiOptParam>(Pointer(gain), Pointer(phase), Pointer(freq), n, pg2, vg2, vic, j, dKm, &kvg,
+                                       &wl, wlpf);
+}
+
+std::int32_t filt_param(double kgv, double wl, std::span<double> out) {
+    if (OutputShort(out, 6)) return KINEMATH_OUTPUT_TOO_SMALL;
+    return Call<EntryId::filt_param>(kgv, wl, Pointer(out));
+}
+
 std::int32_t fft_win_offset(std::span<double> ansdt, std::span<const double> input, std::int32_t window,
                             std::int32_t detrend, std::int32_t floorExp, double period) {
     if (!input.empty()) {

@@ -203,6 +203,19 @@ std::int32_t KC_FBGainTune_1(std::span<double> tuning, std::int32_t positions, s
                              std::span<const double> inertias, std::int32_t reserved, std::span<const double> freq,
                              std::span<const double> gain, std::span<const double> phase, std::span<double> diagnosis,
                              std::span<double> spare);
+// The robust compensation's kvg and WL (rad/s) from the measured machine (speed per torque) as
+// plain lists of n values (gain dB, phase degrees, frequency rad/s ascending; 1 <= n <= 500), the
+// gains PG2, VG2 (rad/s), VIC (ms), the motor inertia j (kg m^2), the plant variation dKm (0 to 1)
+// and the low-pass wlpf (rad/s): 0 with a kvg whose loop keeps its margins, 6 with kvg 1 and the
+// rule's WL when none does; other statuses leave kvg and wl as they were. Each input span holds
+// at least n Doubles (else 8, nothing called).
+std::int32_t NijiOptParam(std::span<const double> gain, std::span<const double> phase, std::span<const double> freq,
+                          std::int32_t n, double pg2, double vg2, double vic, double j, double dKm, double& kvg,
+                          double& wl, double wlpf);
+
+// The compensation filter's constants of kgv (1 to 10) and WL (50 to 16000 rad/s) into the plain
+// list `out` of at least 6 Doubles (else 8, nothing called): K1, F1, F2, H1, H2, 0.
+std::int32_t filt_param(double kgv, double wl, std::span<double> out);
 
 // The amplitude spectrum of the 1 x N vector `input` (4 <= N <= 1,048,576) into the 2 x N matrix
 // `ansdt` (2N + 3 Doubles): amplitudes A(0) .. A(N - 1), then angular frequencies (rad/s).

@@ -17,6 +17,8 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdint>
 #include <numbers>
 
 namespace kinemath::servo {
@@ -418,6 +420,100 @@ constexpr int LowPassMode(int vfbf) { return WordDigit(vfbf, 3); }
 // The 3 dB width of the deepest notch of a width code, as a share of its centre frequency (0.5,
 // 0.75, 1.0, 1.25).
 constexpr double NotchWidthShare(int widthCode) { return 2.0 * kNotchDamping[widthCode]; }
+
+// ---- the robust disturbance compensation: the speed loop's gain raised by kvg below the
+// bandwidth WL, and brought back to its plain gain above it by a filter on the controller's torque
+
+// The compensation filter, continuous: F(s) = (s^2 / kvg + sqrt(2) WL s / kvg + WL^2) /
+// (s^2 + sqrt(2) WL s + WL^2) = 1 / kvg + (1 - 1 / kvg) Q(s), Q the second-order low-pass of
+// bandwidth WL (damping 1 / sqrt(2)): 1 at low and 1 / kvg at high frequency. Its value at w (rad/s).
+inline std::complex<double> CompensationFilterResponse(double kvg, double wl, double w) {
+    const std::complex<double> s(0.0, w);
+    const double d = std::numbers::sqrt2 * wl;
+    return (s * s / kvg + d * s / kvg + wl * wl) / (s * s + d * s + wl * wl);
+}
+
+// The filter's five constants as the amplifier stores them (PE27 H1, PE28 H2, PE29 F1, PE30 F2,
+// PE31 K1; sixteen-bit words). K1 the direct path and H1 the low-pass path in 8192 = 1.0, so that
+// F = (K1 + H1 L) / 8192; F1 the low-pass's pre-warped cut-off tan(WL T / 2) in 65536 = 1.0; F2
+// its damping term 2 x 1 / sqrt(2) in 8192 = 1.0; H2 reserved (0). The low-pass L is the bilinear
+// transform of Q pre-warped at WL, run as a state-variable difference equation (below) rather than
+// as a direct-form section: at WL = 50 rad/s its poles lie within 0.002 of z = 1, where a direct
+// form with rounded coefficients loses its gain at 0 Hz.
+inline constexpr double kCompensationGainUnit = 8192.0;
+inline constexpr double kCompensationCutoffUnit = 65536.0;
+struct CompensationConstants {
+    long k1 = 8192, f1 = 0, f2 = 0, h1 = 0, h2 = 0;
+};
+inline CompensationConstants CompensationFilterConstants(double kvg, double wl, double period) {
+    CompensationConstants c;
+    c.k1 = std::lround(kCompensationGainUnit / kvg);
+    c.h1 = static_cast<long>(kCompensationGainUnit) - c.k1;
+    c.f1 = std::lround(kCompensationCutoffUnit * std::tan(wl * period / 2.0));
+    c.f2 = std::lround(kCompensationGainUnit * std::numbers::sqrt2);
+    c.h2 = 0;
+    return c;
+}
+
+// The filter as the amplifier runs it from the constants, one step a speed-loop period. With
+// w = F1 / 65536 and d = F2 / 8192 the low-pass is
+//   L(z) = w^2 (1 + z^-1)^2 / ((1 - z^-1)^2 + d w (1 - z^-2) + w^2 (1 + z^-1)^2),
+// computed as two trapezoidal integrators in a loop (states s1, s2):
+//   hp = (x - (d + w) s1 - s2) / (1 + d w + w^2), bp = w hp + s1, lp = w bp + s2,
+//   s1 = bp + w hp, s2 = lp + w bp;
+// its gain is exactly 1 at 0 Hz and 0 at the Nyquist frequency whatever the rounding of w and d,
+// so F is 1 at rest (K1 + H1 = 8192) and K1 / 8192 at the Nyquist frequency. Constants without a
+// working low-pass (F1 not above 0, F2 below 0) pass the low-pass path's input unchanged.
+struct CompensationFilter {
+    double direct = 1, lowPass = 0;  // K1 / 8192, H1 / 8192
+    double w = 0, d = 0, scale = 1;  // cut-off, damping, 1 / (1 + d w + w^2)
+    bool lowPassWorks = false;
+    double s1 = 0, s2 = 0;
+
+    void Configure(long k1, long f1, long f2, long h1) {
+        direct = static_cast<double>(k1) / kCompensationGainUnit;
+        lowPass = static_cast<double>(h1) / kCompensationGainUnit;
+        w = static_cast<double>(f1) / kCompensationCutoffUnit;
+        d = static_cast<double>(f2) / kCompensationGainUnit;
+        lowPassWorks = w > 0 && d >= 0;
+        scale = lowPassWorks ? 1.0 / (1.0 + d * w + w * w) : 1.0;
+    }
+    // At rest with the input `at` held: the low-pass's output is `at`.
+    void Reset(double at = 0) {
+        s1 = 0;
+        s2 = at;
+    }
+    double Step(double x) {
+        double lp = x;
+        if (lowPassWorks) {
+            const double hp = (x - (d + w) * s1 - s2) * scale;
+            const double v1 = w * hp;
+            const double bp = v1 + s1;
+            s1 = bp + v1;
+            const double v2 = w * bp;
+            lp = v2 + s2;
+            s2 = lp + v2;
+        }
+        return direct * x + lowPass * lp;
+    }
+};
+
+// kvg as the amplifier reads PE32: the word as a signed sixteen-bit number over 16, a value below
+// 16 counting as 1 (no boost).
+constexpr double CompensationGainMultiplier(long pe32) {
+    const auto word = static_cast<std::int16_t>(static_cast<std::uint16_t>(pe32 & 0xFFFF));
+    return word < 16 ? 1.0 : word / 16.0;
+}
+
+// The gains the compensated loop runs with: the position loop gain PG2 x kvg, the speed loop gain
+// VG2 x kvg and the integral time VIC x kvg^2 ms. The windows store VIC / kvg in the integral
+// parameter while the compensation is on, so the loop integrates with the engineer's VIC x kvg.
+struct CompensatedGains {
+    double pg2 = 0, vg2 = 0, vicMs = 0;
+};
+constexpr CompensatedGains CompensatedLoopGains(double pg2, double vg2, double vicMs, double kvg) {
+    return {pg2 * kvg, vg2 * kvg, vicMs * kvg * kvg};
+}
 
 // ---- the move evaluations
 

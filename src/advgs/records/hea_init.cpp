@@ -21,7 +21,7 @@ std::string MarginPresetPhase2;
 namespace {
 
 // Room for the block's texts (element 0 unused).
-constexpr std::size_t kRecordTextCount = 61;
+constexpr std::size_t kRecordTextCount = 101;
 
 const char* const kGainAbbrevs[] = {"GD2", "PG1", "PG2", "VG2", "VIC"};
 const char* const kFilterAbbrevs[] = {"FILT", "NH1", "NHQ1", "NH2", "NHQ2", "VFBF", "LPF"};

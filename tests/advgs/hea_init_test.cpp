@@ -62,6 +62,10 @@ TEST_F(HeaInitTest, ANewRecordOnEveryGeneratedModel) {
         EXPECT_EQ(record.GainRows[1].Range, "1-2000");
         EXPECT_EQ(record.GainRows[1].GroupNo, "1");
         EXPECT_EQ(record.FilterRows[0].Value, "0000");  // not "0000h"
+        EXPECT_EQ(record.FilterRows[5].Abbrev, "VFBF");
+        EXPECT_EQ(record.FilterRows[5].Value, "0010");
+        EXPECT_EQ(record.SystemRows[17].Abbrev, "COP3");
+        EXPECT_EQ(record.SystemRows[17].MarkedAbbrev, "*COP3");
         EXPECT_EQ(record.FinalRows[2].Abbrev, "FILT");
         EXPECT_EQ(record.FinalRows[2].Value, "0000");
         EXPECT_EQ(record.FinalRows[15].Abbrev, "");

@@ -426,6 +426,11 @@ void MotionSim::Configure(Axis& axis) {
     // Notch 2 runs while the switch, NHQ2's last digit, is on.
     g.nh2On = axis.symbols.count("NHQ2") == 0 || (g.nhq2 & 0xF) != 0;
     g.lpf = value("LPF", d.lpf);
+    // VFBF's third digit chooses the low-pass cut-off: 0 the automatic one from VG2 and GD2, 1 the
+    // given LPF (a model without VFBF always takes LPF). LPFS stays the low-pass switch.
+    if (axis.symbols.count("VFBF") != 0 && (static_cast<int>(value("VFBF", 0)) >> 4 & 0xF) == 0) {
+        g.lpf = kinemath::servo::AutoLowPassCutoff(g.vg2, g.gd2).w;
+    }
     const int lpfs = static_cast<int>(value("LPFS", 0));
     g.lpfOn = (lpfs >> 4 & 0xF) == 1;
     g.nhf3On = (lpfs & 0xF) == 1;

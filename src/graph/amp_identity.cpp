@@ -87,7 +87,7 @@ int LoadDigitalSignalMap(const std::string& path, DigSigTable& list) {
 std::int16_t FindGraphSignalByName(std::int32_t& recordNumber, std::int16_t& code, std::int16_t& table,
                                    const std::string& name) {
     try {
-        int found = 0;
+        bool found = false;
         std::int32_t foundRecord = 0;
         std::int16_t foundCode = 0, foundTable = 0;
         for (std::int16_t list = 1; list <= 2; ++list) {
@@ -96,13 +96,15 @@ std::int16_t FindGraphSignalByName(std::int32_t& recordNumber, std::int16_t& cod
             for (std::size_t r = 0; (r + 1) * 9 <= bytes.size(); ++r) {
                 const std::string_view rec(bytes.data() + r * 9, 9);
                 if (Trimmed(rec.substr(0, 5)) != name) continue;
-                ++found;
+                // In the second file the name must be new: found before, it names no one signal.
+                if (list == 2 && found) return 0;
+                found = true;
                 foundRecord = static_cast<std::int32_t>(r) + 1;
                 foundCode = static_cast<std::int16_t>(vb::Val(std::string(rec.substr(5, 2))));
                 foundTable = list;
             }
         }
-        if (found != 1) return 0;
+        if (!found) return 0;
         recordNumber = foundRecord;
         code = foundCode;
         table = foundTable;

@@ -23,8 +23,10 @@ std::string SplitTabField(std::string& text, std::int16_t n);
 int LoadDigitalSignalMap(const std::string& path, DigSigTable& list);
 
 // Looks `name` up in the model's two digital signal map files (list 1, then list 2): -1 with the
-// 1-based record number, its code and its list (1 or 2) when exactly one record has the name;
-// else 0 with the outputs unchanged ("0039" after a run-time error).
+// 1-based record number, its code and its list (1 or 2) of the record found. In list 1 a later
+// record of the name replaces an earlier one; a record of list 2 counts only while the name was
+// found nowhere before. 0 with the outputs unchanged when the name is in no record, in both
+// lists or twice in list 2 ("0039" after a run-time error).
 std::int16_t FindGraphSignalByName(std::int32_t& recordNumber, std::int16_t& code, std::int16_t& table,
                                    const std::string& name);
 

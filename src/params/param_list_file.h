@@ -18,10 +18,17 @@ struct HeaParamRow {
     std::string Range;
 };
 
-// Fills row's MarkedAbbrev, Name, GroupNo, ParamNo, Unit and Range from the first record of the
-// model's definition file whose abbreviation, trimmed and without its marks, equals row.Abbrev.
-// True also when none does (the row is then unchanged); false for a record whose symbol names no
-// group (the row unchanged), or after a run-time error reported with "0039".
-bool ReadParamListFile(HeaParamRow& row);
+// Fills row's MarkedAbbrev, Name, GroupNo, ParamNo, Unit and Range from the first record whose
+// abbreviation, trimmed and without its marks, equals row.Abbrev: with an empty path, of the
+// model's definition file (SpecialWorkFolder + ParamDefFile); with a path, of that parameter file
+// (records 2 to the last; the header is never compared). True also when none does (the row is
+// then unchanged); false for a record whose symbol names no group (the row unchanged), or after a
+// run-time error reported with "0039". The file is closed on every path.
+bool ReadParamListFile(HeaParamRow& row, const std::string& path = {});
+
+// row.Value := the initial value of the first definition record of row.Abbrev, without a final
+// "h" and with the locale's decimal symbol. True also without a match (the row unchanged); false
+// after "0039".
+bool LookupInitialValue(HeaParamRow& row);
 
 }  // namespace twr::params

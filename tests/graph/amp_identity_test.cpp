@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/app_state.h"
 #include "app/model_tables.h"
 #include "app/start_state.h"
 #include "graph/amp_identity.h"
@@ -65,10 +66,11 @@ TEST_F(DigitalMapTest, MoreThan256UsedRecordsFailWithoutWritingOutside) {
     EXPECT_EQ(list[255].name, "SIG  ");
 }
 
-// A signal name found in exactly one record of the two files; none or two leave the outputs.
-TEST_F(DigitalMapTest, SignalFoundByNameInExactlyOneRecord) {
-    std::ofstream(tempDir / "dif.dat", std::ios::binary) << "SON  00  EMG  01  RES  02  ";
-    std::ofstream(tempDir / "dof.dat", std::ios::binary) << "ZSP  00           INP  12  RES  03  ";
+// A signal name found in one of the two files (the later record of the first); none, both files
+// or twice in the second leave the outputs.
+TEST_F(DigitalMapTest, SignalFoundByNameInOneFile) {
+    std::ofstream(tempDir / "dif.dat", std::ios::binary) << "SON  00  EMG  01  RES  02  SON  07  ";
+    std::ofstream(tempDir / "dof.dat", std::ios::binary) << "ZSP  00           INP  12  RES  03  ZSP  04  ";
     app::SpecialWorkFolder = tempDir.string() + "/";
     app::DifMapFile = "dif.dat";
     app::DofMapFile = "dof.dat";
@@ -81,7 +83,46 @@ TEST_F(DigitalMapTest, SignalFoundByNameInExactlyOneRecord) {
     record = 99;
     EXPECT_EQ(FindGraphSignalByName(record, code, table, "RES"), 0);  // in both files
     EXPECT_EQ(FindGraphSignalByName(record, code, table, "XYZ"), 0);
+    EXPECT_EQ(FindGraphSignalByName(record, code, table, "ZSP"), 0);  // twice in the second
     EXPECT_EQ(record, 99);
+    EXPECT_EQ(FindGraphSignalByName(record, code, table, "SON"), -1);
+    EXPECT_EQ(record, 4);
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(table, 1);
+    app::ResetStartState();
+    app::ResetModelTables();
+}
+
+// The graph window's in-position lookup on the generated map files: the one record of "INP".
+TEST_F(DigitalMapTest, TheInPositionSignalOfEveryGeneratedModel) {
+    app::DataFolder = dataDir.string() + "/";
+    app::SpecialWorkFolder = app::DataFolder;
+    for (std::int16_t type : {20, 21, 22, 23, 24, 25}) {
+        SCOPED_TRACE(type);
+        app::AmplifierType = type;
+        app::AmplifierSubKind = 0;
+        app::ReadSignalMapIndexes();
+        // The record found by reading both files here: the name must stand in exactly one.
+        int found = 0;
+        std::int32_t expectedRecord = 0;
+        std::int16_t expectedTable = 0;
+        for (std::int16_t list = 1; list <= 2; ++list) {
+            std::ifstream in(dataDir / (list == 1 ? app::DifMapFile : app::DofMapFile), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (std::size_t r = 0; (r + 1) * 9 <= bytes.size(); ++r) {
+                if (bytes.substr(r * 9, 5) != "INP  ") continue;
+                ++found;
+                expectedRecord = static_cast<std::int32_t>(r + 1);
+                expectedTable = list;
+            }
+        }
+        ASSERT_EQ(found, 1);
+        std::int32_t record = 6;
+        std::int16_t code = 0, table = 0;
+        EXPECT_EQ(FindGraphSignalByName(record, code, table, "INP"), -1);
+        EXPECT_EQ(record, expectedRecord);
+        EXPECT_EQ(table, expectedTable);
+    }
     app::ResetStartState();
     app::ResetModelTables();
 }

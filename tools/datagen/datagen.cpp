@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kinemath/servo_rules.h"
+#include "outside/kinemath/offline_simulation.h"
 #include "outside/svcomm/model_json.h"
 #include "outside/svcomm/point_table.h"
 #include "platform/text/code_page.h"
@@ -1183,6 +1184,33 @@ static std::vector<svcomm::AnalogSignal> AnalogByCode(const svcomm::ModelDescrip
     return list;
 }
 
+std::string OffGsChannelFile() {
+    struct Channel {
+        int code;
+        const char* text;
+        const char* name;
+        const char* unit;
+        double scale;
+    };
+    // The meanings and units of the off-line simulation's trace codes.
+    const Channel channels[] = {
+        {kinemath::kOffChannelMotorSpeed, "Motor speed [r/min]", "Motor speed", "r/min", 1000},
+        {kinemath::kOffChannelTorque, "Motor torque [%]", "Torque", "%", 100},
+        {kinemath::kOffChannelDroop, "Droop pulses [pulse]", "Droop", "pulse", 100},
+        {kinemath::kOffChannelCommandSpeed, "Command speed [r/min]", "Command speed", "r/min", 1000},
+        {kinemath::kOffChannelTorqueCommand, "Torque command [%]", "Torque command", "%", 100},
+        {kinemath::kOffChannelModelSpeed, "Model speed [r/min]", "Model speed", "r/min", 1000},
+    };
+    std::string out;
+    for (const Channel& c : channels) {
+        AppendRecord(out,
+                     Hex2(c.code) + " " + Exact(c.text, 34, "channel text") + Exact(c.name, 20, "channel name") +
+                         Exact(c.unit, 6, "unit") + Exact(DotNumber(c.scale), 6, "scale per division"),
+                     71);
+    }
+    return out;
+}
+
 // The analog information file: 71-byte records (code, name, caption, unit, default Y scale).
 static std::string AnalogInfo(const svcomm::ModelDescription& m) {
     std::string out;
@@ -1378,6 +1406,16 @@ std::string MotorIndexFile(const std::vector<ModelSet>& sets, const CommonTables
     return out;
 }
 
+std::string MotorSeriesIndexFile(const std::vector<ModelSet>& sets, const CommonTables& common) {
+    std::string out;
+    for (const MotorCatalogueEntry& m : MotorList(sets, common)) {
+        const std::size_t digit = m.name.find_first_of("0123456789");
+        const std::string series = m.name.substr(0, digit);
+        out += Exact(m.name, 30, "motor name") + Exact(series, 15, "motor series") + "\r\n";
+    }
+    return out;
+}
+
 namespace {
 
 // A table whose codes are not their positions would make the dialog write wrong codes.
@@ -1537,6 +1575,10 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     further.monitorItems = common.functionDisplayItems;
     WriteFile(dir / "DidoFuncMoni.dat", MonitorItemRecords(further));
     WriteFile(dir / "motidx.dat", MotorIndexFile(sets, common));
+    WriteFile(dir / "MotIndexForADGS.dat", MotorSeriesIndexFile(sets, common));
+    // The linear form's simulation writes the same traces in the same units.
+    WriteFile(dir / "ANAINF2OffGs.Dat", OffGsChannelFile());
+    WriteFile(dir / "ANAINF2OffGsLin.Dat", OffGsChannelFile());
     WriteFile(dir / "tunNHFdB.dat", NotchDepthChoiceFile(servo::kCodedNotchDepthDb));
     // The depths of notches 1 and 2, which the notch filter dialog lists and the auto tuning
     // window shows: the same codes, the same records.

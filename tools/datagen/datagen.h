@@ -267,6 +267,12 @@ void WriteSpecialSets(const std::vector<SpecialSetDesc>& specials, const std::fi
 std::string MotorConstantFile(const std::vector<ModelSet>& sets, const CommonTables& common);
 // "motidx.dat": the names of MotorConstantFile's lines in its order, one a line.
 std::string MotorIndexFile(const std::vector<ModelSet>& sets, const CommonTables& common);
+// The advanced gain search's motor list: every motor of the motor constant file, its name in 30
+// columns and its series (the name up to its first digit) in the last 15.
+std::string MotorSeriesIndexFile(const std::vector<ModelSet>& sets, const CommonTables& common);
+// The advanced gain search's off-line channel table: the traces the off-line simulation writes,
+// by their channel codes, in 71-byte records (code, text, name, unit, scale per division).
+std::string OffGsChannelFile();
 // The motor table "MOTTRQ.DAT": one row a motor type of the descriptions, each name once, the
 // name in quotes and the 19 values of its speed-torque characteristic with "." decimals. A motor
 // of the MT-PA series is written under its MT-PB name, the row its amplifier type looks it up by.

@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include <fstream>
+#include <iterator>
+
 #include "kinemath/notch_choices.h"
 #include "outside/svcomm/amplifier.h"
 #include "outside/svcomm/motion_sim.h"
@@ -156,6 +159,59 @@ TEST_F(AmplifierTuningTest, TheFilterSwitchesPutTheLowPassAndTheCodedNotchInTheL
     EXPECT_FALSE(machine.Notch3On());
     ASSERT_TRUE(machine.LowPassOn());
     EXPECT_NEAR(GainAt(machine.LowPass(), 1000.0 / kinemath::servo::kTwoPi), std::sqrt(0.5), 0.01);
+}
+
+// VFBF's third digit chooses the low-pass cut-off: 0 the automatic one from VG2 and GD2, 1 the
+// given LPF; LPFS switches the low-pass on in both cases. A description of the test's own gives
+// type 20 a VFBF in a number its PB group leaves free.
+TEST_F(AmplifierTuningTest, TheLowPassCutOffFollowsVfbf) {
+    session.reset();
+    amp.reset();
+    const std::filesystem::path file = dataDir / "models" / "type20_std.json";
+    std::string json;
+    {
+        std::ifstream in(file);
+        json.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string ffc = "{\"number\": 4, \"symbol\": \"FFC\"";
+    const std::size_t at = json.find(ffc);
+    ASSERT_NE(at, std::string::npos);
+    json.insert(at,
+                "{\"number\": 5, \"symbol\": \"VFBF\", \"name\": \"Low-pass selection\", \"valueType\": \"hex\", "
+                "\"init\": \"0010\", \"min\": \"0000\", \"max\": \"0011\"},\n        ");
+    std::ofstream(file) << json;
+    amp = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), 20);
+    session = std::make_unique<LinkSession>(*amp, nullptr);
+    ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
+    ASSERT_EQ(session->Open(13, CONNECT_USB), SV_OK);
+    amp->Motion().SetClock(true, 0);
+
+    ASSERT_EQ(Read(5), "0010");
+    Write(17, "1000");  // LPF
+    Write(18, "0010");  // LPFS: the low-pass on
+    // ATU (PA08) at manual, so that the gains stay as written.
+    ASSERT_EQ(session->SetData2(0, -1, "0"), SV_OK);
+    ASSERT_EQ(session->SetData2(0, 8, "0003"), SV_OK);
+    ASSERT_EQ(session->Write2(0), SV_OK);
+    Write(9, "4000");  // VG2
+    Write(6, "7.0");   // GD2: 10 x 4000 / (1 + 7) = 5000 rad/s
+    Read(2);
+    ASSERT_EQ(Read(9), "4000");
+    ServoMachine machine;
+    auto lowPassAt = [&](double radPerS) {
+        machine.Configure(amp->Model().motor, amp->Motion().Gains(0));
+        EXPECT_TRUE(machine.LowPassOn());
+        return GainAt(machine.LowPass(), radPerS / kinemath::servo::kTwoPi);
+    };
+    EXPECT_EQ(amp->Motion().Gains(0).lpf, 1000.0);  // digit 3 at 1: the given LPF
+    EXPECT_NEAR(lowPassAt(1000.0), std::sqrt(0.5), 0.01);
+    Write(5, "0000");
+    Read(2);
+    EXPECT_EQ(amp->Motion().Gains(0).lpf, 5000.0);
+    EXPECT_NEAR(lowPassAt(5000.0), std::sqrt(0.5), 0.01);
+    Write(9, "1000");  // the automatic cut-off follows VG2, kept at its least
+    Read(2);
+    EXPECT_EQ(amp->Motion().Gains(0).lpf, kinemath::servo::kLowPassMinCutoff);
 }
 
 // The values a run found switch the vibration-suppression command filter on: no gain at 0 Hz

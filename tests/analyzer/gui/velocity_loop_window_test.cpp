@@ -359,7 +359,14 @@ TEST_F(VelocityLoopWindowTest, TheFilterDialogSetsTheFiltersAndTheirSwitches) {
     d->Text1[0]->SetFocus();
     QTest::keyClick(d->Text1[0]->Widget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(d->Text1[0]->Widget(), "100.5");
+    // A click into the velocity-loop window leaves it unchecked; Enter in the dialog checks it.
+    const std::size_t shown = Shown().size();
+    QTest::mouseClick(loop->Combo1->Widget(), Qt::LeftButton);
+    EXPECT_EQ(Shown().size(), shown);
+    QApplication::setActiveWindow(d->Widget()->window());
+    d->Activate();
     QTest::keyClick(d->Text1[0]->Widget(), Qt::Key_Return);
+    ASSERT_EQ(Shown().size(), shown + 1);
     EXPECT_EQ(Shown().back(), "9300");
     EXPECT_EQ(QApplication::focusWidget(), d->Text1[0]->Widget());
     QTest::keyClick(d->Text1[0]->Widget(), Qt::Key_A, Qt::ControlModifier);

@@ -251,6 +251,14 @@ TEST_F(VelocityLoopWindowTest, TheResponseLevelSetsTheGainsOfTheLevelRule) {
     TypeEnter(*loop->Text1[0], "12");
     EXPECT_EQ(loop->Text1[1]->Text(), "117");
     EXPECT_EQ(loop->Text1[2]->Text(), "34.7");
+    // A table whose product needs more than 32 bits: "0039", the gains as they were.
+    const auto kept = loop->GainTables;
+    loop->GainTables.SvRespTable[12] = 2000000000;
+    TypeEnter(*loop->Text1[0], "13");
+    EXPECT_EQ(Shown().back(), "0039");
+    EXPECT_EQ(loop->Text1[1]->Text(), "117");
+    EXPECT_EQ(loop->Text1[2]->Text(), "34.7");
+    loop->GainTables = kept;
     TypeEnter(*loop->Text1[0], "32");
     Step(*loop, true);
     EXPECT_EQ(loop->Text1[0]->Text(), "32");

@@ -165,16 +165,18 @@ Vloop_frm::Vloop_frm() : Form("Vloop_frm", forms::FormKind::MdiChild) {
     Label13->Move(15, 0, 10, 10);
     Label12->SetVisible(false);
     Label13->SetVisible(false);
-    Combo1->Move(330, 0, 460, 300);
-    Combo2->Move(330, 0, 460, 300);
+    // Under each graph the "+" shift and the division box in the scale column; the "-" shift
+    // stands above each graph at its left edge.
+    Combo1->Move(15, 0, 775, 300);
+    Combo2->Move(15, 0, 775, 300);
     for (std::size_t i = 0; i < 2; ++i) {
         Command3[i]->SetCaption(i == 0 ? "-" : "+");
         Command4[i]->SetCaption(i == 0 ? "-" : "+");
     }
-    Command3[0]->Move(15, kGraphTop, 300, 240);
-    Command3[1]->Move(15, 0, 300, 240);
-    Command4[0]->Move(15, 0, 300, 240);
-    Command4[1]->Move(15, 0, 300, 240);
+    Command3[0]->Move(kGraphLeft, kGraphTop - 180, 300, 180);
+    Command3[1]->Move(15, 0, 300, 180);
+    Command4[0]->Move(kGraphLeft, 0, 300, 180);
+    Command4[1]->Move(15, 0, 300, 180);
     for (int i = 0; i < 6; ++i) {
         const auto k = static_cast<std::size_t>(i);
         for (auto [labels, pic] : {std::pair{&Label3, Picture1.get()}, std::pair{&Label4, Picture2.get()}}) {

@@ -188,6 +188,24 @@ protected:
         // The scale shift buttons are the analyzer windows' small "-" and "+" beside the graphs.
         for (const std::string& finding : test::FormLayoutFindings(form))
             if (finding.rfind("Command3(", 0) != 0 && finding.rfind("Command4(", 0) != 0) ADD_FAILURE() << finding;
+        // No two shown controls side by side cover each other (the pages hold the graph area),
+        // and each stays inside its container.
+        std::vector<forms::Control*> shown;
+        for (forms::Control* c : form.Controls())
+            if (c->Widget() && c->Widget()->isVisibleTo(form.Window())) shown.push_back(c);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            QWidget* a = shown[i]->Widget();
+            if (!a->parentWidget()->rect().contains(a->geometry()))
+                ADD_FAILURE() << shown[i]->QualifiedName() << " reaches past its container";
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                QWidget* b = shown[j]->Widget();
+                if (a->parentWidget() != b->parentWidget() || !a->geometry().intersects(b->geometry())) continue;
+                const bool page =
+                    (dynamic_cast<forms::TabControl*>(shown[i]) && a->geometry().contains(b->geometry())) ||
+                    (dynamic_cast<forms::TabControl*>(shown[j]) && b->geometry().contains(a->geometry()));
+                if (!page) ADD_FAILURE() << shown[i]->QualifiedName() << " overlaps " << shown[j]->QualifiedName();
+            }
+        }
     }
 };
 

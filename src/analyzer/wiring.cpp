@@ -1,5 +1,7 @@
 #include "analyzer/wiring.h"
 
+#include "analyzer/gui/VloopFilt_frm.h"
+#include "analyzer/gui/Vloop_frm.h"
 #include "analyzer/gui/macana_frm.h"
 #include "analyzer/gui/macanacl_frm.h"
 #include "analyzer/gui/macanapr_frm.h"
@@ -24,6 +26,8 @@ void Wire() {
     forms::RegisterFormType("manadat_frm", [] { return std::make_unique<manadat_frm>(); });
     forms::RegisterFormType("macanapr_frm", [] { return std::make_unique<macanapr_frm>(); });
     forms::RegisterFormType("macanacl_frm", [] { return std::make_unique<macanacl_frm>(); });
+    forms::RegisterFormType("Vloop_frm", [] { return std::make_unique<Vloop_frm>(); });
+    forms::RegisterFormType("VloopFilt_frm", [] { return std::make_unique<VloopFilt_frm>(); });
     app::WindowFileOperations files;
     // File > Open and File > Save of the machine-analyzer file.
     files.open = []() -> std::int16_t {

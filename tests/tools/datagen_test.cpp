@@ -1312,3 +1312,22 @@ TEST(ShippedMonitorItems, EachFollowsTheMachineOrSaysWhyNot) {
 
 }  // namespace
 }  // namespace twr::datagen
+
+namespace twr::datagen {
+namespace {
+
+// The velocity-loop window's gain tables: a line per level and per inertia row up to the largest
+// load-inertia ratio, the level rule in integer form; a table the window could index past, or
+// whose products overflow 32 bits, is refused.
+TEST(VloopGainTableFiles, RowsReachTheLargestRatioAndProductsFit) {
+    const VloopGainTableFiles t = VloopGainTables(32, 300);
+    EXPECT_EQ(std::count(t.resp.begin(), t.resp.end(), '\n'), 32);
+    EXPECT_EQ(std::count(t.gain.begin(), t.gain.end(), '\n'), 158);  // 63.5 log10(301) = 157.3
+    EXPECT_EQ(t.resp.substr(0, 5), "320\r\n");                       // 16 x 20 rad/s at level 1
+    EXPECT_EQ(t.gain.substr(0, t.gain.find('\r')), "1280,128,128,128,128,128,128,128,128");
+    EXPECT_THROW(VloopGainTables(16, 300), GenError);
+    EXPECT_THROW(VloopGainTables(32, 1e6), GenError);
+}
+
+}  // namespace
+}  // namespace twr::datagen

@@ -1562,6 +1562,30 @@ std::string OlderSampleFile(const OlderSeriesDesc& series) {
     return out;
 }
 
+VloopGainTableFiles VloopGainTables(int levels, double maxGd2) {
+    if (levels < 32)
+        throw GenError("svresptbl.dat: the level stepping reaches 32, the table only " + std::to_string(levels));
+    const long lastRow = std::lround(63.5 * std::log10(1 + maxGd2));
+    VloopGainTableFiles out;
+    long largestR = 0;
+    for (int level = 1; level <= levels; ++level) {
+        const long r = servo::SvRespTableEntry(level);
+        largestR = std::max(largestR, r);
+        out.resp += std::to_string(r) + "\r\n";
+    }
+    constexpr long long kLimit = 2147483647;
+    for (long j = 0; j <= lastRow; ++j) {
+        const long vg2 = servo::SvGainVg2TableEntry(static_cast<int>(j));
+        const long vic = servo::kSvGainVicTableEntry;
+        if (static_cast<long long>(largestR) * vg2 > kLimit || static_cast<long long>(largestR) * vic > kLimit)
+            throw GenError("svgaintbl.dat: row " + std::to_string(j) + " needs more than 32 bits");
+        std::string line = std::to_string(vic);
+        for (int k = 0; k < 8; ++k) line += "," + std::to_string(vg2);
+        out.gain += line + "\r\n";
+    }
+    return out;
+}
+
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
     WriteFile(dir / "MOTTRQ.DAT", MotorTorqueTableFile(sets));
     if (!common.olderSeries.parameters.empty()) {
@@ -1586,6 +1610,22 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     WriteFile(dir / "tunNHFf.dat", NotchFrequencyChoiceFile(servo::kCodedNotchFrequencyHz));
     WriteFile(dir / "tunNHFf_KD.dat", NotchFrequencyChoiceFile(servo::kCodedNotchFrequencyHzFine));
     for (const SeriesList& list : common.seriesLists) WriteFile(dir / list.file, SeriesListRecords(list, sets));
+    {
+        // The velocity-loop window's gain tables reach every level (PA9) and load-inertia ratio
+        // (PB6) a shipped model admits.
+        int levels = 32;
+        double maxGd2 = 0;
+        for (const ModelSet& s : sets) {
+            const svcomm::ModelDescription& m = s.model;
+            if (const svcomm::ParameterDef* p = m.groups[static_cast<std::size_t>(GroupIndex(m, "PA"))].Find(9))
+                levels = std::max(levels, static_cast<int>(p->max));
+            if (const svcomm::ParameterDef* p = m.groups[static_cast<std::size_t>(GroupIndex(m, "PB"))].Find(6))
+                maxGd2 = std::max(maxGd2, static_cast<double>(p->max) / std::pow(10.0, p->decimals));
+        }
+        const VloopGainTableFiles tables = VloopGainTables(levels, maxGd2);
+        WriteFile(dir / "svresptbl.dat", tables.resp);
+        WriteFile(dir / "svgaintbl.dat", tables.gain);
+    }
     std::string kinds, multiKinds, paramIdx, monitorIdx, funcDevI, funcDevO, dioIdx, dioMapIdx, difMap, dofMap, anaInf,
         graphAna, graphAnaMlt, commFile, rdTime, pointIdx, analogCounts, statusIdx;
     int highestType = 0;

@@ -301,6 +301,17 @@ std::string OlderSampleFile(const OlderSeriesDesc& series);
 std::string NotchDepthChoiceFile(std::span<const kinemath::servo::NotchChoice> table);
 std::string NotchFrequencyChoiceFile(std::span<const kinemath::servo::NotchChoice> table);
 
+// The velocity-loop window's gain tables from the response-level rule: "svresptbl.dat" (one
+// line per level 1..levels: 16 wv(L), rounded) and "svgaintbl.dat" (one line per inertia row
+// 0 .. the row of maxGd2: the VIC factor and the same VG2 factor for each of the eight response
+// groups). A table that leaves a level below 32 or a ratio up to maxGd2 without an entry, or
+// whose products with a level's entry need more than 32 bits, throws GenError.
+struct VloopGainTableFiles {
+    std::string resp;
+    std::string gain;
+};
+VloopGainTableFiles VloopGainTables(int levels, double maxGd2);
+
 // The screen-text files a form reads its block from: a block's lines are counted from its first,
 // so each line must carry the number that follows the one before it (two digits; past 99 a letter
 // for the tens, "A0" = 100), from 01. Throws GenError naming the file, the line and the number

@@ -35,26 +35,26 @@ namespace twr::analyzer {
 // captions Label12/Label13, the value-per-division boxes Combo1/Combo2, the shift buttons
 // Command3/Command4 and the frequency labels Label3/Label4.
 template <class W>
-void CreateBodeScaleControls(W& w) {
+void CreateBodeScaleControls(W& w, QWidget* container = nullptr) {
     for (int i = 0; i < 7; ++i) {
-        w.Label15[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(w, "Label15", i);
-        w.Label16[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(w, "Label16", i);
+        w.Label15[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(w, "Label15", i, container);
+        w.Label16[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(w, "Label16", i, container);
     }
     for (int i = 0; i < 6; ++i) {
-        w.Label3[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(w, "Label3", i);
-        w.Label4[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(w, "Label4", i);
+        w.Label3[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(w, "Label3", i, container);
+        w.Label4[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(w, "Label4", i, container);
     }
-    w.Label17 = std::make_unique<forms::Label>(w, "Label17");
-    w.Label18 = std::make_unique<forms::Label>(w, "Label18");
-    w.Label20 = std::make_unique<forms::Label>(w, "Label20");
-    w.Label21 = std::make_unique<forms::Label>(w, "Label21");
-    w.Label12 = std::make_unique<forms::Label>(w, "Label12");
-    w.Label13 = std::make_unique<forms::Label>(w, "Label13");
-    w.Combo1 = std::make_unique<forms::ComboBox>(w, "Combo1", -1, nullptr, 0);
-    w.Combo2 = std::make_unique<forms::ComboBox>(w, "Combo2", -1, nullptr, 0);
+    w.Label17 = std::make_unique<forms::Label>(w, "Label17", -1, container);
+    w.Label18 = std::make_unique<forms::Label>(w, "Label18", -1, container);
+    w.Label20 = std::make_unique<forms::Label>(w, "Label20", -1, container);
+    w.Label21 = std::make_unique<forms::Label>(w, "Label21", -1, container);
+    w.Label12 = std::make_unique<forms::Label>(w, "Label12", -1, container);
+    w.Label13 = std::make_unique<forms::Label>(w, "Label13", -1, container);
+    w.Combo1 = std::make_unique<forms::ComboBox>(w, "Combo1", -1, container, 0);
+    w.Combo2 = std::make_unique<forms::ComboBox>(w, "Combo2", -1, container, 0);
     for (int i = 0; i < 2; ++i) {
-        w.Command3[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(w, "Command3", i);
-        w.Command4[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(w, "Command4", i);
+        w.Command3[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(w, "Command3", i, container);
+        w.Command4[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(w, "Command4", i, container);
     }
 }
 
@@ -188,7 +188,13 @@ public:
                 c->Move(r.left, r.top, r.width, r.height);
         }
     }
-    std::int16_t& CursorFlag() override { return w_.CursorShown; }
+    // The cursor state: of the page shown on a window that keeps one per page.
+    std::int16_t& CursorFlag() override {
+        if constexpr (requires { w_.CursorShown[0]; })
+            return w_.CursorShown[static_cast<std::size_t>(w_.ShownPage())];
+        else
+            return w_.CursorShown;
+    }
 
     // The shift buttons and the value-per-division boxes: a value typed, chosen or written from
     // code is taken while `taken` says so; a box the focus leaves is checked while the window is
@@ -216,12 +222,12 @@ public:
         for (int k = 0; k < 2; ++k) {
             forms::PictureBox& bar = Bar(k);
             bar.MouseDown = [this](int button, int, double x, double) {
-                if (button != 1 || w_.CursorShown != 1) return;
+                if (button != 1 || CursorFlag() != 1) return;
                 dragging_ = true;
                 dragX_ = x;
             };
             bar.MouseMove = [this, keepOffEdge, k](int, int, double x, double) {
-                if (w_.CursorShown != 1 || !dragging_) return;
+                if (CursorFlag() != 1 || !dragging_) return;
                 if (keepOffEdge) {
                     forms::PictureBox& line = Bar(k);
                     const int edge = Pic(k == 0 ? 1 : 2).Width();
@@ -242,8 +248,8 @@ public:
         try {
             tuning::LayoutAnalyzerWindow(*this, minimumHeight, minimumWidth);
             tuning::ReadAxisDivisions(*this);
-            tuning::DrawBodeCurves(*this, gainZeroY_, gainPerDiv_, 1);
-            tuning::DrawBodeCurves(*this, phaseZeroY_, phasePerDiv_, 2);
+            tuning::DrawBodeCurves(*this, ZeroY(1), PerDiv(1), 1);
+            tuning::DrawBodeCurves(*this, ZeroY(2), PerDiv(2), 2);
         } catch (const vb::VbError& e) {
             app::ReportRunTimeError(e);
         }
@@ -265,10 +271,15 @@ protected:
     W& w_;
 
 private:
+    // The controls beside the graphs and, where the graphs stand in a frame, those on the
+    // window's client area around it.
     std::vector<forms::Control*> Placed() const {
         std::vector<forms::Control*> out;
-        for (forms::Control* c : w_.Controls())
-            if (c->Widget() && c->Widget()->parentWidget() == w_.Picture1->Widget()->parentWidget()) out.push_back(c);
+        const QWidget* graphs = w_.Picture1->Widget()->parentWidget();
+        for (forms::Control* c : w_.Controls()) {
+            const QWidget* parent = c->Widget() ? c->Widget()->parentWidget() : nullptr;
+            if (parent && (parent == graphs || parent == w_.Widget())) out.push_back(c);
+        }
         return out;
     }
     forms::PictureBox& Pic(int graph) const { return graph == 1 ? *w_.Picture1 : *w_.Picture2; }

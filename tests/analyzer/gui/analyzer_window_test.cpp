@@ -1502,9 +1502,11 @@ TEST_F(AnalyzerGraphControlsTest, TheResultButtonsFollowTheMeasuredSignal) {
     EXPECT_EQ(w.Picture1->Image().pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
     Click(*w.Command16);
     EXPECT_EQ(w.Picture1->Image().pixel(1, 1) & 0xFFFFFF, 0x808080u);
-    // The velocity-loop window is another part's; the boxes are checked first.
+    // The velocity-loop button opens its window (the boxes are checked first).
     Click(*w.Command14);
-    EXPECT_EQ(Shown().back(), "9900");
+    forms::Form* loop = forms::FindLoadedForm("Vloop_frm");
+    ASSERT_NE(loop, nullptr);
+    loop->Unload();
     // The overlay shows the slot buttons; the current slot's is darker, a slot not filled yet
     // does nothing.
     EXPECT_FALSE(w.Picture8->Visible());

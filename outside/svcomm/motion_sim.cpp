@@ -607,7 +607,9 @@ void MotionSim::CatchUp() {
             } else {
                 axis.followerRpm = 0;
                 axis.machine.Step(deltas[i], servoOn, axis.alarm);
-                if (axis.watchingOscillation && axis.commanded && servoOn && !axis.alarm) {
+                // The run watches the speed deviation whenever the loops hold the motor: a ring at
+                // standstill is as much the resonance as one during a move.
+                if (axis.watchingOscillation && servoOn && !axis.alarm) {
                     auto& kept = axis.oscillation;
                     if (kept.size() >= kOscillationKept)
                         kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(kOscillationKept / 2));

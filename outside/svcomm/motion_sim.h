@@ -288,8 +288,8 @@ public:
     LoopGains Gains(LONG station);
     double SwitchRatio(LONG station);
     // The speed deviation (r/min, one sample per control period) the station's machine showed
-    // while its amplifier's adaptive filter tuning ran and a command moved the motor, handed over
-    // once: the record starts afresh with the next run.
+    // with the servo on while its amplifier's adaptive filter tuning ran, handed over once: the
+    // record starts afresh with the next look.
     std::vector<float> TakeOscillation(LONG station);
 
 private:
@@ -365,7 +365,7 @@ private:
         bool loadStarted = false;        // the estimate starts from the inertia ratio setting in effect
         bool commanded = false;          // the last control period had a command (the profile or a test move)
         // The adaptive filter tuning of the station's amplifier runs: the speed deviation of each
-        // commanded control period is kept for it (the latest 2^18 samples at most).
+        // control period with the servo on is kept for it (the latest 2^18 samples at most).
         bool watchingOscillation = false;
         std::vector<float> oscillation;
         // Read once per catch-up.

@@ -78,6 +78,7 @@ void MotionSim::Restart() {
         axis->machine.Reset();
         axis->moveTicks = 0;
         axis->movePosition = 0;
+        axis->torquePeak = 0;
         axis->analyzer.Fail();
         if (axis->monitor) axis->monitor->Stop();
     }
@@ -92,6 +93,7 @@ void MotionSim::PowerCycle(LONG station) {
     axis.machine.Reset();
     axis.moveTicks = 0;
     axis.movePosition = 0;
+    axis.torquePeak = 0;
     axis.monitor.reset();
     // Every test mode ends with the power.
     EndTestMode(axis);
@@ -277,6 +279,13 @@ std::vector<float> MotionSim::TakeOscillation(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
     return std::exchange(AxisOf(station).oscillation, {});
+}
+
+double MotionSim::TakeTorquePeak(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    Axis& axis = AxisOf(station);
+    return std::exchange(axis.torquePeak, 0.0) / axis.machine.Motor().ratedTorque * 100.0;
 }
 
 double MotionSim::SwitchRatio(LONG station) {
@@ -623,6 +632,7 @@ void MotionSim::CatchUp() {
                 } else
                     axis.load.Drop();
             }
+            axis.torquePeak = std::max(axis.torquePeak, std::abs(axis.machine.PlantNow().torque));
             states[i].reset();
         }
         ++tick_;

@@ -280,10 +280,14 @@ TEST_F(MonitorWindowsTest, EveryStatusItemReadsWhatItsSourceSays) {
             {"Regenerative load ratio", is("0")},
             {"Effective load ratio", near(friction, 1.0)},  // shown in whole %
             {"Instantaneous torque", near(friction, 1.0)},
+            // The acceleration after Clear, between two reads: at least what motor and load (7
+            // times the motor's inertia) need to reach the cruise speed in 100 ms, at most that
+            // with the friction and the loops' overshoot.
             {"Peak load ratio",
              [&](const std::string& text) {
-                 EXPECT_GE(std::stod(text), value("Instantaneous torque"));
-                 EXPECT_LE(std::stod(text), 3.8 / 1.3 * 100);
+                 const double accelerating = 3.7e-5 * 8 * omega / 0.1 / 1.3 * 100;
+                 EXPECT_GE(std::stod(text), accelerating);
+                 EXPECT_LE(std::stod(text), accelerating + friction + 8);
              }},
             {"Position within one revolution", is(diagnosis(6))},
             {"ABS counter", is(diagnosis(7))},

@@ -81,6 +81,10 @@ struct StoreTarget {
 // How long the amplifier's adaptive filter tuning runs, in amplifier time (SetFilterTuningTime
 // changes it).
 inline constexpr double kFilterTuningMs = 3000.0;
+// How often a run looks at the machine over its tuning time: each look that sees an oscillation
+// puts notch 1 there, and the run watches on with it in place (a notch just above the resonance
+// moves the ring towards it rather than stopping it).
+inline constexpr int kFilterTuningLooks = 4;
 // The adaptive filter tuning's detection level: an oscillation of the speed deviation smaller
 // than this (single-sided peak amplitude, r/min) is no resonance to suppress.
 inline constexpr double kFilterDetectRpm = 0.5;
@@ -588,12 +592,18 @@ private:
                                      std::int64_t before, double nowMs);
     // Whether the station's run ends now: stopped by servo-off or an alarm, or its tuning time is up.
     bool FilterTuningDueLocked(LONG station, double nowMs) const;
+    // Whether the station's run takes one of its looks before its end now: the next of its
+    // kFilterTuningLooks equal parts of the tuning time has passed (the last look is at its end).
+    bool FilterTuningLookDueLocked(LONG station, double nowMs) const;
     // The band the run looks for the resonance in (Hz), by NH1's range and the speed loop `gains`.
     std::pair<double, double> FilterSearchBandLocked(int type, double vg2, double gd2) const;
-    // A run that is due ends: after the tuning time with digit 2, NH1 at the oscillation `found`
-    // and NHQ1's depth by its size when it reaches the detection level, else with digit 0 and the
-    // notch as it was; stopped by servo-off or an alarm with digit 0. The changed values go to
-    // `written`.
+    // The run looks at what the machine showed since its last look, kFilterTuningLooks times. An
+    // oscillation `found` at or above the detection level puts NH1 there and NHQ1's depth by its
+    // size, and the run keeps watching with that notch in place; an oscillation that goes on
+    // moves NH1 (and the depth) again. At its end, with digit 2, the notch of the looks that left
+    // the weakest oscillation (or the end's own find when no look set one); digit 0 with the notch
+    // as it was when nothing oscillated; stopped by servo-off or an alarm, digit 0. The changed
+    // values go to `written`.
     void AdvanceFilterTuningLocked(LONG station, int type, double nowMs, const std::optional<Oscillation>& found,
                                    std::vector<WrittenValue>& written);
     // The amplifier's vibration-suppression tuning (tuning_modes.cpp). A write into VRFT: digit 1
@@ -725,7 +735,21 @@ private:
     bool saveFailureReported_ = false;
     bool stationKeyReported_ = false;  // a key that is not a station was reported
     std::set<LinkSession*> sessions_;
-    std::map<LONG, double> filterTuningStartMs_;  // station -> start of its adaptive filter tuning
+    // A station's adaptive filter tuning: its start, the looks it took before its end, the notch
+    // it put in place (frequency, depth code), and the notch that left the weakest oscillation
+    // with that oscillation's amplitude.
+    struct FilterNotch {
+        double hz = 0;
+        int depth = 0;
+        bool operator==(const FilterNotch&) const = default;
+    };
+    struct FilterRun {
+        double startMs = 0;
+        int looks = 0;
+        std::optional<FilterNotch> notch, best;
+        double bestLeft = 0;
+    };
+    std::map<LONG, FilterRun> filterTuningRuns_;
     double filterTuningMs_ = kFilterTuningMs;
     struct VibrationRun {
         double lastLookMs = 0;  // amplifier time of the run's last look at the motor

@@ -31,7 +31,7 @@ void SimulatedAmplifier::Reset() {
         analogVolts_.clear();
         analogOffsetMv_.clear();
         offlineNames_.clear();
-        filterTuningStartMs_.clear();  // no adaptive filter tuning runs in a fresh amplifier
+        filterTuningRuns_.clear();  // no adaptive filter tuning runs in a fresh amplifier
         filterTuningMs_ = kFilterTuningMs;
         vibrationRuns_.clear();
         vibrationTuningMs_ = kVibrationTuningMs;

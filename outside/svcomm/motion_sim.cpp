@@ -79,6 +79,7 @@ void MotionSim::Restart() {
         axis->machine.Reset();
         axis->moveTicks = 0;
         axis->movePosition = 0;
+        axis->torquePeak = 0;
         axis->analyzer.Fail();
         if (axis->monitor) axis->monitor->Stop();
     }
@@ -93,6 +94,7 @@ void MotionSim::PowerCycle(LONG station) {
     axis.machine.Reset();
     axis.moveTicks = 0;
     axis.movePosition = 0;
+    axis.torquePeak = 0;
     axis.monitor.reset();
     // Every test mode ends with the power.
     EndTestMode(axis);
@@ -278,6 +280,13 @@ std::vector<float> MotionSim::TakeOscillation(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
     return std::exchange(AxisOf(station).oscillation, {});
+}
+
+double MotionSim::TakeTorquePeak(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    Axis& axis = AxisOf(station);
+    return std::exchange(axis.torquePeak, 0.0) / axis.machine.Motor().ratedTorque * 100.0;
 }
 
 double MotionSim::SwitchRatio(LONG station) {
@@ -629,7 +638,9 @@ void MotionSim::CatchUp() {
             } else {
                 axis.followerRpm = 0;
                 axis.machine.Step(deltas[i], servoOn, axis.alarm);
-                if (axis.watchingOscillation && axis.commanded && servoOn && !axis.alarm) {
+                // The run watches the speed deviation whenever the loops hold the motor: a ring at
+                // standstill is as much the resonance as one during a move.
+                if (axis.watchingOscillation && servoOn && !axis.alarm) {
                     auto& kept = axis.oscillation;
                     if (kept.size() >= kOscillationKept)
                         kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(kOscillationKept / 2));
@@ -643,6 +654,7 @@ void MotionSim::CatchUp() {
                 } else
                     axis.load.Drop();
             }
+            axis.torquePeak = std::max(axis.torquePeak, std::abs(axis.machine.PlantNow().torque));
             states[i].reset();
         }
         ++tick_;

@@ -295,9 +295,12 @@ public:
     LoopGains Gains(LONG station);
     double SwitchRatio(LONG station);
     // The speed deviation (r/min, one sample per control period) the station's machine showed
-    // while its amplifier's adaptive filter tuning ran and a command moved the motor, handed over
-    // once: the record starts afresh with the next run.
+    // with the servo on while its amplifier's adaptive filter tuning ran, handed over once: the
+    // record starts afresh with the next look.
     std::vector<float> TakeOscillation(LONG station);
+    // The largest torque magnitude (% of the rated torque) of the station's machine over every
+    // control period since the last take, handed over once (the status monitor's peak load ratio).
+    double TakeTorquePeak(LONG station);
 
 private:
     void LogCall(std::string_view member, std::string arguments, LONG station);
@@ -372,9 +375,10 @@ private:
         bool loadStarted = false;        // the estimate starts from the inertia ratio setting in effect
         bool commanded = false;          // the last control period had a command (the profile or a test move)
         // The adaptive filter tuning of the station's amplifier runs: the speed deviation of each
-        // commanded control period is kept for it (the latest 2^18 samples at most).
+        // control period with the servo on is kept for it (the latest 2^18 samples at most).
         bool watchingOscillation = false;
         std::vector<float> oscillation;
+        double torquePeak = 0;  // N m, the largest torque magnitude since the last TakeTorquePeak
         // Read once per catch-up.
         bool servoOn = false, alarm = false, external = false;
         double rate = 0;  // command pulses per second of the move's speed

@@ -157,8 +157,14 @@ std::vector<std::string> SimulatedAmplifier::StatusValues(LONG station, const Mo
                                                           LONG size) {
     // The machine first: it takes its own lock, and then the amplifier's.
     const MachineState s = Motion().State(station);
+    const double torquePeak = Motion().TakeTorquePeak(station);
     const bool alarm = AlarmPending(station);
     std::lock_guard lock(mutex_);
+    // A peak of the torque holds the machine's largest torque between two reads as well.
+    auto& held = held_[station];
+    for (std::size_t i = 0; i < model.monitorItems.size(); ++i)
+        if (model.monitorItems[i].hold == "peak" && model.monitorItems[i].source == "torque")
+            held[static_cast<LONG>(i)].peak = std::max(held[static_cast<LONG>(i)].peak, torquePeak);
     return StatusTexts(station, model, s, alarm, top, size);
 }
 
@@ -215,6 +221,8 @@ LONG SimulatedAmplifier::ClearHeldValue(LONG station, const ModelDescription& mo
     const MonitorItemDef& item = model.monitorItems[static_cast<std::size_t>(index)];
     if (item.hold.empty()) return SV_OK;
     const MachineState s = Motion().State(station);
+    // The torque's peak starts again from here.
+    if (item.hold == "peak") Motion().TakeTorquePeak(station);
     std::lock_guard lock(mutex_);
     HeldValue& h = held_[station][index];
     if (item.hold == "count")

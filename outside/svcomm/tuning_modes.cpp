@@ -106,7 +106,7 @@ bool SimulatedAmplifier::TakeFilterTuningWriteLocked(LONG station, int type, con
     if (digit == 1) {
         // The run needs the servo on; with the servo off the mode digit stays as it was.
         if (servoOn) {
-            filterTuningStartMs_[station] = nowMs;
+            filterTuningRuns_[station] = {nowMs};
         } else {
             value = (value & ~std::int64_t{0xF}) | (before & 0xF);
         }
@@ -115,13 +115,13 @@ bool SimulatedAmplifier::TakeFilterTuningWriteLocked(LONG station, int type, con
     const bool servoOffOnly = std::find(p.attributes.begin(), p.attributes.end(), "servoOff") != p.attributes.end();
     // Filter off and manual take effect at once; other digits are set with the servo off only.
     if (servoOn && servoOffOnly && digit != 0 && digit != 2) return false;
-    filterTuningStartMs_.erase(station);
+    filterTuningRuns_.erase(station);
     return true;
 }
 
 bool SimulatedAmplifier::FilterTuningRunning(LONG station) const {
     std::lock_guard lock(mutex_);
-    return filterTuningStartMs_.count(station) != 0;
+    return filterTuningRuns_.count(station) != 0;
 }
 
 void SimulatedAmplifier::SetFilterTuningTime(double ms) {
@@ -130,10 +130,17 @@ void SimulatedAmplifier::SetFilterTuningTime(double ms) {
 }
 
 bool SimulatedAmplifier::FilterTuningDueLocked(LONG station, double nowMs) const {
-    const auto run = filterTuningStartMs_.find(station);
-    if (run == filterTuningStartMs_.end()) return false;
+    const auto run = filterTuningRuns_.find(station);
+    if (run == filterTuningRuns_.end()) return false;
     const bool stopped = !StationServoOnLocked(station) || alarms_.count(station) != 0;
-    return stopped || nowMs - run->second >= filterTuningMs_;
+    return stopped || nowMs - run->second.startMs >= filterTuningMs_;
+}
+
+bool SimulatedAmplifier::FilterTuningLookDueLocked(LONG station, double nowMs) const {
+    const auto run = filterTuningRuns_.find(station);
+    if (run == filterTuningRuns_.end() || FilterTuningDueLocked(station, nowMs)) return false;
+    const double part = filterTuningMs_ / kFilterTuningLooks;
+    return nowMs - run->second.startMs >= (run->second.looks + 1) * part;
 }
 
 std::pair<double, double> SimulatedAmplifier::FilterSearchBandLocked(int type, double vg2, double gd2) const {
@@ -153,34 +160,61 @@ std::pair<double, double> SimulatedAmplifier::FilterSearchBandLocked(int type, d
 void SimulatedAmplifier::AdvanceFilterTuningLocked(LONG station, int type, double nowMs,
                                                    const std::optional<Oscillation>& found,
                                                    std::vector<WrittenValue>& written) {
-    const auto run = filterTuningStartMs_.find(station);
-    if (run == filterTuningStartMs_.end()) return;
+    const auto run = filterTuningRuns_.find(station);
+    if (run == filterTuningRuns_.end()) return;
     const ModelDescription* m = FindModel(type);
     const Located filt = m ? FindSymbol(*m, "FILT") : Located{};
     if (!filt.def) {
-        filterTuningStartMs_.erase(run);
+        filterTuningRuns_.erase(run);
         return;
     }
-    if (!FilterTuningDueLocked(station, nowMs)) return;
+    const bool due = FilterTuningDueLocked(station, nowMs);
+    if (!due && !FilterTuningLookDueLocked(station, nowMs)) return;
     const bool stopped = !StationServoOnLocked(station) || alarms_.count(station) != 0;
-    filterTuningStartMs_.erase(run);
     const Located nh1 = FindSymbol(*m, "NH1"), nhq1 = FindSymbol(*m, "NHQ1");
-    // An oscillation at or above the detection level is the resonance the notch goes to.
-    const bool tuned = !stopped && found && found->amplitude >= kFilterDetectRpm && nh1.def;
+    FilterRun& r = run->second;
+    // An oscillation at or above the detection level is a ring the notch goes to.
+    const bool ringing = !stopped && found && found->amplitude >= kFilterDetectRpm && nh1.def;
+    // What the look saw belongs to the notch the run has in place: the best is the one that left
+    // the weakest oscillation.
+    if (r.notch && !stopped) {
+        const double left = found ? found->amplitude : 0.0;
+        if (!r.best || left < r.bestLeft) {
+            r.best = r.notch;
+            r.bestLeft = left;
+        }
+    }
+    std::optional<FilterNotch> put;
+    if (!due) {
+        // A look before the end: a ring moves the notch now and the run watches on with it.
+        ++r.looks;
+        if (ringing) put = FilterNotch{found->hz, NotchDepthForOscillation(found->amplitude / kFilterDetectRpm)};
+        if (put) r.notch = put;
+    } else {
+        // The end: the first ring found, else (a ring that went on under every notch tried, or
+        // none left) the best notch the run tried.
+        if (!stopped && r.best) {
+            if (!(r.best == r.notch)) put = r.best;
+        } else if (ringing) {
+            put = FilterNotch{found->hz, NotchDepthForOscillation(found->amplitude / kFilterDetectRpm)};
+        }
+        const bool tuned = !stopped && (r.best || put);
+        filterTuningRuns_.erase(run);
+        const std::int64_t mode =
+            Value({type, station, false}, filt.group, filt.def->number).value_or(filt.def->initial);
+        stores_[station][type][filt.group][filt.def->number] = (mode & ~std::int64_t{0xF}) | (tuned ? 2 : 0);
+        written.push_back({station, type, filt.group, filt.def->number});
+    }
+    if (!put) return;
     auto& store = stores_[station][type];
-    const std::int64_t mode = Value({type, station, false}, filt.group, filt.def->number).value_or(filt.def->initial);
-    store[filt.group][filt.def->number] = (mode & ~std::int64_t{0xF}) | (tuned ? 2 : 0);
-    written.push_back({station, type, filt.group, filt.def->number});
-    if (!tuned) return;
-    store[nh1.group][nh1.def->number] = RawOf(*nh1.def, found->hz);
+    store[nh1.group][nh1.def->number] = RawOf(*nh1.def, put->hz);
     written.push_back({station, type, nh1.group, nh1.def->number});
     if (!nhq1.def) return;
-    // The depth (bits 4-7) by how far the oscillation stands above the detection level; the
+    // The depth (bits 4-7) by how far the oscillation stood above the detection level; the
     // width as set.
     const std::int64_t shape = Value({type, station, false}, nhq1.group, nhq1.def->number).value_or(nhq1.def->initial);
-    const int depth = NotchDepthForOscillation(found->amplitude / kFilterDetectRpm);
     store[nhq1.group][nhq1.def->number] =
-        std::clamp<std::int64_t>((shape & ~std::int64_t{0xF0}) | (depth << 4), nhq1.def->min, nhq1.def->max);
+        std::clamp<std::int64_t>((shape & ~std::int64_t{0xF0}) | (put->depth << 4), nhq1.def->min, nhq1.def->max);
     written.push_back({station, type, nhq1.group, nhq1.def->number});
 }
 
@@ -251,11 +285,12 @@ void SimulatedAmplifier::AdvanceTuningRuns(const StoreTarget& where) {
     {
         std::lock_guard lock(mutex_);
         vibrationRun = vibrationRuns_.count(where.station) != 0;
-        filterDue = FilterTuningDueLocked(where.station, now);
+        filterDue = FilterTuningDueLocked(where.station, now) || FilterTuningLookDueLocked(where.station, now);
     }
     const bool turning = vibrationRun && Motion().Rotation(where.station).turning;
     const PlantMotor plant = vibrationRun ? Motion().Plant(where.station) : PlantMotor{};
-    // A run that ends looks at what its machine showed: the dominant oscillation in its band.
+    // A run that looks (before or at its end) takes what its machine showed since its last look:
+    // the dominant oscillation in its band.
     std::optional<Oscillation> found;
     if (filterDue) {
         const std::vector<float> samples = Motion().TakeOscillation(where.station);

@@ -110,11 +110,7 @@ TEST_F(WindowReopenTest, EveryWindowLooksTheSameAtItsSecondOpening) {
                 continue;
             }
             const auto second = Looks(*form);
-            // Not mended yet: the machine analyzer's comment box and its print dialog's gain boxes
-            // keep a typed text across a close.
-            const bool elsewhere = name == "macana_frm" || name == "macanapr_frm";
             for (const auto& [control, look] : first) {
-                if (elsewhere) break;
                 const auto again = second.find(control);
                 EXPECT_TRUE(again != second.end() && again->second == look)
                     << name << "." << control << ": first \"" << look << "\", then \""

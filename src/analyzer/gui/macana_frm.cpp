@@ -575,6 +575,7 @@ void macana_frm::Form_Load() {
         Command6->SetCaption(app::CommonButtonTexts[3]);
         Command8->SetCaption(FormTexts[36]);
         Label34->SetCaption(FormTexts[68]);
+        Text5->SetText("");  // a comment belongs to the results the window shows: none yet
         Command10->SetCaption(FormTexts[55]);
         Command2[0]->SetCaption(FormTexts[28]);
         Command2[1]->SetCaption(FormTexts[29]);

@@ -84,6 +84,13 @@ void macanapr_frm::Form_Load() {
         Label1->SetCaption(fileLabel && !fileLabel->Caption().empty() ? Text(FormTexts, 3) : Text(FormTexts, 2));
         for (std::size_t i = 0; i < 10; ++i)
             Label2[i]->SetCaption(" " + Cell(kItemRows[i], 5) + ":" + Cell(kItemRows[i], 6));
+        // The values and units come from the analyzer at activation; a dialog opened again shows
+        // none of an earlier opening.
+        for (auto& label : Label3) label->SetCaption("");
+        for (auto& label : Label4) label->SetCaption("");
+        for (auto& box : Text1) box->SetText("");
+        EditedVg2.clear();
+        EditedVic.clear();
         Command2->SetCaption(app::CommonButtonTexts[1]);
         Command1->SetCaption(app::CommonButtonTexts[2]);
     } catch (const vb::VbError& e) {

@@ -8,8 +8,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -207,48 +210,112 @@ TEST_F(MonitorWindowsTest, TheShippedSpecialItemsStandOnTheirOwnRows) {
     }
 }
 
-// Every item of the shipped machine of every type either follows the machine or the description
-// says why it is a constant; the absolute encoder and the load ratio read the same as the
-// absolute-position data and the load-inertia display read them (diagnosis items 7, 6 and 12),
-// and Clear moves none of them.
-TEST_F(MonitorWindowsTest, TheStatusDisplayReadsWhatTheOtherWindowsRead) {
+// Every item the status display shows, on the shipped machine of every type, reads what its
+// source says of the same machine at the same moment: another window's reading (the
+// absolute-position data, the load-inertia display and the analog input of the diagnosis items),
+// the machine's own state (the move's speed and command pulses, the friction it turns against at
+// that speed, the counts since Clear, the amplifier state), or the constant its description gives a
+// reason for. An item without a case here fails. Clear moves only the counts and the peak.
+TEST_F(MonitorWindowsTest, EveryStatusItemReadsWhatItsSourceSays) {
+    constexpr double kCruiseRpm = 1000;
     for (int type = 20; type <= 25; ++type) {
         SCOPED_TRACE(type);
         Use(type);
+        ASSERT_EQ(control->RestartMotion(), S_OK);  // the motor at rest again after the last type's move
         ASSERT_EQ(control->SetAbsolutePosition(0, 3.0 * 262144 + 12345), S_OK);
         ASSERT_EQ(control->SetLoadRatio(7.0), S_OK);
+        ASSERT_EQ(control->SetAnalogInput(0, 0, 2.5), S_OK);
+        ASSERT_EQ(control->SetAnalogInput(0, 1, -4.25), S_OK);
+        ASSERT_EQ(control->SetMoveProfile(1e9, kCruiseRpm, 100, 500), S_OK);
+        ASSERT_EQ(control->SetServoOn(1), S_OK);
         monidsp_frm& w = Open<monidsp_frm>("monidsp_frm");
-        ASSERT_EQ(control->AdvanceClock(200), S_OK);
-        w.Timer1->Fire();
         const auto diagnosis = [](LONG item) {
             std::string value;
-            EXPECT_EQ(comm::device::Diagnosis_GetData(comm::CurrentComm.Get(), item, value), -1);
+            EXPECT_EQ(comm::device::Diagnosis_GetData(comm::CurrentComm.Get(), item, value), -1) << item;
             return value;
         };
-        const auto shown = [&](const char* name) {
-            for (int r = 0; r < kMonitorRows; ++r)
-                if (w.Label1[static_cast<std::size_t>(r)]->Caption() == name)
-                    return std::optional<std::string>(w.Label2[static_cast<std::size_t>(r)]->Caption());
-            return std::optional<std::string>();
+        const auto shownItems = [&] {
+            std::map<std::string, std::string> shown;
+            for (int r = 0; r < w.ItemCount; ++r) {
+                const auto k = static_cast<std::size_t>(r);
+                if (w.Label1[k]->Visible() && !w.Label1[k]->Caption().empty())
+                    shown[w.Label1[k]->Caption()] = w.Label2[k]->Caption();
+            }
+            return shown;
         };
-        const struct {
-            const char* name;
-            LONG item;
-        } pairs[] = {{"ABS counter", 7}, {"Position within one revolution", 6}, {"Load inertia moment ratio", 12}};
-        std::vector<std::string> before;
-        for (const auto& p : pairs) {
-            const std::optional<std::string> value = shown(p.name);
-            if (!value) continue;  // not an item of this type
-            EXPECT_EQ(*value, diagnosis(p.item)) << p.name;
-            before.push_back(*value);
+        const double ppr = std::stod(diagnosis(21));
+        // The absolute encoder's position as the absolute-position data reads it, in pulses.
+        const auto absolute = [&] { return std::stod(diagnosis(7)) * ppr + std::stod(diagnosis(6)); };
+        // At rest: Clear, then the move runs up to its cruise.
+        ASSERT_EQ(control->AdvanceClock(200), S_OK);
+        w.Timer1->Fire();
+        Click(*w.Command1[1]);
+        const double atClear = absolute();
+        ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+        ASSERT_EQ(control->AdvanceClock(400), S_OK);
+        w.Timer1->Fire();
+        const auto shown = shownItems();
+        const auto value = [&](const char* name) {
+            const auto it = shown.find(name);
+            return it == shown.end() ? std::nan("") : std::stod(it->second);
+        };
+        // The shipped motor's friction at the cruise speed, % of its rated torque.
+        const double omega = kCruiseRpm * 2 * M_PI / 60;
+        const double friction = (0.05 + 0.0002 * omega) / 1.3 * 100;
+        using Check = std::function<void(const std::string&)>;
+        const auto near = [](double expected, double tolerance) -> Check {
+            return [=](const std::string& text) { EXPECT_NEAR(std::stod(text), expected, tolerance); };
+        };
+        const auto is = [](std::string expected) -> Check {
+            return [=](const std::string& text) { EXPECT_EQ(text, expected); };
+        };
+        const std::map<std::string, Check> cases = {
+            {"Cumulative feedback pulses", near(absolute() - atClear, 1.0)},
+            {"Cumulative command pulses", near(value("Cumulative feedback pulses") + value("Droop pulses"), 1.0)},
+            {"Droop pulses", near(value("Cumulative command pulses") - value("Cumulative feedback pulses"), 1.0)},
+            {"Servo motor speed", near(kCruiseRpm, 0.01 * kCruiseRpm)},
+            {"Command pulse frequency", near(kCruiseRpm * ppr / 60 / 1000, 0.005 * kCruiseRpm * ppr / 60 / 1000)},
+            {"Analog speed command voltage", near(std::stod(diagnosis(18)) / 1000, 0.005)},
+            {"Analog torque limit voltage", is("-4.25")},
+            {"Regenerative load ratio", is("0")},
+            {"Effective load ratio", near(friction, 1.0)},  // shown in whole %
+            {"Instantaneous torque", near(friction, 1.0)},
+            // The acceleration after Clear, between two reads: at least what motor and load (7
+            // times the motor's inertia) need to reach the cruise speed in 100 ms, at most that
+            // with the friction and the loops' overshoot.
+            {"Peak load ratio",
+             [&](const std::string& text) {
+                 const double accelerating = 3.7e-5 * 8 * omega / 0.1 / 1.3 * 100;
+                 EXPECT_GE(std::stod(text), accelerating);
+                 EXPECT_LE(std::stod(text), accelerating + friction + 8);
+             }},
+            {"Position within one revolution", is(diagnosis(6))},
+            {"ABS counter", is(diagnosis(7))},
+            {"Load inertia moment ratio", is(diagnosis(12))},
+            {"Bus voltage", is("283")},
+            {"Internal temperature", is("25")},
+            {"Amplifier state", is("Running")},  // the moving state's text
+        };
+        for (const auto& [name, text] : shown) {
+            SCOPED_TRACE(name);
+            const auto c = cases.find(name);
+            if (c == cases.end()) {
+                ADD_FAILURE() << "no source to compare with";
+                continue;
+            }
+            c->second(text);
         }
-        EXPECT_EQ(before.front(), "3");
+        EXPECT_NE(value("Cumulative feedback pulses"), 0);
+        // Clear: the counts start again, the absolute encoder and the load ratio stay.
         Click(*w.Command1[1]);
         w.Timer1->Fire();
-        std::vector<std::string> after;
-        for (const auto& p : pairs)
-            if (const auto value = shown(p.name)) after.push_back(*value);
-        EXPECT_EQ(after, before);
+        const auto cleared = shownItems();
+        for (const char* name :
+             {"Position within one revolution", "ABS counter", "Load inertia moment ratio", "Bus voltage"})
+            if (shown.count(name)) EXPECT_EQ(cleared.at(name), shown.at(name)) << name;
+        EXPECT_EQ(cleared.at("Cumulative feedback pulses"), "0");
+        EXPECT_EQ(cleared.at("Cumulative command pulses"), "0");
+        ASSERT_EQ(control->StartMoveProfile(0), S_OK);
         w.Unload();
     }
 }

@@ -35,7 +35,8 @@ protected:
         ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
         ASSERT_EQ(session->Open(13, CONNECT_USB), SV_OK);
         amp->Motion().SetClock(true, 0);
-        amp->Motion().SetResonance(120.0, 0.05);  // a low, weakly damped resonance the run finds
+        // A low, weakly damped resonance the run finds (the shipped machine's own where asked).
+        if (!shippedMachine) amp->Motion().SetResonance(120.0, 0.05);
         amp->SetServoOn(true);
     }
     void TearDown() override {
@@ -50,10 +51,10 @@ protected:
         EXPECT_EQ(session->GetData2(1, 1, number, type, text), SV_OK);
         return text;
     }
-    void Write(LONG number, const std::string& text) {
-        ASSERT_EQ(session->SetData2(1, -1, "0"), SV_OK);
-        ASSERT_EQ(session->SetData2(1, number, text), SV_OK);
-        ASSERT_EQ(session->Write2(1), SV_OK);
+    void Write(LONG number, const std::string& text, LONG group = 1) {
+        ASSERT_EQ(session->SetData2(group, -1, "0"), SV_OK);
+        ASSERT_EQ(session->SetData2(group, number, text), SV_OK);
+        ASSERT_EQ(session->Write2(group), SV_OK);
     }
     // Amplifier time passes in steps, the run looking at the motor after each.
     void Pass(double ms, double step = 100.0) {
@@ -65,6 +66,7 @@ protected:
 
     std::unique_ptr<SimulatedAmplifier> amp;
     std::unique_ptr<LinkSession> session;
+    bool shippedMachine = false;
 };
 
 TEST_F(AmplifierTuningTest, ARunWithMotionEndsWithTheMachinesFrequencies) {
@@ -418,6 +420,71 @@ TEST_F(AdaptiveFilterTuningTest, TheTuningTimeIsTheControls) {
     EXPECT_EQ(Read(1), "0001");
     Pass(300);
     EXPECT_EQ(Read(1), "0002");
+}
+
+// The shipped type-20 machine as its description gives it: its speed is detected two control
+// periods late, so the lightly damped coupling stays quiet at the shipped gains and rings once
+// the speed loop's gain is raised far enough, by the response level or by hand. One run finds the
+// ring and the notch it writes stops it, also where the first notch only moves the ring.
+class ShippedMachineTuningTest : public AdaptiveFilterTuningTest {
+protected:
+    ShippedMachineTuningTest() { shippedMachine = true; }
+    void SetUp() override { AmplifierTuningTest::SetUp(); }
+    // The largest speed deviation (r/min) over a recording at standstill, the move stopped.
+    double SwingAtRest() {
+        amp->Motion().StartMove(false);
+        amp->Motion().AdvanceClock(1500);
+        double swing = 0;
+        for (const double d : Record(3600)) swing = std::max(swing, std::abs(d));
+        return swing;
+    }
+    void Restore() {
+        Write(8, "0001", 0);
+        Write(9, "16", 0);
+        Write(13, "4500");
+        Write(14, "0000");
+        Write(1, "0000");
+    }
+};
+
+TEST_F(ShippedMachineTuningTest, ARaisedGainRingsAndOneRunFindsAndStopsIt) {
+    ASSERT_EQ(amp->Model().motor.speedDetectionMs, 0.111);
+    // The shipped gains: quiet, and a run while the profile moves the motor finds nothing.
+    amp->Motion().StartMove(true);
+    Write(1, "0001");
+    Pass(kFilterTuningMs + 200);
+    EXPECT_EQ(Read(1), "0000");
+    EXPECT_EQ(Read(13), "4500");
+    EXPECT_LT(SwingAtRest(), 0.05);
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+    };
+    const Case cases[] = {
+        {"response level 24 in auto tuning", [this] { Write(9, "24", 0); }},
+        {"speed loop gain 8000 by hand", [this] { Write(8, "0003", 0), Write(9, "8000"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore();
+        c.raise();
+        amp->Motion().StartMove(true);
+        amp->Motion().AdvanceClock(500);
+        const std::vector<double> ring = Record(3600);
+        const double ringHz = StrongestAt(ring);
+        EXPECT_GT(AmplitudeAt(ring, ringHz), 10 * kFilterDetectRpm) << ringHz;
+        EXPECT_GT(ringHz, 600);
+        EXPECT_GT(SwingAtRest(), 10);  // the ring goes on at standstill
+
+        Write(1, "0001");
+        Pass(kFilterTuningMs + 200);
+        ASSERT_EQ(Read(1), "0002");
+        const double nh1 = std::stod(Read(13));
+        EXPECT_GE(nh1, 550);
+        EXPECT_LT(nh1, ringHz);
+        EXPECT_LT(SwingAtRest(), 0.05) << "NH1 " << nh1;
+    }
+    Restore();
 }
 
 // The resonance a person sets through the watched value "Resonance".

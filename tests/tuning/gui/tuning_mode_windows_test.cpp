@@ -530,6 +530,30 @@ TEST_F(AutoWindowLiveTest, AnUpStepWithTheAutomaticFilterStartsTheAmplifiersFilt
     EXPECT_TRUE(w->IsLoaded());
 }
 
+// The shipped machine as it is (no resonance set by hand): at a raised response it rings, and one
+// automatic filter run from the window puts notch 1 near its coupling's resonance (600 Hz), where
+// the ring stops.
+TEST_F(AutoWindowLiveTest, OnTheShippedMachineTheAutomaticFilterFindsTheResonanceOfARaisedResponse) {
+    ASSERT_EQ(control->StartMoveProfile(1), S_OK);
+    Poke(25, u"24");
+    TunAuto_frm* w = OpenInContinuousWrite();
+    ASSERT_NE(w, nullptr);
+    Press(*w->chkAutoFlt);
+    Answer(1);
+    Press(*w->Command13);
+    ASSERT_EQ(Held(25), "25");
+    ASSERT_EQ(Held(29), "0001");
+    for (int i = 0; i < 50 && w->Timer2->Enabled(); ++i) {
+        ASSERT_EQ(control->AdvanceClock(100.0), S_OK);
+        w->Timer2->Fire();
+    }
+    EXPECT_FALSE(w->Timer2->Enabled());
+    EXPECT_EQ(app::TuningValue[29], "0002");
+    const double nh1 = std::stod(app::TuningValue[9]);
+    EXPECT_GT(nh1, 560.0);
+    EXPECT_LT(nh1, 640.0);
+}
+
 // Type 25 reports three characters for the filter tuning mode: the watch ends at its last one.
 TEST_F(AutoWindowLiveTest, TheFilterWatchOfType25EndsAtTheLastCharacter) {
     ASSERT_EQ(control->SelectModel(25), S_OK);

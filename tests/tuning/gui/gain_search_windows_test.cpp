@@ -790,6 +790,26 @@ TEST_F(GainRunWindowTest, RunToTheEnd) {
     EXPECT_EQ(Gains(), before);
     EXPECT_FALSE(GainRunWindowOpen);
     EXPECT_TRUE(map->Command1->Enabled());
+    // The settling-time view (this machine settles in about 180-340 ms, beyond the default 0-100):
+    // its legend holds every measured time, and the quickest and the slowest cell differ in colour.
+    const auto& d = GainSearchData;
+    const auto [low, high] = FindMatrixMinMax(d.SettleMap, 5, 5);
+    ASSERT_GT(vb::Val(high), 100);
+    Press(*map->Option1[0]);
+    EXPECT_LE(vb::Val(map->Label11[0]->Caption()), vb::Val(low));
+    EXPECT_GE(vb::Val(map->Label11[1]->Caption()), vb::Val(high));
+    std::size_t quickest = 2, slowest = 2;
+    for (std::size_t k = 2; k < 27; ++k) {
+        if (d.SettleMap[k] < d.SettleMap[quickest]) quickest = k;
+        if (d.SettleMap[k] > d.SettleMap[slowest]) slowest = k;
+    }
+    const QImage& picture = map->Picture1->Image();
+    const auto centre = [&](std::size_t k) {
+        const int r = static_cast<int>(k - 2) / 5 + 1, c = static_cast<int>(k - 2) % 5 + 1;
+        return QPoint((c - 1) * picture.width() / 5 + picture.width() / 10,
+                      (5 - r) * picture.height() / 5 + picture.height() / 10 - 15);
+    };
+    EXPECT_NE(picture.pixelColor(centre(quickest)), picture.pixelColor(centre(slowest)));
 }
 
 // Closing during a run (no move comes, so the measurement stays armed): the measurement is left,

@@ -208,7 +208,7 @@ void GraphWindowFixture::Record(graph2_frm& w) {
     // Stepped time: each call to the amplifier moves its clock on by 1 ms.
     ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
     ASSERT_EQ(control->SetServoOn(1), S_OK);
-    ASSERT_EQ(control->SetMoveProfile(20000, 1000, 50, 50), S_OK);
+    ASSERT_EQ(control->SetMoveProfile(recordedMove[0], recordedMove[1], recordedMove[2], recordedMove[3]), S_OK);
     ASSERT_EQ(control->StartMoveProfile(1), S_OK);
     ASSERT_EQ(d::Monitor_Start(c), -1);
     LONG state = -1;
@@ -313,9 +313,14 @@ std::vector<std::string> LayoutFindings(forms::Form& form) {
         if (label) {
             if (auto face = test::FaceFinding(c->QualifiedName(), w->font())) findings.push_back(*face);
             const QFontMetrics fm(label->font());
+            bool cut = false;
             for (const QString& line : label->text().split('\n'))
-                if (fm.horizontalAdvance(line.trimmed()) > label->contentsRect().width())
-                    findings.push_back(c->QualifiedName() + " cuts \"" + label->text().toStdString() + "\"");
+                if (fm.horizontalAdvance(line.trimmed()) > label->contentsRect().width()) cut = true;
+            // A caption of several lines, wrapped as the label wraps it, within its height.
+            const QRect needed = fm.boundingRect(
+                label->contentsRect(), (label->wordWrap() ? Qt::TextWordWrap : 0) | Qt::AlignLeft, label->text());
+            if (needed.height() > fm.height() + 1 && needed.height() > label->contentsRect().height()) cut = true;
+            if (cut) findings.push_back(c->QualifiedName() + " cuts \"" + label->text().toStdString() + "\"");
         }
     }
     for (std::size_t i = 0; i < shown.size(); ++i)

@@ -313,14 +313,9 @@ std::vector<std::string> LayoutFindings(forms::Form& form) {
         if (label) {
             if (auto face = test::FaceFinding(c->QualifiedName(), w->font())) findings.push_back(*face);
             const QFontMetrics fm(label->font());
-            bool cut = false;
             for (const QString& line : label->text().split('\n'))
-                if (fm.horizontalAdvance(line.trimmed()) > label->contentsRect().width()) cut = true;
-            // A caption of several lines, wrapped as the label wraps it, within its height.
-            const QRect needed = fm.boundingRect(
-                label->contentsRect(), (label->wordWrap() ? Qt::TextWordWrap : 0) | Qt::AlignLeft, label->text());
-            if (needed.height() > fm.height() + 1 && needed.height() > label->contentsRect().height()) cut = true;
-            if (cut) findings.push_back(c->QualifiedName() + " cuts \"" + label->text().toStdString() + "\"");
+                if (fm.horizontalAdvance(line.trimmed()) > label->contentsRect().width())
+                    findings.push_back(c->QualifiedName() + " cuts \"" + label->text().toStdString() + "\"");
         }
     }
     for (std::size_t i = 0; i < shown.size(); ++i)
@@ -330,6 +325,7 @@ std::vector<std::string> LayoutFindings(forms::Form& form) {
             if (a->parentWidget() == b->parentWidget() && a->geometry().intersects(b->geometry()))
                 findings.push_back(shown[i]->QualifiedName() + " overlaps " + shown[j]->QualifiedName());
         }
+    for (std::string& f : test::ReadabilityFindings(form)) findings.push_back(std::move(f));
     return findings;
 }
 

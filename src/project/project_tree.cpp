@@ -164,10 +164,9 @@ std::string Hex(int value) {
 ProjectTreeView* TreeView() { return treeView; }
 void SetTreeView(ProjectTreeView* view) { treeView = view; }
 
-void BuildProjectCaption(const std::string& label, const std::string& projectName, std::string blockSetting,
+void BuildProjectCaption(const std::string& /*label*/, const std::string& projectName, std::string blockSetting,
                          std::int16_t useBlockSetting, const std::string& stationKey) {
     // Copies: the callers pass the project globals, which the build rewrites.
-    const std::string labelText = label;
     const std::string name = projectName;
     const std::string wantedKey = stationKey;
     StationChars = kStationCharacters;
@@ -195,7 +194,9 @@ void BuildProjectCaption(const std::string& label, const std::string& projectNam
     if (!name.empty()) {
         addRoot("P1", name, kRootImage);
         expand("P1", true);
-        normalStation = labelText;
+        // The station keeps its own caption under the project's name; the project's descriptive
+        // text (which may be empty) is shown by the current-station item and the caption.
+        normalStation = Entry(e, 1);
         if (host) {
             if (comm::CurrentStationKey.empty()) {
                 if (app::HostStartMode == 1) {

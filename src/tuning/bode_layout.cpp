@@ -58,6 +58,11 @@ LayoutControls PlaceBodeWindow(BodeWindow kind, int innerWidth, int innerHeight,
                 p[n] = {p["SSTab2"].left + 50, p["SSTab2"].top + 350, p["SSTab2"].width - 100,
                         p["SSTab2"].height - 500};
             }
+        // The station's caption and its title keep their place over the right-hand column.
+        if (p.Has("SSTab1") && p.Has("Label2(1)")) {
+            if (p.Has("Label1(1)")) p.Left("Label1(1)", p["SSTab1"].left + 480);
+            p.Left("Label2(1)", p["SSTab1"].left + 1740);
+        }
         if (p.Has("Picture6")) {
             p.Left("Label11", p["Picture6"].left);
             p.Left("Label33", p["Picture6"].left);

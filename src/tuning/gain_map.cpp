@@ -132,6 +132,17 @@ void RedrawGainMap(GainMapView& view) {
     view.SetCommandEnabled(9, app::IsOnline);
 }
 
+bool FitSettleRange() {
+    auto& d = GainSearchData;
+    const int n = GridN();
+    if (n <= 0) return false;
+    const auto [low, high] = FindMatrixMinMax(d.SettleMap, n, n);
+    if (vb::Val(low) >= vb::Val(d.SettleMin) && vb::Val(high) <= vb::Val(d.SettleMax)) return false;
+    d.SettleMin = low;
+    d.SettleMax = high;
+    return true;
+}
+
 void DrawColorMap(GainMapView& view, const GainArray& map, const GainArray& breakMap, const std::string& upper,
                   const std::string& lower, std::int16_t marks) {
     const double low = vb::Val(lower);

@@ -79,6 +79,11 @@ void ShowCellValuesAt(GainMapView& view, int r, int c);
 // The smallest and largest of the rows x columns cells, rounded to whole numbers (halves to the
 // even neighbour), as texts.
 std::pair<std::string, std::string> FindMatrixMinMax(const project::GainArray& map, int rows, int columns);
+// A new result's settling-time display range: when the range held now (the display defaults or a
+// stored file's) leaves out any measured time, it becomes the rounded smallest and largest time, as
+// display optimisation gives it, so the graded map tells the cells apart. A range that holds every
+// time is the person's choice and stays. Returns whether the range changed.
+bool FitSettleRange();
 // The cursor off and every cell white, with the grid.
 void ClearGainMap(GainMapView& view);
 // No result any more: ResultValid 0, Command4 (cursor) and Command5 (display optimisation) off.

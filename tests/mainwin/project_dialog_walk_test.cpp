@@ -175,12 +175,12 @@ TEST_F(ProjectDialogWalkTest, SaveAsCloseAndOpenAgain) {
     EXPECT_TRUE(project::ProjectOpen);
     EXPECT_TRUE(project::ProjectHasFolder);
     EXPECT_EQ(project::ProjectLabel, "The walk");
-    // The tree shows the saved project and its station.
+    // The tree shows the saved project and under it its station by the station's own caption.
     ProjectTreePane& tree = main.TreePane();
     ASSERT_NE(tree.Node("P1"), nullptr);
     EXPECT_EQ(tree.Node("P1")->text(0).toStdString(), "Walk project");
     ASSERT_NE(tree.Node("P20"), nullptr);
-    EXPECT_EQ(tree.Node("P20")->text(0).toStdString(), "The walk");
+    EXPECT_EQ(tree.Node("P20")->text(0).toStdString(), "Axis 1");
     EXPECT_EQ(tree.NodeImage("P20"), 1);
 
     // File > Close project, saving first: the dialog in mode 5, "0215" Yes, then a fresh start.

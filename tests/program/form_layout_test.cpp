@@ -3,7 +3,9 @@
 // again after its own resize at a larger size. A window fails with its controls and their
 // rectangles when two visible sibling controls overlap (but the pairs stacked on purpose, listed
 // below), a caption is wider or taller than its control (the text is cut), a control reaches past
-// its container, or a text is painted in nearly the colour of its background.
+// its container or out of the window's visible area, the window opens larger than the main
+// window's client area, a button or tab shows neither caption nor picture, or a text is painted in
+// a colour too close to its background to be read.
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +13,8 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +43,7 @@
 #include "platform/text/vb_string.h"
 #include "program/program.h"
 #include "support/comm_fixture.h"
+#include "support/form_layout.h"
 #include "support/qt_application.h"
 
 using namespace twr;
@@ -61,6 +66,28 @@ constexpr IntendedStack kIntendedStacks[] = {
      "the zero-line up buttons stand on the strip's top margin, above its first tick"},
     {"macana_frm", "Label3", "Picture1", "the gain graph's frequency labels stand on its bottom edge"},
 };
+
+// Findings known and not mended yet, each with what is wrong; the check reports every other one.
+struct KnownFinding {
+    const char* form;
+    const char* finding;  // a part of the finding's text
+    const char* what;
+};
+constexpr KnownFinding kNotYetMended[] = {
+    {"ParaMlt_frm", "larger than the main window's client area",
+     "the multi-axis parameter grid and its eight buttons are laid out for a wider main window"},
+    {"ParaMlt_frm", "has no caption",
+     "opened outside a host start, the multi-axis window names none of its group tabs"},
+    {"moniCmdStt_frm", "larger than the main window's client area",
+     "the command status monitor's rows are laid out wider than the main window"},
+    {"graph2_frm", "LblDigital", "a digital channel's name in pure red, its curve's colour, on the black frame"},
+};
+
+bool IsNotYetMended(const std::string& form, const std::string& finding) {
+    for (const KnownFinding& k : kNotYetMended)
+        if (form == k.form && finding.find(k.finding) != std::string::npos) return true;
+    return false;
+}
 
 bool IsIntendedStack(const std::string& form, const forms::Control& a, const forms::Control& b) {
     for (const IntendedStack& s : kIntendedStacks) {
@@ -101,6 +128,8 @@ double Contrast(const QColor& a, const QColor& b) {
 }
 // Below this a text cannot be read on its background.
 constexpr double kMinContrast = 1.6;
+// The least perceived contrast of any text (test::PerceivedContrast).
+constexpr double kMinPerceivedContrast = 45;
 
 // The colour behind a control: its own when it paints its background; else an opaque shape it
 // stands on (the panels drawn under labels); else its container's.
@@ -129,10 +158,12 @@ QColor Background(forms::Form& form, forms::Control& c) {
 
 class LayoutCheck {
 public:
-    explicit LayoutCheck(forms::Form& form) : form_(form) {}
+    // `opening`: the window as it opens, which must fit the main window's client area.
+    explicit LayoutCheck(forms::Form& form, bool opening = false) : form_(form), opening_(opening) {}
 
     std::vector<std::string> Run() {
         findings_.clear();
+        if (opening_) FitsTheMainWindow();
         std::vector<forms::Control*> shown;
         for (forms::Control* c : form_.Controls()) {
             QWidget* w = c->Widget();
@@ -141,6 +172,8 @@ public:
         }
         for (std::size_t i = 0; i < shown.size(); ++i) {
             Inside(*shown[i]);
+            InTheVisibleArea(*shown[i]);
+            Blank(*shown[i]);
             Caption(*shown[i]);
             Colours(*shown[i]);
             GridHeadings(*shown[i]);
@@ -149,6 +182,7 @@ public:
                 if (PaintsOwnArea(*shown[j])) Overlap(*shown[i], *shown[j]);
             }
         }
+        std::erase_if(findings_, [this](const std::string& f) { return IsNotYetMended(form_.Name(), f); });
         return findings_;
     }
 
@@ -186,6 +220,45 @@ private:
         const QWidget* parent = w->parentWidget();
         if (!parent) return;
         if (!parent->rect().contains(w->geometry())) Add(c, "reaches past its container " + Rect(parent->rect()));
+    }
+
+    // A window of the main window opens inside its client area.
+    void FitsTheMainWindow() {
+        auto* sub = qobject_cast<QMdiSubWindow*>(form_.Window());
+        QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+        if (!area) return;
+        const QRect client = area->viewport()->rect();
+        if (sub->width() > client.width() || sub->height() > client.height())
+            findings_.push_back(form_.Name() + " opens at " + Rect(sub->geometry()) +
+                                ", larger than the main window's client area " + Rect(client));
+    }
+
+    // Every control lies wholly inside what the window shows of it: within each container it
+    // stands in, up to the window's client area.
+    void InTheVisibleArea(forms::Control& c) {
+        QWidget* w = c.Widget();
+        QWidget* top = form_.Widget();
+        if (w == top || !top->isAncestorOf(w)) return;
+        const QRect own(w->mapTo(top, QPoint(0, 0)), w->size());
+        QRect shown = own;
+        for (QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+            shown &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+        shown &= top->rect();
+        if (shown != own) Add(c, "lies partly outside the window's visible area " + Rect(top->rect()));
+    }
+
+    // A button or a tab that a person sees shows a caption or a picture.
+    void Blank(forms::Control& c) {
+        QWidget* w = c.Widget();
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            if (button->text().trimmed().isEmpty() && button->icon().isNull()) Add(c, "is a blank button");
+            return;
+        }
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i) && tabs->tabText(i).trimmed().isEmpty() && tabs->tabIcon(i).isNull())
+                    Add(c, "tab " + std::to_string(i) + " has no caption");
+        }
     }
 
     void Caption(forms::Control& c) {
@@ -263,8 +336,11 @@ private:
         if (dynamic_cast<forms::TabControl*>(&c) || dynamic_cast<forms::Frame*>(&c)) return;
         const QColor fg = w->palette().color(w->foregroundRole());
         const QColor bg = Background(form_, c);
-        if (Contrast(fg, bg) < kMinContrast)
-            Add(c, "text \"" + c.Caption() + "\" in " + fg.name().toStdString() + " on " + bg.name().toStdString());
+        // A disabled caption is dimmed on purpose.
+        if (Contrast(fg, bg) < kMinContrast ||
+            (w->isEnabled() && test::PerceivedContrast(fg, bg) < kMinPerceivedContrast))
+            Add(c, "text \"" + c.Caption() + "\" in " + fg.name().toStdString() + " on " + bg.name().toStdString() +
+                       " is hard to read");
     }
 
     // A grid's heading rows (its fixed rows): each heading fits its column, as a caption fits its
@@ -296,6 +372,7 @@ private:
     }
 
     forms::Form& form_;
+    bool opening_ = false;
     std::vector<std::string> findings_;
 };
 
@@ -418,7 +495,7 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
                 continue;
             }
             Picture(*form, type, "design");
-            const std::vector<std::string> atDesign = LayoutCheck(*form).Run();
+            const std::vector<std::string> atDesign = LayoutCheck(*form, true).Run();
             EXPECT_TRUE(atDesign.empty()) << Report(*form, "at design size", atDesign);
             QWidget* window = form->Window();
             window->resize(window->width() * 5 / 4, window->height() * 5 / 4);
@@ -501,6 +578,66 @@ TEST_F(FormLayoutTest, ACutGridHeadingIsFound) {
     form.grid->SetColWidth(2, 4000);
     form.grid->SetColWidth(1, 1200);
     EXPECT_EQ(LayoutCheck(form).Run(), std::vector<std::string>{});
+    form.Unload();
+}
+
+// Each rule of the readability check on a window of its own: a button with neither caption nor
+// picture, a tab without a caption, a control past the window's edge, black on pure red, a
+// caption of three lines in a label of one; mended, the window has no finding. The window folders'
+// checks (ReadabilityFindings) find the same.
+TEST_F(FormLayoutTest, BlankButtonsCaptionlessTabsHiddenControlsAndFaintCaptionsAreFound) {
+    class PlantedForm final : public forms::Form {
+    public:
+        PlantedForm() : forms::Form("planted_frm", forms::FormKind::TopLevel) {
+            Move(0, 0, 6000, 4500);
+            button = std::make_unique<forms::CommandButton>(*this, "Command1");
+            button->Move(120, 120, 1200, 375);
+            tabs = std::make_unique<forms::TabControl>(*this, "SSTab1", -1, nullptr, 2);
+            tabs->Move(1500, 120, 3000, 1200);
+            tabs->SetTabCaption(0, "First");
+            tabs->SetTabCaption(1, "");
+            far = std::make_unique<forms::Label>(*this, "Label1");
+            far->Move(120, 1500, 1500, 255);
+            far->SetCaption("Far");
+            faint = std::make_unique<forms::Label>(*this, "Label2");
+            faint->Move(120, 2000, 1500, 255);
+            faint->SetCaption("Resonance");
+            faint->SetBackColor(forms::RGB(255, 0, 0));
+            lines = std::make_unique<forms::Label>(*this, "Label3");
+            lines->Move(120, 2500, 2400, 255);
+            lines->SetCaption("Motor speed\n[r/min]\n(operating point)");
+        }
+        std::unique_ptr<forms::CommandButton> button;
+        std::unique_ptr<forms::TabControl> tabs;
+        std::unique_ptr<forms::Label> far, faint, lines;
+    } form;
+    form.Show(forms::vbModeless);
+    QApplication::processEvents();
+    form.far->Move(form.ScaleWidth() - 300, 1500, 1500, 255);
+    const auto has = [](const std::vector<std::string>& findings, const std::string& part) {
+        return std::any_of(findings.begin(), findings.end(),
+                           [&](const std::string& f) { return f.find(part) != std::string::npos; });
+    };
+    const std::vector<std::string> found = LayoutCheck(form).Run();
+    EXPECT_TRUE(has(found, "Command1 (")) << testing::PrintToString(found);
+    EXPECT_TRUE(has(found, "is a blank button"));
+    EXPECT_TRUE(has(found, "tab 1 has no caption"));
+    EXPECT_TRUE(has(found, "Label1 (") && has(found, "outside the window's visible area"));
+    EXPECT_TRUE(has(found, "\"Resonance\" in #000000 on #ff0000 is hard to read"));
+    EXPECT_TRUE(has(found, "Label3 (") && has(found, "pixels high"));
+    const std::vector<std::string> folders = test::ReadabilityFindings(form);
+    for (const char* part : {"Command1 is a blank button", "SSTab1 tab 1 has no caption", "Label1 lies partly outside",
+                             "Label2 \"Resonance\" is hard to read", "Label3 cuts its lines"})
+        EXPECT_TRUE(has(folders, part)) << part << ": " << testing::PrintToString(folders);
+
+    form.button->SetCaption("Apply");
+    form.tabs->SetTabCaption(1, "Second");
+    form.far->Move(120, 1500, 1500, 255);
+    form.faint->SetForeColor(forms::vbWhite);
+    form.lines->Move(120, 2500, 2400, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(LayoutCheck(form).Run(), std::vector<std::string>{});
+    EXPECT_EQ(test::ReadabilityFindings(form), std::vector<std::string>{});
     form.Unload();
 }
 

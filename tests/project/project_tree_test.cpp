@@ -195,13 +195,20 @@ TEST_F(ProjectTreeTest, NormalStartWithoutProjectTakesTheDefaultsAndRewritesTheC
     Build("", "0007");
     EXPECT_EQ(tree.Children("P201"),
               (std::vector<std::pair<std::string, std::string>>{{"P20310", "PA"}, {"P203110", "Block"}}));
-    // With a project name the root and station show the caller's texts; "*" items need a station.
+    // With a project name the root shows it and the station keeps its own caption; the project's
+    // text goes to the "*" item, which needs a station.
     ProjectLabel = "My text";
     comm::CurrentStationKey = "1";
     Build("My project", "000B");
     EXPECT_EQ(tree.Find("P1")->text, "My project");
     EXPECT_EQ(tree.Find("P12")->text, "Current[My text]");
-    EXPECT_EQ(tree.Find("P20")->text, "My text");
+    EXPECT_EQ(tree.Find("P20")->text, "Default label");
+    // A project without a descriptive text still has its station and groups.
+    ProjectLabel.clear();
+    Build("My project", "000B");
+    ASSERT_NE(tree.Find("P20"), nullptr);
+    EXPECT_EQ(tree.Find("P20")->text, "Default label");
+    EXPECT_EQ(tree.Children("P20").size(), 3u);
 }
 
 TEST_F(ProjectTreeTest, GroupsAndKeysFollowTheChildCountsAndTheBlockFile) {

@@ -1,6 +1,8 @@
 // The layout check of a window test, container by container: the visible text controls of one
 // container that overlap, reach out of it, cut their caption, or draw it in another face than
-// the one the windows are laid out for.
+// the one the windows are laid out for; and over the whole window (ReadabilityFindings, which the
+// window folders' own checks add too): a control outside the window's visible area, a button or
+// tab with neither caption nor picture, a caption too close in colour to its background.
 #pragma once
 #include <QCheckBox>
 #include <QColor>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRawFont>
+#include <QTabWidget>
 #include <QWidget>
 #include <cmath>
 
@@ -74,6 +77,65 @@ inline double PerceivedContrast(const QColor& text, const QColor& background) {
     return (std::abs(s) - 0.027) * 100;
 }
 
+// The colour a widget's text stands on: its own background where it paints one, else that of
+// the first container that does, else its window's.
+inline QColor DrawnBackground(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->autoFillBackground() || p->isWindow() || qobject_cast<const QPushButton*>(p))
+            return p->palette().color(p->backgroundRole());
+    return QColor(Qt::white);
+}
+
+// The least perceived contrast of any text.
+inline constexpr double kLeastTextContrast = 45;
+
+inline std::vector<std::string> ReadabilityFindings(forms::Form& form) {
+    std::vector<std::string> findings;
+    QWidget* top = form.Widget();
+    // A page laid out for printing is never shown: only a window on the screen has a visible area.
+    const bool onScreen = form.Window()->isVisible();
+    for (forms::Control* c : form.Controls()) {
+        QWidget* w = c->Widget();
+        if (!w || w == top || !w->isVisibleTo(form.Window()) || !top->isAncestorOf(w)) continue;
+        // Wholly inside every container it stands in, up to the window's client area.
+        const QRect own(w->mapTo(top, QPoint(0, 0)), w->size());
+        QRect shown = own;
+        for (QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+            shown &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+        shown &= top->rect();
+        if (onScreen && shown != own)
+            findings.push_back(c->QualifiedName() + " lies partly outside the window's visible area");
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            if (button->text().trimmed().isEmpty() && button->icon().isNull())
+                findings.push_back(c->QualifiedName() + " is a blank button");
+        }
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i) && tabs->tabText(i).trimmed().isEmpty() && tabs->tabIcon(i).isNull())
+                    findings.push_back(c->QualifiedName() + " tab " + std::to_string(i) + " has no caption");
+        }
+        const bool captioned = qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) ||
+                               qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
+        // A disabled caption is dimmed on purpose.
+        if (captioned && w->isEnabled() && c->Caption().find_first_not_of(' ') != std::string::npos) {
+            const QColor text = w->palette().color(w->foregroundRole());
+            if (PerceivedContrast(text, DrawnBackground(w)) < kLeastTextContrast)
+                findings.push_back(c->QualifiedName() + " \"" + c->Caption() + "\" is hard to read in " +
+                                   text.name().toStdString() + " on " + DrawnBackground(w).name().toStdString());
+        }
+        // A caption of several lines, wrapped as the label wraps it, within the label's height.
+        if (auto* label = qobject_cast<QLabel*>(w);
+            label && !label->text().isEmpty() && label->textFormat() != Qt::RichText) {
+            const QFontMetrics fm(label->font());
+            const QRect needed = fm.boundingRect(
+                label->contentsRect(), (label->wordWrap() ? Qt::TextWordWrap : 0) | Qt::AlignLeft, label->text());
+            if (needed.height() > fm.height() + 1 && needed.height() > label->contentsRect().height())
+                findings.push_back(c->QualifiedName() + " cuts its lines \"" + c->Caption() + "\"");
+        }
+    }
+    return findings;
+}
+
 inline std::vector<std::string> FormLayoutFindings(forms::Form& form) {
     std::vector<std::string> findings;
     std::vector<forms::Control*> shown;
@@ -87,7 +149,11 @@ inline std::vector<std::string> FormLayoutFindings(forms::Form& form) {
         if (!w->parentWidget()->rect().contains(w->geometry())) findings.push_back(c->QualifiedName() + " reaches out");
         if (auto face = FaceFinding(c->QualifiedName(), w->font())) findings.push_back(*face);
         const QFontMetrics fm(w->font());
-        const int room = qobject_cast<QLabel*>(w) ? w->contentsRect().width() : w->width() - 24;
+        // A push button's caption has its frame's few pixels each side; a check box's and an
+        // option's also have the indicator.
+        const int room = qobject_cast<QLabel*>(w)        ? w->contentsRect().width()
+                         : qobject_cast<QPushButton*>(w) ? w->width() - 8
+                                                         : w->width() - 24;
         if (fm.horizontalAdvance(QString::fromStdString(c->Caption())) > room)
             findings.push_back(c->QualifiedName() + " cuts \"" + c->Caption() + "\"");
     }
@@ -98,6 +164,7 @@ inline std::vector<std::string> FormLayoutFindings(forms::Form& form) {
             if (a->parentWidget() == b->parentWidget() && a->geometry().intersects(b->geometry()))
                 findings.push_back(shown[i]->QualifiedName() + " overlaps " + shown[j]->QualifiedName());
         }
+    for (std::string& f : ReadabilityFindings(form)) findings.push_back(std::move(f));
     return findings;
 }
 

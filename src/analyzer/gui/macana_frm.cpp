@@ -33,6 +33,7 @@
 #include "platform/text/fixed_record.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_color.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "project/project_state.h"
@@ -54,6 +55,19 @@ constexpr int kCommentBytes = 50;
 
 const char* const kRunWindows[] = {"manadat_frm", "manaope_frm", "manamsg_frm"};
 
+// The window's design size, also its least size (twips): it holds every control of the window.
+constexpr int kDesignWidth = 10110;
+constexpr int kDesignHeight = 8400;
+
+// The text colour that reads on a background: white on a dark or strong colour (pure red,
+// magenta, dark red, blue), black on a light one (white, yellow, cyan, green).
+forms::VbColor TextColourOn(forms::VbColor background) {
+    const double r = (background & 0xFF) / 255.0, g = ((background >> 8) & 0xFF) / 255.0,
+                 b = ((background >> 16) & 0xFF) / 255.0;
+    const double luminance = 0.2126 * r * r + 0.7152 * g * g + 0.0722 * b * b;
+    return luminance < 0.3 ? forms::vbWhite : forms::vbBlack;
+}
+
 }  // namespace
 
 // The window's controls as the gain/phase drawing, its scale and cursor controls and the layout
@@ -64,14 +78,18 @@ public:
         : BodeWindowView(w, tuning::BodeWindow::Analyzer, tuning::GainZeroY, tuning::GainPerDiv, tuning::PhaseZeroY,
                          tuning::PhasePerDiv) {}
     void SetMarkerSwatchColor(int marker, forms::VbColor color) override {
-        (marker == 1 ? w_.Label7 : w_.Label6)[0]->SetBackColor(color);
+        forms::Label& legend = marker == 1 ? *w_.Label7[0] : *w_.Label6[0];
+        legend.SetBackColor(color);
+        // The legend's text reads on its swatch (white on the resonance line's red).
+        legend.SetForeColor(TextColourOn(color));
     }
     void SetMarkerFreqText(int marker, const std::string& text) override {
         (marker == 1 ? w_.Text4 : w_.Text3)->SetText(text);
     }
     void SetMarkerValueText(int marker, int row, const std::string& text) override {
         if (row == 2 || row == 3)
-            (marker == 1 ? w_.Label7 : w_.Label6)[static_cast<std::size_t>(row)]->SetCaption(text);
+            (marker == 1 ? w_.Label7[static_cast<std::size_t>(row)] : w_.Label6[static_cast<std::size_t>(row)])
+                ->SetCaption(text);
     }
     tuning::AnalyzerButtonsView* AnalyzerButtons() override { return this; }
     // AnalyzerButtonsView
@@ -87,7 +105,11 @@ public:
         }
     }
     void SetSlotButtonBackColor(int slot, forms::VbColor color) override {
-        if (slot >= 1 && slot <= 7) w_.Command13[static_cast<std::size_t>(slot)]->SetBackColor(color);
+        if (slot < 1 || slot > 7) return;
+        forms::CommandButton& button = *w_.Command13[static_cast<std::size_t>(slot)];
+        button.SetBackColor(color);
+        // The current slot's dark grey takes a white number.
+        button.SetForeColor(TextColourOn(color));
     }
     void SetCursorTab(int tab) override { w_.SSTab2->SetTab(tab); }
 };
@@ -170,7 +192,10 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     for (int i = 0; i < 4; ++i) {
         Label6[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label6", i, markers);
         Label7[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label7", i, markers);
+        Label5[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label5", i, markers);
     }
+    for (int i = 4; i < 8; ++i)
+        Label6[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label6", i, markers);
     Text4 = std::make_unique<forms::TextBox>(*this, "Text4", -1, markers);
     Text3 = std::make_unique<forms::TextBox>(*this, "Text3", -1, markers);
     for (int i = 0; i < 3; ++i) {
@@ -203,23 +228,28 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     for (int i = 0; i < 2; ++i)
         Command2[static_cast<std::size_t>(i)] = std::make_unique<forms::CommandButton>(*this, "Command2", i, bottom);
     Command9 = std::make_unique<forms::CommandButton>(*this, "Command9", -1, bottom);
+    Picture10 = std::make_unique<forms::PictureBox>(*this, "Picture10", -1, bottom);
+    Label29 = std::make_unique<forms::Label>(*this, "Label29", -1, bottom);
     Picture8 = std::make_unique<forms::PictureBox>(*this, "Picture8", -1, bottom);
-    for (int i = 1; i <= 7; ++i)
+    for (int i = 1; i <= 7; ++i) {
         Command13[static_cast<std::size_t>(i)] =
             std::make_unique<forms::CommandButton>(*this, "Command13", i, Picture8->Widget());
+        Label32[static_cast<std::size_t>(i)] = std::make_unique<forms::Label>(*this, "Label32", i, Picture8->Widget());
+    }
     Label34 = std::make_unique<forms::Label>(*this, "Label34", -1, bottom);
     Text5 = std::make_unique<forms::TextBox>(*this, "Text5", -1, bottom);
     Command14 = std::make_unique<forms::CommandButton>(*this, "Command14");
 
-    Move(0, 0, 9500, 7800);
+    Move(0, 0, kDesignWidth, kDesignHeight);
     // The design: the graphs on the left with their scale columns, the right-hand column of tabs
     // and panels (the layout puts it at the window's right edge).
     constexpr int kColumn = 5160;  // the right-hand column's left at the design size
+    constexpr int kColumnWidth = 4800;
     Label1[0]->Move(120, 120, 900, 255);
     Label2[0]->Move(1080, 120, 3960, 255);
-    Label1[1]->Move(5640, 120, 1200, 255);
-    Label2[1]->Move(6900, 120, 2300, 255);
-    SSTab1->Move(kColumn, 480, 4200, 2280);
+    Label1[1]->Move(kColumn + 480, 120, 1200, 255);
+    Label2[1]->Move(kColumn + 1740, 120, 2300, 255);
+    SSTab1->Move(kColumn, 480, kColumnWidth, 2280);
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int top = 240 + i * 600;
@@ -239,21 +269,26 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
     Option2[1]->Move(120, 1020, 1680, 315);
     Option2[2]->Move(120, 1020, 1680, 315);
     Text2->Move(120, 480, 900, 315);
-    SSTab2->Move(kColumn, 2790, 4200, 1380);
-    // Marker panel: one row a marker, every label of the row of the marker's family (Label7 the
-    // resonance wp1, drawn in light red, Label6 the anti-resonance wz1, drawn in yellow): the
-    // legend on the marker line's colour, the frequency box, its unit, then gain and phase at the
-    // marker.
-    Label7[0]->Move(60, 120, 1500, 285);
-    Text4->Move(1620, 90, 720, 315);
-    Label7[1]->Move(2370, 120, 330, 285);
-    Label7[2]->Move(2730, 120, 600, 285);
-    Label7[3]->Move(3360, 120, 600, 285);
-    Label6[0]->Move(60, 540, 1500, 285);
-    Text3->Move(1620, 510, 720, 315);
-    Label6[1]->Move(2370, 540, 330, 285);
-    Label6[2]->Move(2730, 540, 600, 285);
-    Label6[3]->Move(3360, 540, 600, 285);
+    SSTab2->Move(kColumn, 2790, kColumnWidth, 1500);
+    // Marker panel: a title row (marker, frequency, gain, phase), then one row a marker, every
+    // label of the row of the marker's family (Label7 the resonance wp1, drawn in light red,
+    // Label6 the anti-resonance wz1, drawn in yellow): the legend on the marker line's colour, the
+    // frequency box, its unit, then gain and phase at the marker with their units.
+    Label5[3]->Move(60, 45, 1440, 255);
+    Label5[0]->Move(1560, 45, 1050, 255);
+    Label5[1]->Move(2640, 45, 840, 255);
+    Label5[2]->Move(3540, 45, 960, 255);
+    for (int row = 0; row < 2; ++row) {
+        const auto family = [&](std::size_t item) -> forms::Label& { return row == 0 ? *Label7[item] : *Label6[item]; };
+        const int top = 390 + row * 390;
+        family(0).Move(60, top, 1440, 285);
+        (row == 0 ? Text4 : Text3)->Move(1560, top - 30, 720, 315);
+        family(1).Move(2310, top, 300, 285);
+        family(2).Move(2640, top, 540, 285);
+        Label6[static_cast<std::size_t>(4 + 2 * row)]->Move(3210, top, 300, 285);
+        family(3).Move(3540, top, 540, 285);
+        Label6[static_cast<std::size_t>(5 + 2 * row)]->Move(4110, top, 420, 285);
+    }
     for (auto* l : {Label7[2].get(), Label7[3].get(), Label6[2].get(), Label6[3].get()}) l->SetAlignment(1);
     // Cursor read-out: frequency, gain and phase under the cursor.
     for (int i = 0; i < 3; ++i) {
@@ -264,38 +299,46 @@ macana_frm::macana_frm() : Form("macana_frm", forms::FormKind::MdiChild) {
         Label30[k]->SetAlignment(1);
         Label23[k]->Move(2880, top, 600, 255);
     }
-    Label11->Move(kColumn, 4200, 2400, 255);
+    Label11->Move(kColumn, 4320, 2400, 255);
     Label11->SetCaption("Model response");
     Label11->SetForeColor(forms::vbRed);
     Label11->SetVisible(false);
-    Label33->Move(kColumn, 4200, 2400, 255);
+    Label33->Move(kColumn, 4320, 2400, 255);
     Label33->SetCaption("Older file");
     Label33->SetForeColor(forms::vbRed);
     Label33->SetVisible(false);
-    Picture6->Move(kColumn, 4485, 4200, 885);
+    Picture6->Move(kColumn, 4605, kColumnWidth, 885);
     for (int i = 0; i < 3; ++i) {
         forms::CommandButton* top[] = {Command8.get(), Command5.get(), Command12.get()};
         forms::CommandButton* low[] = {Command11.get(), Command16.get(), Command15.get()};
         top[i]->Move(45 + i * 1350, 45, 1320, 375);
         low[i]->Move(45 + i * 930, 465, 900, 375);
     }
-    Picture7->Move(kColumn, 5640, 4200, 1740);
+    Picture7->Move(kColumn, 5760, kColumnWidth, 2190);
     Command1[0]->Move(45, 45, 1320, 375);
     Command10->Move(1395, 45, 1320, 375);
     Command6->Move(2745, 45, 1320, 375);
     Command2[0]->Move(45, 465, 1320, 375);
     Command2[1]->Move(1395, 465, 1320, 375);
     Command9->Move(2745, 465, 1320, 375);
-    Picture8->Move(45, 885, 4020, 375);
+    Picture10->Move(4110, 532, 240, 240);
+    Label29->Move(45, 885, 3000, 255);
+    Picture8->Move(45, 1170, 4680, 630);
+    // The overlay slots with their colours' names below them, on the slot's colour.
+    static const char* const kSlotColourNames[8] = {"", "white", "yellow", "purple", "cyan", "red", "green", "blue"};
     for (int i = 1; i <= 7; ++i) {
-        forms::CommandButton& slot = *Command13[static_cast<std::size_t>(i)];
-        slot.Move((i - 1) * 570, 0, 540, 375);
+        const auto k = static_cast<std::size_t>(i);
+        forms::CommandButton& slot = *Command13[k];
+        slot.Move((i - 1) * 660, 0, 630, 375);
         slot.SetCaption(std::to_string(i));
+        Label32[k]->Move((i - 1) * 660, 375, 630, 255);
+        Label32[k]->SetAlignment(2);
+        Label32[k]->SetCaption(kSlotColourNames[k]);
     }
-    Label34->Move(45, 1335, 1000, 255);
-    Text5->Move(1095, 1305, 2970, 315);
+    Label34->Move(45, 1860, 1000, 255);
+    Text5->Move(1095, 1830, 2970, 315);
     Text5->Change = [this] { CommentChanged(); };
-    Command14->Move(kColumn + 3250, 5040, 940, 375);
+    Command14->Move(kColumn + 3250, 5160, 940, 375);
     Command14->SetVisible(false);
     SetKeyPreview(true);
 
@@ -519,6 +562,11 @@ void macana_frm::Form_Load() {
         tuning::OverlaySlot = 1;
         tuning::OverlayFull = false;
         tuning::OverlayColors = {15, 14, 13, 11, 4, 10, 9};
+        for (std::size_t i = 1; i <= 7; ++i) {
+            const forms::VbColor colour = vb::QBColor(tuning::OverlayColors[i - 1]);
+            Label32[i]->SetBackColor(colour);
+            Label32[i]->SetForeColor(TextColourOn(colour));
+        }
         ResetGraphScale();
         // A table without the analyzer's commands is a load failure: the run would send empty ones.
         ReadAnalyzerCommands(Fields.commandEntries);
@@ -551,6 +599,11 @@ void macana_frm::Form_Load() {
         Label6[0]->SetCaption(FormTexts[26]);
         Label6[1]->SetCaption(FormTexts[38]);
         Label7[1]->SetCaption(FormTexts[38]);
+        for (int i = 0; i < 4; ++i) {
+            Label5[static_cast<std::size_t>(i)]->SetCaption(FormTexts[static_cast<std::size_t>(21 + i)]);
+            Label6[static_cast<std::size_t>(4 + i)]->SetCaption(FormTexts[i % 2 == 0 ? 57 : 58]);
+        }
+        Label29->SetCaption(FormTexts[59]);
         Label12->SetCaption(FormTexts[30]);
         Label13->SetCaption(FormTexts[31]);
         Label17->SetCaption(FormTexts[34]);
@@ -811,17 +864,30 @@ void macana_frm::Command9_Click() {
     using namespace tuning;
     if (OverlayMode != 0) {
         Command9->SetBackColor(12632256);
+        Label29->SetVisible(false);
         Picture8->SetVisible(false);
+        ShowOverlayLamp("OFF.bmp");
         OverlaySlot = 1;
         OverlayFull = false;
         OverlayMode = 0;
         Label2[0]->SetCaption(AnalyzerBaseFilePath);
     } else {
         Command9->SetBackColor(0xC0FFFF);
+        Label29->SetVisible(true);
         Picture8->SetVisible(true);
+        ShowOverlayLamp("ON.bmp");
         OverlayMode = 1;
     }
     DrawResult();
+}
+
+void macana_frm::ShowOverlayLamp(const std::string& file) {
+    try {
+        Picture10->SetPicture(forms::LoadPicture(app::DataFolder + file));
+    } catch (const vb::VbError&) {
+        // A lamp picture missing from the data folder leaves the lamp empty; the button's colour
+        // still tells the overlay's state.
+    }
 }
 
 void macana_frm::Command13_Click(int slot) {
@@ -869,7 +935,7 @@ void macana_frm::Form_Resize() {
     // Minimised (this window or the main window), nothing moves and nothing is drawn.
     if (WindowState() == forms::vbMinimized || (app::Shell() && app::Shell()->MainWindowMinimized())) return;
     // The captions are the lasting record of the scales: the zero lines follow the new heights.
-    graphView_->LayoutAndDraw(7800, 9500);
+    graphView_->LayoutAndDraw(kDesignHeight, kDesignWidth);
 }
 
 void macana_frm::DrawResult() {

@@ -48,9 +48,12 @@ public:
     std::array<std::unique_ptr<forms::OptionButton>, 6> Option2;
     std::unique_ptr<forms::TextBox> Text2;  // unit coefficient (hidden)
     // Marker legends: item 0 the swatch and title, 1 the unit, 2 the gain and 3 the phase at the
-    // marker (Label7 marker 1, Label6 marker 2).
-    std::array<std::unique_ptr<forms::Label>, 4> Label6;
+    // marker (Label7 marker 1, Label6 marker 2); Label6(4..7) the units of the gain and phase
+    // values (dB, deg: items 4, 5 in the resonance row, 6, 7 in the anti-resonance row).
+    std::array<std::unique_ptr<forms::Label>, 8> Label6;
     std::array<std::unique_ptr<forms::Label>, 4> Label7;
+    // The marker panel's column titles: frequency, gain, phase, marker.
+    std::array<std::unique_ptr<forms::Label>, 4> Label5;
     // The frequency labels under the gain (Label3) and phase (Label4) graphs: "0.1" ... "4.5kHz".
     std::array<std::unique_ptr<forms::Label>, 6> Label3;
     std::array<std::unique_ptr<forms::Label>, 6> Label4;
@@ -97,8 +100,11 @@ public:
     std::unique_ptr<forms::CommandButton> Command16;  // black-and-white drawing
     // The overlay: its button, and the slot buttons Command13(1..7) on Picture8.
     std::unique_ptr<forms::CommandButton> Command9;
+    std::unique_ptr<forms::PictureBox> Picture10;  // the overlay's on/off lamp
+    std::unique_ptr<forms::Label> Label29;         // title of the colour order
     std::unique_ptr<forms::PictureBox> Picture8;
     std::array<std::unique_ptr<forms::CommandButton>, 8> Command13;  // items 1..7
+    std::array<std::unique_ptr<forms::Label>, 8> Label32;            // items 1..7: the slots' colours
     // The cursor lines over the gain (0) and phase (1) graphs.
     std::array<std::unique_ptr<forms::PictureBox>, 2> Picture5;
     // 1 while the cursor lines and read-out are shown.
@@ -135,6 +141,7 @@ public:
     void Command9_Click();
     void Command11_Click();
     void Command13_Click(int slot);
+    void ShowOverlayLamp(const std::string& file);
     void Command14_Click();
     void Command16_Click();
     // A file dropped on either graph.

@@ -260,11 +260,10 @@ void prtmacana_frm::Init() {
         Text1[i]->SetCaption(a->Text1[i]->Text());
     }
     // The read-outs' column titles and units are the cursor read-out's: frequency, gain, phase.
-    for (std::size_t i = 0; i < 3; ++i) Label5[i]->SetCaption(a->Label31[i]->Caption());
+    for (std::size_t i = 0; i < 3; ++i) Label5[i]->SetCaption(a->Label5[i]->Caption());
     Label6[1]->SetCaption(a->Label6[1]->Caption());
     Label7[1]->SetCaption(a->Label7[1]->Caption());
-    for (std::size_t i : {4u, 6u}) Label6[i]->SetCaption(a->Label23[1]->Caption());
-    for (std::size_t i : {5u, 7u}) Label6[i]->SetCaption(a->Label23[2]->Caption());
+    for (std::size_t i = 4; i < 8; ++i) Label6[i]->SetCaption(a->Label6[i]->Caption());
     Label22->SetCaption(vb::CStr(tuning::GainPerDiv));
     Label23->SetCaption(vb::CStr(tuning::PhasePerDiv));
 }

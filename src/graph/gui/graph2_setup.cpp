@@ -432,6 +432,12 @@ void graph2_frm::AssignTexts() {
     lblCH3->SetCaption(t[55]);
     lblChBar[2]->SetCaption(t[55]);
     BtnTune->SetCaption(t[127]);
+    BtnTuning->SetCaption(t[14]);
+    // The zero-line and history buttons name their direction.
+    for (auto& b : BtnGraphUp) b->SetCaption("\u25B2");
+    for (auto& b : BtnGraphDown) b->SetCaption("\u25BC");
+    btnPrevious[0]->SetCaption("\u25C0");
+    btnPrevious[1]->SetCaption("\u25B6");
     m_sStatusMsg[1] = t[23];
     m_sStatusMsg[2] = t[24];
     m_sStatusMsg[3] = t[25];

@@ -188,12 +188,12 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
     Place(*BtnQuit, W - 101 - 2, H - 21 - 2, 101, 21);
     Place(*BtnYOptimaze, 2, H - 21 - 2, 126, 21);
     // The channel box holds the CH1 row and three caption lines below it.
-    const double s1Height = 68, s1Top = H - 21 - 2 - s1Height - 2;
+    const double s1Height = 72, s1Top = H - 21 - 2 - s1Height - 2;
     Place(*Shape1[1], 2, s1Top, 250, s1Height);
     Place(*lblClick[0], 190, s1Top, 4, 4);
     Place(*lblCH1, 70, s1Top + 7.871, 60, 14);
     Place(*lblCHJK[0], 132, s1Top + 7.871, 56, 14);
-    Place(*LblCh[0], 70, s1Top + 24, 118, 42);
+    Place(*LblCh[0], 70, s1Top + 24, 118, 46);  // three lines
     Place(*CmbYDiv0, 6, s1Top, 57, 22);
     Place(*LblChScl0, 6, s1Top + 24, 57, 13);
     Place(*BtnGraphUp0, 6, s1Top - 18 - 18, 16, 16);
@@ -247,7 +247,7 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
     Place(*Label1[1], 22, 74, 190, 14);
     Place(*lblCH2, 214, 60, 50, 14);
     Place(*lblCHJK[1], 266, 60, 56, 14);
-    Place(*LblCh[1], 214, 74, 118, 42);
+    Place(*LblCh[1], 214, 74, 118, 46);
     Place(*lblClick[1], 324, 60, 4, 4);
     Place(*lblMsg, 10, 10, 300, 16);
     // The panel: rows A, B and A-B of time, speed and torque, and the slope.

@@ -337,6 +337,11 @@ void graphFFT_frm::Form_Load() {
     m_sDspText.assign(kTextCount + 1, std::string());
     try {
         app::ApplyFormLook(*this, -1);
+        // The channel captions take the curves' colours (white, green) or, in gray mode, white:
+        // both are read on a dark ground, as on the graph.
+        for (forms::Label* l :
+             {lblCH1.get(), lblCH2.get(), LblCh[0].get(), LblCh[1].get(), lblCHJK[0].get(), lblCHJK[1].get()})
+            l->SetBackColor(forms::vbBlack);
         if (app::LanguageCode != "JP") {
             for (auto& l : lblCH1Y) l->SetFontSize(8);
             for (auto& l : lblCH2Y) l->SetFontSize(8);
@@ -441,7 +446,19 @@ void graphFFT_frm::SetGraph2Dt() {
     const Graph2Captions c = source->Captions();
     lblCH1->SetCaption(c.lblCH1.text);
     lblCH2->SetCaption(c.lblCH2.text);
-    for (std::size_t i = 0; i < 2; ++i) LblCh[i]->SetCaption(c.LblCh[i].text);
+    // The signal's name and unit on the one line the window gives them.
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::string caption;
+        for (const char ch : c.LblCh[i].text) {
+            const bool lineEnd = ch == '\r' || ch == '\n';
+            if (!lineEnd)
+                caption += ch;
+            else if (!caption.empty() && caption.back() != ' ')
+                caption += ' ';
+        }
+        if (!caption.empty() && caption.back() == ' ') caption.pop_back();
+        LblCh[i]->SetCaption(caption);
+    }
     const bool multi = GraphMltMode != 0;
     for (std::size_t i = 0; i < 2; ++i) {
         lblCHJK[i]->SetVisible(multi);
@@ -811,6 +828,11 @@ void graphFFTprt_frm::Form_Load() {
         copy(*Label9, *w.Label9);
         copy(*LblCh[0], *w.LblCh[0]);
         copy(*LblCh[1], *w.LblCh[1]);
+        // The page's narrow channel boxes take the signal's name and unit on their own lines.
+        if (const Graph2Window* graph = LoadedGraph2Window()) {
+            const Graph2Captions c = graph->Captions();
+            for (std::size_t i = 0; i < 2; ++i) LblCh[i]->SetCaption(c.LblCh[i].text);
+        }
         for (forms::Control* c : std::initializer_list<forms::Control*>{lblFile[0].get(), lblFile[1].get(),
                                                                         lblFileName.get(), lblMemo.get()})
             c->SetVisible(false);

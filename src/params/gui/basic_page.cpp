@@ -17,6 +17,7 @@
 #include "params/param_definition.h"
 #include "params/param_tables.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/picture.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 
@@ -25,6 +26,15 @@ namespace twr::params {
 namespace {
 
 constexpr int kKeyJ = 74;
+
+// A dialog button of the page carries its picture from the data folder; without the file it is
+// left as it is.
+void ShowButtonPicture(forms::CommandButton& button, const std::string& file) {
+    try {
+        button.SetPicture(forms::LoadPicture(app::DataFolder + file));
+    } catch (const vb::VbError&) {
+    }
+}
 
 const std::string& PA(int number) { return app::ParamTable[static_cast<std::size_t>(number)][1].Value; }
 
@@ -179,6 +189,7 @@ void paramet_frm::BuildBasicPage() {
     }
     Command3 = std::make_unique<CommandButton>(*this, "Command3", -1, in(4));
     Command3->Move(2960, 480, 800, 500);
+    ShowButtonPicture(*Command3, "EleGear.bmp");
     Label8[0] = label("Label8", 0, 5, 120, 300, kCaptionWidth);
     Text8 = box("Text8", -1, 5, kEditorLeft, 240);
     Label8[1] = label("Label8", 1, 5, kUnitLeft, 300, kUnitWidth);
@@ -198,6 +209,7 @@ void paramet_frm::BuildBasicPage() {
     Combo6 = combo("Combo6", -1, 7, 1800, 860, 2900);
     Command4 = std::make_unique<CommandButton>(*this, "Command4", -1, in(7));
     Command4->Move(4800, 300, 900, 500);
+    ShowButtonPicture(*Command4, "Pulse.bmp");
     Label11 = label("Label11", -1, 8, 120, 300, kCaptionWidth);
     Combo11 = combo("Combo11", -1, 8, kEditorLeft, 240, 3250 - kShift);
     Label12[0] = label("Label12", 0, 9, 120, 300, kCaptionWidth);

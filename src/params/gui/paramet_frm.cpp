@@ -1018,6 +1018,10 @@ void paramet_frm::SetParamTabCaptions() {
         } else {
             setGroupCaption(static_cast<int>(vb::Val(app::ParamBlockTable[0].BlockGroups[0])) + 1);
         }
+        // A group the block leaves out has no tab to show (the tab in front stays, so that no
+        // change of tab is caused).
+        for (int t = 0; t < TabStrip1->Tabs(); ++t)
+            TabStrip1->SetTabVisible(t, t == TabStrip1->Tab() || !TabStrip1->TabCaption(t).empty());
         if (BlockIsRestricted() || TableIsEmpty()) BaseDsp(0);
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);

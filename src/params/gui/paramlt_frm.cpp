@@ -374,6 +374,10 @@ void ParaMlt_frm::MltTabDisp() {
         TabStrip1->SetTabCaption(tab - 1, GroupTabCaption[static_cast<std::size_t>(g)]);
         TabShown[static_cast<std::size_t>(tab)] = true;
     }
+    // A tab no group of the block takes is not shown (the tab in front stays, so that no change
+    // of tab is caused).
+    for (int t = 0; t < kTabs; ++t)
+        TabStrip1->SetTabVisible(t, t == TabStrip1->Tab() || !TabStrip1->TabCaption(t).empty());
 }
 
 void ParaMlt_frm::DispDataSet() {

@@ -7,6 +7,7 @@
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/shared_param_file.h"
+#include "app/start_tables.h"
 #include "app/startup.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/list_view.h"
@@ -152,7 +153,10 @@ void MakePro_frm::Form_Load() {
             Text1[1]->SetText(ProjectFolderName);
             Text1[2]->SetText(ProjectLabel);
             break;
-        default: break;
+        default:
+            // Opened without a mode: its OK still says what it is.
+            Command2[0]->SetCaption(app::CommonButtonTexts[1]);
+            break;
         }
         Text1[2]->SetVisible(labelShown);
         Label2[2]->SetVisible(labelShown);

@@ -787,6 +787,7 @@ void gain_frm::SaveJpeg(const std::string& path) {
 std::int16_t gain_frm::OpenFile() {
     Label10[1]->SetCaption(app::SelectedFilePath);
     if (!project::GanFileLoad()) return -1;
+    FitSettleRange();
     const auto& d = GainSearchData;
     Command4->SetEnabled(true);
     Command5->SetEnabled(true);

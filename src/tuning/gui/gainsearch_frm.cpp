@@ -248,6 +248,7 @@ void gainsearch_frm::Timer1_Timer() {
     case O::Completed: {
         Command1[0]->SetEnabled(true);
         GainSearchData.ResultValid = true;
+        FitSettleRange();
         if (gain_frm* map = MapWindow()) RedrawGainMap(map->MapView());
         app::ShellSetMenuState(1, 0);
         app::ShowMessage("0094", "", app::kStyleInformation, 0);

@@ -3,6 +3,7 @@
 // set-up, Start, Run, OK, the three stages, the measured result and every way back out.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -61,6 +62,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/printing.h"
+#include "platform/forms/qt_convert.h"
 #include "platform/forms/twips.h"
 #include "platform/text/code_page.h"
 #include "platform/text/decimal_symbol.h"
@@ -85,6 +87,8 @@ namespace twr::analyzer {
 namespace {
 
 constexpr double kTwoPi = 6.283185308;
+// The analyzer window's least size (twips), which holds every control of the window.
+constexpr int kLeastWidth = 10110, kLeastHeight = 8400;
 
 class AnalyzerWindowTest : public test::WindowFixture {
 protected:
@@ -831,6 +835,60 @@ TEST_F(AnalyzerWindowTest, EachMarkerLegendTakesItsLinesColourBesideItsOwnValue)
     EXPECT_EQ(resonance.second, lineColourAt(300));
     EXPECT_EQ(antiResonance.second, lineColourAt(20));
     EXPECT_NE(resonance.second, antiResonance.second);
+    // Each legend's text reads on its swatch.
+    for (forms::Label* legend : {w.Label7[0].get(), w.Label6[0].get()})
+        EXPECT_GE(test::PerceivedContrast(forms::ToQColor(legend->ForeColor()), forms::ToQColor(legend->BackColor())),
+                  60)
+            << legend->Caption();
+}
+
+// Every caption of the window's table at its least size: the marker panel's titles and units, the
+// overlay's lamp, the title of its colour order and each slot's colour name on that colour, the
+// pictures of the Loop and Cursor buttons.
+TEST_F(AnalyzerWindowTest, EveryCaptionAndPictureIsThereAtTheLeastSize) {
+    Use();
+    macana_frm& w = Open();
+    w.Move(0, 0, 1000, 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(w.Width(), kLeastWidth);
+    EXPECT_EQ(w.Height(), kLeastHeight);
+    const std::vector<std::string> titles = {w.Label5[0]->Caption(), w.Label5[1]->Caption(), w.Label5[2]->Caption(),
+                                             w.Label5[3]->Caption()};
+    EXPECT_EQ(titles, (std::vector<std::string>{"Frequency", "Gain", "Phase", "Marker"}));
+    for (std::size_t i = 4; i < 8; ++i) EXPECT_EQ(w.Label6[i]->Caption(), i % 2 == 0 ? "dB" : "deg");
+    EXPECT_EQ(test::FormLayoutFindings(w), std::vector<std::string>{});
+    // The Loop and Cursor buttons carry their pictures.
+    for (forms::CommandButton* b : {w.Command11.get(), w.Command12.get()}) {
+        auto* button = qobject_cast<QAbstractButton*>(b->Widget());
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull()) << b->QualifiedName();
+    }
+    // The overlay switched on: its lamp lit, the colour order shown, each slot named on its colour.
+    ASSERT_FALSE(w.Label29->Visible());
+    Click(*w.Command9);
+    EXPECT_TRUE(w.Label29->Visible());
+    EXPECT_EQ(w.Label29->Caption(), "Colour order");
+    const QImage lamp = w.Picture10->Widget()->grab().toImage();
+    const QImage on = QImage(QString::fromStdString(app::DataFolder + "ON.bmp"));
+    ASSERT_FALSE(on.isNull());
+    EXPECT_EQ(lamp.pixelColor(8, 8), on.pixelColor(8, 8));
+    const char* const names[] = {"white", "yellow", "purple", "cyan", "red", "green", "blue"};
+    for (std::size_t i = 1; i <= 7; ++i) {
+        forms::Label& name = *w.Label32[i];
+        EXPECT_TRUE(name.Widget()->isVisible());
+        EXPECT_EQ(name.Caption(), names[i - 1]);
+        EXPECT_EQ(name.BackColor(), vb::QBColor(tuning::OverlayColors[i - 1]));
+        EXPECT_GE(test::PerceivedContrast(forms::ToQColor(name.ForeColor()), forms::ToQColor(name.BackColor())), 60)
+            << names[i - 1];
+    }
+    EXPECT_EQ(test::FormLayoutFindings(w), std::vector<std::string>{});
+    // Kept as a picture of the window at its least size with the marker panel in front.
+    w.SSTab2->SetTab(0);
+    const std::filesystem::path dir = test::BuildDir() / "test-artefacts";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(w.Widget()->grab().save(QString::fromStdString((dir / "analyzer_least_size.png").string())));
+    Click(*w.Command9);
+    EXPECT_FALSE(w.Label29->Visible());
 }
 
 TEST_F(AnalyzerWindowTest, FileSaveAsPictureWritesAJpegOfTheWindow) {
@@ -1411,8 +1469,8 @@ TEST_F(AnalyzerGraphControlsTest, ResizedTheWindowKeepsItsGraphsEqualItsMinimumA
     Click(*w.Command12);
     auto checkLayout = [&](const char* when) {
         SCOPED_TRACE(when);
-        EXPECT_GE(w.Width(), 9500);
-        EXPECT_GE(w.Height(), 7800);
+        EXPECT_GE(w.Width(), kLeastWidth);
+        EXPECT_GE(w.Height(), kLeastHeight);
         EXPECT_EQ(w.Picture1->Height(), w.Picture2->Height());
         EXPECT_EQ(w.Picture1->Width(), w.Picture2->Width());
         EXPECT_EQ(w.Picture2->Top(), w.Picture1->Top() + w.Picture1->Height() + 540);
@@ -1424,6 +1482,9 @@ TEST_F(AnalyzerGraphControlsTest, ResizedTheWindowKeepsItsGraphsEqualItsMinimumA
         EXPECT_NEAR(w.Picture7->Top() + w.Picture7->Height(), w.ScaleHeight(), px);
         EXPECT_NEAR(w.Combo2->Top(), w.Picture2->Top() + w.Picture2->Height() + 240, px);
         EXPECT_NEAR(w.Label15[6]->Top(), w.Picture1->Top() + w.Picture1->Height() - 165, px);
+        // The station's caption stays over the right-hand column.
+        EXPECT_NEAR(w.Label2[1]->Left(), w.SSTab1->Left() + 1740, px);
+        EXPECT_EQ(test::FormLayoutFindings(w), std::vector<std::string>{});
         // The zero lines follow the new heights from the captions, which stay.
         EXPECT_EQ(w.Label15[0]->Caption(), "80");
         EXPECT_EQ(tuning::GainZeroY, Zero(w.Picture1->Height(), 20, 20));
@@ -1452,8 +1513,8 @@ TEST_F(AnalyzerGraphControlsTest, ResizedTheWindowKeepsItsGraphsEqualItsMinimumA
     w.Move(0, 0, 6000, 5000);
     QApplication::processEvents();
     checkLayout("shrunk");
-    EXPECT_LT(w.Width(), 9500 + forms::kTwipsPerPixel);
-    EXPECT_LT(w.Height(), 7800 + forms::kTwipsPerPixel);
+    EXPECT_LT(w.Width(), kLeastWidth + forms::kTwipsPerPixel);
+    EXPECT_LT(w.Height(), kLeastHeight + forms::kTwipsPerPixel);
     // Maximised, the main window is enlarged by its side panel, toolbar and status bar instead;
     // while the main window is minimised nothing moves.
     struct Recording : app::MainShell {
@@ -1469,7 +1530,7 @@ TEST_F(AnalyzerGraphControlsTest, ResizedTheWindowKeepsItsGraphsEqualItsMinimumA
     w.SetWindowState(forms::vbMaximized);
     QApplication::processEvents();
     ASSERT_FALSE(shell.enlarged.empty());
-    EXPECT_EQ(shell.enlarged.back(), std::make_pair(9500 + 1200, 7800 + 450 + 300));
+    EXPECT_EQ(shell.enlarged.back(), std::make_pair(kLeastWidth + 1200, kLeastHeight + 450 + 300));
     w.SetWindowState(forms::vbNormal);
     QApplication::processEvents();
     shell.minimised = true;

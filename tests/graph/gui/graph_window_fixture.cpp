@@ -208,7 +208,7 @@ void GraphWindowFixture::Record(graph2_frm& w) {
     // Stepped time: each call to the amplifier moves its clock on by 1 ms.
     ASSERT_EQ(control->SetClock(1, 1.0), S_OK);
     ASSERT_EQ(control->SetServoOn(1), S_OK);
-    ASSERT_EQ(control->SetMoveProfile(20000, 1000, 50, 50), S_OK);
+    ASSERT_EQ(control->SetMoveProfile(recordedMove[0], recordedMove[1], recordedMove[2], recordedMove[3]), S_OK);
     ASSERT_EQ(control->StartMoveProfile(1), S_OK);
     ASSERT_EQ(d::Monitor_Start(c), -1);
     LONG state = -1;
@@ -325,6 +325,7 @@ std::vector<std::string> LayoutFindings(forms::Form& form) {
             if (a->parentWidget() == b->parentWidget() && a->geometry().intersects(b->geometry()))
                 findings.push_back(shown[i]->QualifiedName() + " overlaps " + shown[j]->QualifiedName());
         }
+    for (std::string& f : test::ReadabilityFindings(form)) findings.push_back(std::move(f));
     return findings;
 }
 

@@ -123,6 +123,8 @@ protected:
     // A recording of the motor speed and two more analog signals taken on the simulated
     // amplifier (1024 samples, 500 ms), put into the window's graph with its captions and scales.
     void Record(graph2_frm& w);
+    // The repeating move Record runs (SetMoveProfile's distance, speed, acceleration, dwell).
+    std::array<double, 4> recordedMove{20000, 1000, 50, 50};
 
     // The trigger-mode list of the window given three entries, entry `index` chosen.
     void TrMode(int index);

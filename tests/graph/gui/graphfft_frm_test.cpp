@@ -7,7 +7,10 @@
 #include <QClipboard>
 #include <QImage>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include "app/kinemath_binding.h"
 #include "app/kinemath_test_seam.h"
@@ -22,6 +25,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/printing.h"
+#include "platform/forms/qt_convert.h"
 #include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_number.h"
 #include "support/pdf_pages.h"
@@ -85,6 +89,8 @@ TEST_F(GraphFftFrmTest, FftButtonShowsBothSpectraAndClosingEnablesItAgain) {
     EXPECT_FALSE(f.lblCH1Y[10]->Caption().empty());
     EXPECT_EQ(f.lblCH1->Caption(), g.lblCH1->Caption());
     EXPECT_EQ(f.lblCH1->ForeColor(), g.m_clsGraph2->AChColorRGB(0));
+    // The signal's name and unit on the window's one caption line.
+    EXPECT_EQ(f.LblCh[0]->Caption(), "Motor speed [r/min]");
     EXPECT_EQ(shell.menuStates.back(), 12);
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(LayoutFindings(f), std::vector<std::string>{});
@@ -256,6 +262,65 @@ TEST_F(GraphFftFrmTest, PicturesLeaveTheButtonsOut) {
 
 // File > Print: the layout filled from the window (checked on its controls just before the page
 // is taken), one page on the printer, the layout gone afterwards in every outcome.
+// The machine's resonance in the speed spectrum. A long move with half-millisecond acceleration
+// steps excites every frequency; the speed loop holds the motor, which pulls the closed loop's
+// peak from the free resonance towards the anti-resonance, so the peak stands a little below the
+// model's resonance and moves with it. Checked on the computed levels and on the drawn curve: its
+// highest point in the band is the peak's column.
+TEST_F(GraphFftFrmTest, TheSpeedSpectrumPeaksNearTheMachinesResonance) {
+    std::ifstream in(dataDir / "models" / "type20_std.json");
+    const std::string model((std::istreambuf_iterator<char>(in)), {});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(model, m, std::regex(R"re("resonanceHz":\s*([0-9.]+))re")));
+    const double shipped = std::stod(m[1]);
+    ASSERT_TRUE(std::regex_search(model, m, std::regex(R"re("loadRatio":\s*([0-9.]+))re")));
+    const double loadRatio = std::stod(m[1]);
+    recordedMove = {50000, 3000, 0.5, 100};
+    double lastPeak = 1e9;
+    for (const double resonance : {shipped, shipped * 3 / 4}) {
+        SCOPED_TRACE(resonance);
+        if (resonance != shipped) {
+            ASSERT_EQ(control->SetMachineResonance(resonance, 0), S_OK);
+            ASSERT_EQ(control->RestartMotion(), S_OK);
+        }
+        graphFFT_frm& f = OpenFft();
+        const FftChannelResult& speed = f.spectrum.ch[0];
+        // The band above the move's own content: from 1.6 times the anti-resonance.
+        const double low = 1.6 * resonance / std::sqrt(1 + loadRatio);
+        const int lines = static_cast<int>(speed.fft_ansdt.at(1));
+        double peak = 0, level = -1e9;
+        for (int k = 0; k <= lines / 2 - 1; ++k) {
+            const double hz = f.spectrum.fft_freq.at(static_cast<std::size_t>(k + 1));
+            if (hz < low || hz >= FftSpectrum::DisplayLimit()) continue;
+            if (speed.fft_gain_ch.at(static_cast<std::size_t>(k)) > level) {
+                level = speed.fft_gain_ch[static_cast<std::size_t>(k)];
+                peak = hz;
+            }
+        }
+        EXPECT_GT(peak, 0.8 * resonance);
+        EXPECT_LE(peak, resonance * 1.02);
+        EXPECT_LT(peak, lastPeak - 50);
+        lastPeak = peak;
+        // The drawn speed curve: its highest pixel in the band lies at the peak's frequency.
+        const QImage& picture = f.PicGraph->Image();
+        const QColor colour = forms::ToQColor(Graph().m_clsGraph2->AChColorRGB(0));
+        const double w = f.spectrum.W;
+        int bestX = -1, bestY = picture.height();
+        for (int x = static_cast<int>(std::ceil(w * std::log(low) / std::log(kFftAxisTopHz)));
+             x < picture.width() && std::exp(x / w * std::log(kFftAxisTopHz)) < FftSpectrum::DisplayLimit(); ++x)
+            for (int y = 0; y < bestY; ++y)
+                if (picture.pixelColor(x, y) == colour) {
+                    bestX = x, bestY = y;
+                    break;
+                }
+        ASSERT_GE(bestX, 0);
+        EXPECT_NEAR(std::exp(bestX / w * std::log(kFftAxisTopHz)), peak, 0.08 * peak);
+        QTest::mouseClick(f.BtnQuit->Widget(), Qt::LeftButton);
+        ASSERT_EQ(forms::FindLoadedForm("graphFFT_frm"), nullptr);
+        if (forms::Form* g = forms::FindLoadedForm("graph2_frm")) g->Unload();
+    }
+}
+
 TEST_F(GraphFftFrmTest, PrintGivesOnePageOfTheLayout) {
     graphFFT_frm& f = OpenFft();
     const app::WindowFileOperations* ops = app::FindWindowFileOperations(20);

@@ -81,6 +81,7 @@ std::vector<std::string> LayoutFindings(forms::Form& form, const std::vector<for
         for (std::size_t j = i + 1; j < shown.size(); ++j)
             if (shown[i]->Widget()->geometry().intersects(shown[j]->Widget()->geometry()))
                 findings.push_back(shown[i]->QualifiedName() + " overlaps " + shown[j]->QualifiedName());
+    for (std::string& f : test::ReadabilityFindings(form)) findings.push_back(std::move(f));
     return findings;
 }
 

@@ -228,6 +228,7 @@ std::vector<std::string> LayoutFindings(forms::Form& form) {
             if (a->parentWidget() == b->parentWidget() && a->geometry().intersects(b->geometry()))
                 findings.push_back(shown[i]->QualifiedName() + " overlaps " + shown[j]->QualifiedName());
         }
+    for (std::string& f : test::ReadabilityFindings(form)) findings.push_back(std::move(f));
     return findings;
 }
 

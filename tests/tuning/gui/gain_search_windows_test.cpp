@@ -790,6 +790,32 @@ TEST_F(GainRunWindowTest, RunToTheEnd) {
     EXPECT_EQ(Gains(), before);
     EXPECT_FALSE(GainRunWindowOpen);
     EXPECT_TRUE(map->Command1->Enabled());
+    // The settling-time view (this machine settles in about 180-340 ms, beyond the default 0-100):
+    // its legend holds every measured time, and the quickest and the slowest cell differ in colour.
+    const auto& d = GainSearchData;
+    const int n = d.GridPoints;
+    const auto [low, high] = FindMatrixMinMax(d.SettleMap, n, n);
+    ASSERT_GT(vb::Val(high), 100);
+    // A click on the option's mark (a click beside its caption does not reach an option button).
+    QWidget* settling = map->Option1[0]->Widget();
+    QTest::mouseClick(settling, Qt::LeftButton, Qt::NoModifier, QPoint(6, settling->height() / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(map->Option1[0]->Value());
+    EXPECT_LE(vb::Val(map->Label11[0]->Caption()), vb::Val(low));
+    EXPECT_GE(vb::Val(map->Label11[1]->Caption()), vb::Val(high));
+    std::size_t quickest = 2, slowest = 2;
+    for (std::size_t k = 2; k < static_cast<std::size_t>(2 + n * n); ++k) {
+        if (d.SettleMap[k] < d.SettleMap[quickest]) quickest = k;
+        if (d.SettleMap[k] > d.SettleMap[slowest]) slowest = k;
+    }
+    // A point of the cell away from its centre's best-cell mark and its corner's break mark.
+    const QImage& picture = map->Picture1->Image();
+    const auto inside = [&](std::size_t k) {
+        const int r = static_cast<int>(k - 2) / n + 1, c = static_cast<int>(k - 2) % n + 1;
+        const int w = picture.width() / n, h = picture.height() / n;
+        return QPoint((c - 1) * w + w / 4, (n - r) * h + h * 3 / 4);
+    };
+    EXPECT_NE(picture.pixelColor(inside(quickest)), picture.pixelColor(inside(slowest)));
 }
 
 // Closing during a run (no move comes, so the measurement stays armed): the measurement is left,

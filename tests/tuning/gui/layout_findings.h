@@ -36,6 +36,7 @@ inline std::vector<std::string> LayoutFindings(forms::Form& form) {
         for (std::size_t j = i + 1; j < shown.size(); ++j)
             if (shown[i]->Widget()->geometry().intersects(shown[j]->Widget()->geometry()))
                 findings.push_back(shown[i]->QualifiedName() + " overlaps " + shown[j]->QualifiedName());
+    for (std::string& f : test::ReadabilityFindings(form)) findings.push_back(std::move(f));
     return findings;
 }
 

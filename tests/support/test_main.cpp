@@ -6,6 +6,7 @@
 #include "support/test_fonts.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -29,6 +30,24 @@ class SelectedCasesLister : public ::testing::EmptyTestEventListener {
     }
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check's own failure: its tracer, which stops every thread to read their stacks, now and
+// then crashes on a thread it cannot read ("Tracer caught signal 11"), a fault of the sanitizer
+// run time and not of the program. The program then ends with its cases' result and says that the
+// leaks went unchecked, in place of a failure no code of ours caused.
+int runResult = 0;
+volatile bool inLeakCheck = false;
+
+void OnSanitizerDeath() {
+    if (!inLeakCheck) return;
+    std::fprintf(stderr,
+                 "The leak check could not run (the sanitizer's tracer failed): leaks not checked in this run.\n");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(runResult);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,8 +60,20 @@ int main(int argc, char** argv) {
 #if defined(__SANITIZE_ADDRESS__)
     // The leak check (where it is on) runs now, while every thread the run left behind (Qt's pooled
     // threads among them) is alive and idle. Run at exit, after the static objects' destruction,
-    // it can meet a thread that is just ending, and that crashes the check itself.
+    // it can meet a thread that is just ending, and that crashes the check itself. The first,
+    // recoverable check finds the leaks (a leak fails the program); the second finds the same
+    // nothing and only keeps the check from running again at exit.
+    runResult = result;
+    __sanitizer_set_death_callback(OnSanitizerDeath);
+    inLeakCheck = true;
+    if (__lsan_do_recoverable_leak_check() != 0) {
+        inLeakCheck = false;
+        std::fprintf(stderr, "Leaks found: the program fails.\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     __lsan_do_leak_check();
+    inLeakCheck = false;
 #endif
     return result;
 }

@@ -118,6 +118,7 @@ TEST_F(ProcessStateTest, TheResetsRunInTheOrderOfTheFolders) {
         "analyzer",
         "simulation",
         "io",
+        "advgs",
 #ifdef TWR_HAVE_GUI_FOLDERS
         "advgs windows",
         "mainwin",

@@ -325,6 +325,8 @@ void Vloop_frm::Form_Load() {
     SSTab1->SetTabCaption(1, FormTexts[9]);
     SSTab1->SetTab(0);
     Picture9->Widget()->raise();
+    // The scale button's own caption; opened from the analyzer it takes that window's.
+    Command2->SetCaption(FormTexts[18]);
     if (macana_frm* analyzer = AnalyzerWindow()) {
         const std::pair<forms::Label*, const forms::Label*> same[] = {
             {Label17.get(), analyzer->Label17.get()}, {Label20.get(), analyzer->Label20.get()},
@@ -439,7 +441,15 @@ VloopOutcome Vloop_frm::Compute() {
 }
 
 void Vloop_frm::Form_Resize() {
-    if (GraphReady == 0) return;
+    if (GraphReady == 0) {
+        // Nothing computed yet: the panels still take their places for the window's size.
+        try {
+            tuning::LayoutAnalyzerWindow(*graphView_, kBaseHeight, kBaseWidth);
+        } catch (const vb::VbError& e) {
+            app::ReportRunTimeError(e);
+        }
+        return;
+    }
     graphView_->LayoutAndDraw(kBaseHeight, kBaseWidth);
 }
 

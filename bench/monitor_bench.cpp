@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "outside/svcomm/amplifier.h"
@@ -19,7 +20,11 @@ using namespace twr::svcomm;
 
 namespace {
 
-constexpr int kSamples = 51200;
+// In the smoke run of the test build (scripts/bench --smoke), which only shows that the benchmark
+// runs, a recording of 1,024 samples, each measurement once.
+const bool kSmoke = std::getenv("TWR_BENCH_SMOKE") != nullptr;
+const int kSamples = kSmoke ? 1024 : 51200;
+const int kRepeats = kSmoke ? 1 : 3;
 
 double RecordOnce(int stations) {
     SimulatedAmplifier amp(LoadModelFolder(TWR_BENCH_MODELS_DIR), 21);
@@ -60,14 +65,14 @@ void BM_Recording51200(benchmark::State& state) {
     for (auto _ : state) ratio = RecordOnce(1);
     state.counters["amplifier_time_over_wall_time"] = ratio;
 }
-BENCHMARK(BM_Recording51200)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Recording51200)->Unit(benchmark::kMillisecond)->Iterations(kRepeats);
 
 void BM_Recording51200EightStations(benchmark::State& state) {
     double ratio = 0;
     for (auto _ : state) ratio = RecordOnce(8);
     state.counters["amplifier_time_over_wall_time"] = ratio;
 }
-BENCHMARK(BM_Recording51200EightStations)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Recording51200EightStations)->Unit(benchmark::kMillisecond)->Iterations(kRepeats);
 
 // Reference: the plant's state update alone for the same control periods.
 void BM_PlantReference(benchmark::State& state) {
@@ -86,7 +91,7 @@ void BM_PlantReference(benchmark::State& state) {
     }
     state.counters["amplifier_time_over_wall_time"] = ratio;
 }
-BENCHMARK(BM_PlantReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlantReference)->Unit(benchmark::kMillisecond)->Iterations(kRepeats);
 
 }  // namespace
 
@@ -97,7 +102,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     // The best of three of each, alternating, so that both see the same machine load.
     double recording = 0, eight = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kRepeats; ++i) {
         recording = std::max(recording, RecordOnce(1));
         eight = std::max(eight, RecordOnce(8));
     }

@@ -23,6 +23,14 @@ endfunction()
 # each on its own.
 set(TWR_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "test sources per unity batch (0 or 1: none)")
 
+# A test program's own sources in an optimised tree (scripts/test-optimized): the code under test
+# is optimised as it is installed, and the tests' own code, mostly expanded assertion macros,
+# compiles at -O1 with line tables in half the time of -O2 -g.
+set(TWR_TEST_OPTIMISED_FLAGS "")
+if(NOT TWR_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(TWR_TEST_OPTIMISED_FLAGS -O1 -g1)
+endif()
+
 # twr_test_pch(<target> [libraries...]): the precompiled GoogleTest headers (with the libraries'
 # headers, e.g. Qt's) that every test program of its kind reuses: one header image for all of
 # them (each is some 150 MB), built with the flags of a test program's own sources.
@@ -38,6 +46,7 @@ function(twr_test_pch target)
   if(TWR_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined -g1)
   endif()
+  target_compile_options(${target} PRIVATE ${TWR_TEST_OPTIMISED_FLAGS})
   set(headers <gtest/gtest.h> <gmock/gmock.h>)
   if(ARGN)
     list(APPEND headers <QWidget> <QString> <QObject>)
@@ -64,6 +73,7 @@ function(twr_add_test name)
     # million addresses to relocate at every start.
     target_link_options(${name} PRIVATE -no-pie)
   endif()
+  target_compile_options(${name} PRIVATE ${TWR_TEST_OPTIMISED_FLAGS})
   set(gui OFF)
   if(name MATCHES "_gui_tests$" OR "${A_DEPS}" MATCHES "twr_testsupport_(window|qt)|Qt6::")
     set(gui ON)

@@ -44,7 +44,10 @@ using namespace twr;
 
 namespace {
 
-constexpr int kPoints = 51200;
+// In the smoke run of the test build (scripts/bench --smoke), which only shows that the benchmark
+// runs, a recording of 1,024 points (one division of the USB size).
+const bool kSmoke = std::getenv("TWR_BENCH_SMOKE") != nullptr;
+const int kPoints = kSmoke ? 1024 : 51200;
 
 // A registry, data folder and installation of their own in a temporary folder, the servers of
 // the build tree registered, COM started, online by USB to the type-20 model, and the graph
@@ -100,7 +103,7 @@ struct Installation : bench::TempInstallation {
             return;
         }
         w.CmbXDiv[0]->SetText("10");
-        w.CmbXDivUsb->SetText("500");  // 50 x 1024 points
+        w.CmbXDivUsb->SetText(kSmoke ? "10" : "500");  // 1 or 50 x 1024 points
         graph::clsGraph2& g = *w.m_clsGraph2;
         g.SetTimeDev(10);
         g.SetNumChMode(1);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -25,7 +26,11 @@ using namespace twr::svcomm;
 
 namespace {
 
-constexpr int kSamples = 51200;
+// In the smoke run of the test build (scripts/bench --smoke), which only shows that the benchmark
+// runs, a recording of 1,024 samples, each measurement once.
+const bool kSmoke = std::getenv("TWR_BENCH_SMOKE") != nullptr;
+const int kSamples = kSmoke ? 1024 : 51200;
+const int kRepeats = kSmoke ? 1 : 3;
 
 // Sets a parameter of the station the device answers first by its symbol.
 void Poke(SimulatedAmplifier& amp, const char* symbol, const std::string& text) {
@@ -95,21 +100,21 @@ void BM_Recording51200(benchmark::State& state) {
     for (auto _ : state) ratio = RecordOnce(1);
     state.counters["amplifier_time_over_wall_time"] = ratio;
 }
-BENCHMARK(BM_Recording51200)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Recording51200)->Unit(benchmark::kMillisecond)->Iterations(kRepeats);
 
 void BM_Recording51200EightStations(benchmark::State& state) {
     double ratio = 0;
     for (auto _ : state) ratio = RecordOnce(8);
     state.counters["amplifier_time_over_wall_time"] = ratio;
 }
-BENCHMARK(BM_Recording51200EightStations)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Recording51200EightStations)->Unit(benchmark::kMillisecond)->Iterations(kRepeats);
 
 void BM_Recording51200Compensated(benchmark::State& state) {
     double ratio = 0;
     for (auto _ : state) ratio = RecordOnce(1, true);
     state.counters["amplifier_time_over_wall_time"] = ratio;
 }
-BENCHMARK(BM_Recording51200Compensated)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Recording51200Compensated)->Unit(benchmark::kMillisecond)->Iterations(kRepeats);
 
 // Reference: the plant's state update alone for the same control periods.
 void BM_PlantReference(benchmark::State& state) {
@@ -128,7 +133,7 @@ void BM_PlantReference(benchmark::State& state) {
     }
     state.counters["amplifier_time_over_wall_time"] = ratio;
 }
-BENCHMARK(BM_PlantReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlantReference)->Unit(benchmark::kMillisecond)->Iterations(kRepeats);
 
 }  // namespace
 
@@ -137,9 +142,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The best of three of each, alternating, so that both see the same machine load.
+    // The best of three of each (one in the smoke run), alternating, so that all see the same machine
+    // load.
     double recording = 0, eight = 0, compensated = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kRepeats; ++i) {
         recording = std::max(recording, RecordOnce(1));
         eight = std::max(eight, RecordOnce(8));
         compensated = std::max(compensated, RecordOnce(1, true));

@@ -19,9 +19,17 @@ function(twr_add_library name)
   endif()
 endfunction()
 
-# The number of test sources compiled together in one compiler run (see twr_add_test); 0: each
-# on its own.
-set(TWR_TEST_UNITY_BATCH 0 CACHE STRING "test sources per unity batch (0: none)")
+# The number of test sources compiled together in one compiler run (see twr_add_test); 0 or 1:
+# each on its own.
+set(TWR_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "test sources per unity batch (0 or 1: none)")
+
+# A test program's own sources in an optimised tree (scripts/test-optimized): the code under test
+# is optimised as it is installed, and the tests' own code, mostly expanded assertion macros,
+# compiles at -O1 with line tables in half the time of -O2 -g.
+set(TWR_TEST_OPTIMISED_FLAGS "")
+if(NOT TWR_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(TWR_TEST_OPTIMISED_FLAGS -O1 -g1)
+endif()
 
 # twr_test_pch(<target> [libraries...]): the precompiled GoogleTest headers (with the libraries'
 # headers, e.g. Qt's) that every test program of its kind reuses: one header image for all of
@@ -38,6 +46,7 @@ function(twr_test_pch target)
   if(TWR_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined -g1)
   endif()
+  target_compile_options(${target} PRIVATE ${TWR_TEST_OPTIMISED_FLAGS})
   set(headers <gtest/gtest.h> <gmock/gmock.h>)
   if(ARGN)
     list(APPEND headers <QWidget> <QString> <QObject>)
@@ -64,18 +73,19 @@ function(twr_add_test name)
     # million addresses to relocate at every start.
     target_link_options(${name} PRIVATE -no-pie)
   endif()
+  target_compile_options(${name} PRIVATE ${TWR_TEST_OPTIMISED_FLAGS})
   set(gui OFF)
   if(name MATCHES "_gui_tests$" OR "${A_DEPS}" MATCHES "twr_testsupport_(window|qt)|Qt6::")
     set(gui ON)
   endif()
   # The program's own sources compile with GoogleTest's headers, and for a program of windows
-  # Qt's, precompiled once for every test program (twr_test_pch). With TWR_TEST_UNITY_BATCH above 1
-  # they compile in batches of that many files, each batch one compiler run that includes its
-  # sources in turn (eight files in about half their time alone): names at file level, an
-  # anonymous namespace's too, must then differ between the test files of one program (they do
-  # not yet: off by default).
-  if(TWR_TEST_UNITY_BATCH GREATER 1)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TWR_TEST_UNITY_BATCH})
+  # Qt's, precompiled once for every test program (twr_test_pch). With TWR_TEST_UNITY_BATCH_SIZE
+  # above 1 they compile in batches of that many files, each batch one compiler run that includes
+  # its sources in turn (eight files in about half their time alone): a name at file level, an
+  # anonymous namespace's too, must differ from every other test file's of the same program
+  # (the batches shift as files come and go), and a file names what it includes itself.
+  if(TWR_TEST_UNITY_BATCH_SIZE GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TWR_TEST_UNITY_BATCH_SIZE})
   endif()
   target_compile_options(${name} PRIVATE -fPIC)
   if(gui)

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kYes = 6, kNo = 7;
 // The amplifier refuses a value outside its range; the link stays.
-constexpr LONG kRefused = static_cast<LONG>(0x80070103);
+constexpr LONG kFilterRefused = static_cast<LONG>(0x80070103);
 
 std::string ReadText(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -243,7 +243,7 @@ TEST_F(FilterGuardTest, TheGuardAsksAndWritesTheFiltersBack) {
         app::IsOnline = c.online;
         ASSERT_EQ(control->ResetCounts(), S_OK);
         if (c.refuse) {
-            ASSERT_EQ(control->RefuseCommand(u"Parameter_Write2", kRefused), S_OK);
+            ASSERT_EQ(control->RefuseCommand(u"Parameter_Write2", kFilterRefused), S_OK);
         }
         std::vector<params::HeaParamRow> list;
         EXPECT_EQ(CheckFiltersBeforeAnalysis(list), c.result);

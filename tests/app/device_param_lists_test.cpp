@@ -14,7 +14,7 @@
 namespace twr::app {
 namespace {
 
-std::string Rec(const std::string& fields, std::size_t length) {
+std::string ListRecord(const std::string& fields, std::size_t length) {
     std::string r = fields;
     r.resize(length - 2, ' ');
     return r + "\r\n";
@@ -109,11 +109,11 @@ protected:
 TEST_F(DeviceParamListsTest, TheLastModelRecordAndTheFirstUnitRecordNameTheLists) {
     ExtUnitType = 2;
     WriteMapsAndBits();
-    Write({{"didopr.idx", Rec("21 1 0   First.dat", 31) + Rec("21 0 0   OtherSub.dat", 31) +
-                              Rec("21 1 1   OtherBuffer.dat", 31) + Rec("21 1 0   Last.dat", 31) +
-                              Rec("22 1 0   OtherType.dat", 31)},
-           {"didoprunt.idx", Rec(" 1       Unit1.dat", 31) + Rec("AB       Bad.dat", 31) +
-                                 Rec(" 2       Unit2.dat", 31) + Rec(" 2       Unit2b.dat", 31)},
+    Write({{"didopr.idx", ListRecord("21 1 0   First.dat", 31) + ListRecord("21 0 0   OtherSub.dat", 31) +
+                              ListRecord("21 1 1   OtherBuffer.dat", 31) + ListRecord("21 1 0   Last.dat", 31) +
+                              ListRecord("22 1 0   OtherType.dat", 31)},
+           {"didoprunt.idx", ListRecord(" 1       Unit1.dat", 31) + ListRecord("AB       Bad.dat", 31) +
+                                 ListRecord(" 2       Unit2.dat", 31) + ListRecord(" 2       Unit2b.dat", 31)},
            {"Last.dat", Dio("04", " 03", "  ", "04", "007", "  ") + Dio("04", "  4", "  ", "  ", "   ", "  ") +
                             Dio("  ", "   ", "  ", "04", " 09", "  ") + "   04  05 partial record"},
            {"Unit2.dat", Dio("03", " 13", " 3", "03", " 17", " 1") + Dio("03", " 13", " 5", "03", " 17", " 3")}});
@@ -145,7 +145,7 @@ TEST_F(DeviceParamListsTest, WithoutAnExtensionUnitTheUnitListIsLeftAsItWas) {
     UnitDoPinMap = {"kept"};
     WriteMapsAndBits();
     std::filesystem::remove(dataDir / "diomapUNT.idx");  // never opened without a unit
-    Write({{"didopr.idx", Rec("21 1 0   Amp.dat", 31)}, {"Amp.dat", Dio("04", " 03", "  ", "04", " 07", "  ")}});
+    Write({{"didopr.idx", ListRecord("21 1 0   Amp.dat", 31)}, {"Amp.dat", Dio("04", " 03", "  ", "04", " 07", "  ")}});
     ExtUnitType = 0;
     EXPECT_EQ(LoadDeviceFunctionMaps(), 0);
     EXPECT_EQ(DiParamNo, std::vector<std::string>{"03"});
@@ -164,15 +164,15 @@ TEST_F(DeviceParamListsTest, AMissingListOrIndexEntryStopsWith0039) {
     };
     const Case cases[] = {
         {"no didopr.idx", {}, 0},
-        {"no record of the model", {{"didopr.idx", Rec("20 1 0   Amp.dat", 31)}}, 0},
-        {"the named list is missing", {{"didopr.idx", Rec("21 1 0   Gone.dat", 31)}}, 0},
+        {"no record of the model", {{"didopr.idx", ListRecord("20 1 0   Amp.dat", 31)}}, 0},
+        {"the named list is missing", {{"didopr.idx", ListRecord("21 1 0   Gone.dat", 31)}}, 0},
         {"no record of the unit",
-         {{"didopr.idx", Rec("21 1 0   Amp.dat", 31)},
+         {{"didopr.idx", ListRecord("21 1 0   Amp.dat", 31)},
           {"Amp.dat", Dio("04", " 03", "  ", "  ", "   ", "  ")},
-          {"didoprunt.idx", Rec(" 1       Unit1.dat", 31)}},
+          {"didoprunt.idx", ListRecord(" 1       Unit1.dat", 31)}},
          2},
         {"a missing pin map after the lists",
-         {{"didopr.idx", Rec("21 1 0   Amp.dat", 31)},
+         {{"didopr.idx", ListRecord("21 1 0   Amp.dat", 31)},
           {"Amp.dat", Dio("04", " 03", "  ", "  ", "   ", "  ")},
           {"diomap.idx", MapIdx("21 1 0", "DiMap.dat", "Gone.dat")}},
          0},
@@ -205,9 +205,9 @@ TEST_F(DeviceParamListsTest, AMissingListOrIndexEntryStopsWith0039) {
 
 TEST_F(DeviceParamListsTest, PinMapsAndFunctionBitsAreLoadedWhole) {
     ExtUnitType = 2;
-    Write({{"didopr.idx", Rec("21 1 0   Amp.dat", 31)},
+    Write({{"didopr.idx", ListRecord("21 1 0   Amp.dat", 31)},
            {"Amp.dat", Dio("04", " 03", "  ", "04", " 07", "  ")},
-           {"didoprunt.idx", Rec(" 2       Unit.dat", 31)},
+           {"didoprunt.idx", ListRecord(" 2       Unit.dat", 31)},
            {"Unit.dat", Dio("03", " 13", " 3", "03", " 17", " 1")},
            // The last record of the model; a blank sub-kind and buffer flag read 0, so sub-kind
            // 1 does not match it.
@@ -251,9 +251,9 @@ TEST_F(DeviceParamListsTest, PinMapsAndFunctionBitsAreLoadedWhole) {
 TEST_F(DeviceParamListsTest, AUnitMapIndexTypeThatIsNoNumberBeforeTheMatchEmptiesEveryTable) {
     ExtUnitType = 2;
     WriteMapsAndBits();
-    Write({{"didopr.idx", Rec("21 1 0   Amp.dat", 31)},
+    Write({{"didopr.idx", ListRecord("21 1 0   Amp.dat", 31)},
            {"Amp.dat", Dio("04", " 03", "  ", "04", " 07", "  ")},
-           {"didoprunt.idx", Rec(" 2       Unit.dat", 31)},
+           {"didoprunt.idx", ListRecord(" 2       Unit.dat", 31)},
            {"Unit.dat", Dio("03", " 13", " 3", "03", " 17", " 1")},
            {"diomapUNT.idx", MapIdx("AB", "X.dat", "Y.dat") + MapIdx(" 2", "UDiMap.dat", "UDoMap.dat")}});
     DiOnFuncTable = {"previous model"};

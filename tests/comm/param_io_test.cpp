@@ -12,7 +12,7 @@ namespace twr::comm {
 namespace {
 
 constexpr LONG kOutOfRange = static_cast<LONG>(0x80070103);
-constexpr LONG kRefused = static_cast<LONG>(0x80010014);
+constexpr LONG kIoRefused = static_cast<LONG>(0x80010014);
 
 class ParamIoTest : public test::CommFixture {
 protected:
@@ -197,8 +197,8 @@ TEST_F(HostParamIoTest, AReadNeedsOnlyTheWordConversion) {
 TEST_F(HostParamIoTest, FailedMultiTransferReadIsNeverASuccess) {
     LONG type = 0;
     std::string text = "kept";
-    ASSERT_EQ(control->RefuseCommand(u"Parameter_GetDataMT", kRefused), S_OK);
-    EXPECT_EQ(ReadParameter("0", "9", type, text), kRefused);
+    ASSERT_EQ(control->RefuseCommand(u"Parameter_GetDataMT", kIoRefused), S_OK);
+    EXPECT_EQ(ReadParameter("0", "9", type, text), kIoRefused);
     EXPECT_FALSE(app::IsOnline);
     ASSERT_EQ(control->RefuseCommand(u"Parameter_GetDataMT", 0), S_OK);
     CurrentComm.Reset();  // a run-time error inside the read
@@ -250,8 +250,8 @@ TEST_F(HostParamIoTest, WriteReachesTheAmplifierBeforeTheSharedImage) {
     EXPECT_EQ(Read("0", "9"), "20");
     app::HostStartMode = 1;
 
-    ASSERT_EQ(control->RefuseCommand(u"Parameter_SetDataMT", kRefused), S_OK);
-    EXPECT_EQ(WriteParameter("0", {"9"}, {"0015"}, 1), kRefused);
+    ASSERT_EQ(control->RefuseCommand(u"Parameter_SetDataMT", kIoRefused), S_OK);
+    EXPECT_EQ(WriteParameter("0", {"9"}, {"0015"}, 1), kIoRefused);
     EXPECT_EQ(shared.size(), 1u);  // the refused value never reached the host's image
     EXPECT_EQ(app::HostParamImage[960 + 17], '\x14');
     EXPECT_EQ(Shown().at(0), "0250");

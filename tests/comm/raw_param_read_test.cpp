@@ -15,7 +15,7 @@ namespace twr::comm {
 namespace {
 
 constexpr LONG kWrongGuard = static_cast<LONG>(0x800A0102);
-constexpr LONG kNoNumber = static_cast<LONG>(0x80070102);
+constexpr LONG kRawNoNumber = static_cast<LONG>(0x80070102);
 
 class RawDecodeTest : public ::testing::Test {
 protected:
@@ -227,7 +227,7 @@ TEST_F(RawParamReadTest, WrongGuardWordIsRefusedAndTheAreaStaysClosed) {
 TEST_F(RawParamReadTest, FailuresAfterTheOpenCloseTheArea) {
     LONG result = 0;
     const auto read = Single("0", "99", &result);
-    EXPECT_EQ(result, kNoNumber);
+    EXPECT_EQ(result, kRawNoNumber);
     EXPECT_EQ(read.first, 0);
     EXPECT_EQ(read.second, "old");
     EXPECT_FALSE(app::IsOnline);
@@ -238,7 +238,7 @@ TEST_F(RawParamReadTest, FailuresAfterTheOpenCloseTheArea) {
     std::vector<std::string> values;
     std::int16_t typeZero = 5;
     std::string warning;
-    EXPECT_EQ(ReadParameterBlockList("0", {"9", "99"}, attributes, typeZero, values, warning, 2), kNoNumber);
+    EXPECT_EQ(ReadParameterBlockList("0", {"9", "99"}, attributes, typeZero, values, warning, 2), kRawNoNumber);
     EXPECT_EQ(values[0], "16");  // as far as it got
     EXPECT_FALSE(AreaOpen());
 

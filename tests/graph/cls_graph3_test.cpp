@@ -19,7 +19,7 @@ using namespace twr::graph;
 
 namespace {
 
-int ErrorOf(const std::function<void()>& call) {
+int Graph3ErrorOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const vb::VbError& e) {
@@ -198,7 +198,7 @@ TEST_F(Graph3Test, AnIndexOutsideItsRangeIsError9AndChangesNothing) {
         {"ACh write past the end", [&] { g.SetACh(1, 1000, 7); }},
         {"ACh write at NaN", [&] { g.SetACh(1, std::nan(""), 7); }},
     };
-    for (const auto& [name, call] : calls) EXPECT_EQ(ErrorOf(call), 9) << name;
+    for (const auto& [name, call] : calls) EXPECT_EQ(Graph3ErrorOf(call), 9) << name;
     EXPECT_EQ(g.AChSel(0), -1);
     EXPECT_EQ(g.GraphYDiv(0), 1);
     EXPECT_EQ(g.GraphZeroPos(3), 1);
@@ -226,7 +226,7 @@ TEST_F(Graph3Test, SamplesAreIndexedRoundedAndReadPastTheEndAsTheLast) {
     g.SetACh(1, 1004, 77);
     EXPECT_EQ(g.ACh(1, 2000), 77);
     EXPECT_EQ(g.ACh(1, 1e300), 77);
-    EXPECT_EQ(ErrorOf([&] { g.SetACh(1, 1005, 1); }), 9);
+    EXPECT_EQ(Graph3ErrorOf([&] { g.SetACh(1, 1005, 1); }), 9);
 
     // A negative count is kept, the arrays stay as they were.
     g.SetBuffSize(-1);
@@ -259,8 +259,8 @@ TEST_F(Graph3Test, LargestValueOfAChannel) {
     EXPECT_EQ(g.GetGraphMax(0), 3);
     EXPECT_EQ(g.GetGraphMax(1), 3);  // with its sign: -40 is not larger
     EXPECT_EQ(g.GetGraphMax(2), 0);
-    EXPECT_EQ(ErrorOf([&] { g.GetGraphMax(3); }), 9);
-    EXPECT_EQ(ErrorOf([&] { g.GetGraphMax(-1); }), 9);
+    EXPECT_EQ(Graph3ErrorOf([&] { g.GetGraphMax(3); }), 9);
+    EXPECT_EQ(Graph3ErrorOf([&] { g.GetGraphMax(-1); }), 9);
 }
 
 TEST_F(Graph3Test, LargestScrollPosition) {
@@ -275,7 +275,7 @@ TEST_F(Graph3Test, LargestScrollPosition) {
         g.SetTimeDiv(div);
         g.SetTimeSum(sum);
         std::int16_t v = 0;
-        EXPECT_EQ(ErrorOf([&] { v = g.HScrollMax(); }), error) << div;
+        EXPECT_EQ(Graph3ErrorOf([&] { v = g.HScrollMax(); }), error) << div;
         if (error == 0) {
             EXPECT_EQ(v, result) << div;
         }
@@ -315,19 +315,19 @@ TEST_F(Graph3Test, CursorCoordinatesStopAtTheFirstFault) {
     // A vertical scale of 0: both horizontal coordinates are already computed.
     g.SetGraphYDiv(0, 0);
     g.SetCursorPosV(0, -7);
-    EXPECT_EQ(ErrorOf([&] { g.UpdateCpos(window); }), 11);
+    EXPECT_EQ(Graph3ErrorOf([&] { g.UpdateCpos(window); }), 11);
     EXPECT_EQ(g.CursorPosH(0), 50);
     EXPECT_EQ(g.CursorPosH(1), 25);
     EXPECT_EQ(g.CursorPosV(0), -7);
 
     g.SetGraphYDiv(0, 10);
     g.SetTimeDiv(0);
-    EXPECT_EQ(ErrorOf([&] { g.UpdateCpos(window); }), 11);
+    EXPECT_EQ(Graph3ErrorOf([&] { g.UpdateCpos(window); }), 11);
 
     // A negative sample of cursor B: cursor A's horizontal coordinate is kept.
     g.SetTimeDiv(200);
     g.SetCursorPos(1, -1);
-    EXPECT_EQ(ErrorOf([&] { g.UpdateCpos(window); }), 9);
+    EXPECT_EQ(Graph3ErrorOf([&] { g.UpdateCpos(window); }), 9);
     EXPECT_EQ(g.CursorPosH(0), 100);
 }
 

@@ -31,7 +31,7 @@ public:
     std::vector<std::pair<int, int>> calls;
 };
 
-int ErrorOf(const std::function<void()>& call) {
+int KeepingErrorOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const vb::VbError& e) {
@@ -188,9 +188,9 @@ TEST_F(GraphKeepingTest, CursorPositionsRescaleWithTiesToEven) {
     }
     g.SetCursorPosH(1, 70000);
     g.SetGrpSizeW(70000);
-    EXPECT_EQ(ErrorOf([&] { g.CurSrChgH(1, 70000); }), 6) << "product beyond 32 bits";
-    EXPECT_EQ(ErrorOf([&] { g.CurSrChgH(2, 1); }), 9);
-    EXPECT_EQ(ErrorOf([&] { g.CurSrChgV(-1, 1); }), 9);
+    EXPECT_EQ(KeepingErrorOf([&] { g.CurSrChgH(1, 70000); }), 6) << "product beyond 32 bits";
+    EXPECT_EQ(KeepingErrorOf([&] { g.CurSrChgH(2, 1); }), 9);
+    EXPECT_EQ(KeepingErrorOf([&] { g.CurSrChgV(-1, 1); }), 9);
 }
 
 TEST_F(GraphKeepingTest, MenuSettingAppliesThePermissions) {

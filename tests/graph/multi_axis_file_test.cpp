@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The window of plain members: its displays follow the shared settings as the real window's do.
-class FileWindow : public MultiAxisFileWindow {
+class MultiAxisWindow : public MultiAxisFileWindow {
 public:
     MultiAxisGraphState& State() override { return s; }
     MultiAxisFileView ShownTexts() const override { return v; }
@@ -262,7 +262,7 @@ protected:
 
     forms::ScriptedUi ui;
     std::unique_ptr<forms::ScopedUi> scoped;
-    FileWindow w;
+    MultiAxisWindow w;
 };
 
 TEST(MultiAxisFileFields, SeparatorPositions) {
@@ -537,13 +537,13 @@ TEST_F(MultiAxisFileTest, SeededMutants) {
 TEST_F(MultiAxisFileTest, NothingToSave) {
     struct Case {
         const char* name;
-        void (*spoil)(FileWindow&);
+        void (*spoil)(MultiAxisWindow&);
     };
     const Case cases[] = {
-        {"no counts", [](FileWindow& f) { f.s.SmplCnt.fill(0); }},
-        {"channels changed", [](FileWindow&) { ChSelChg = true; }},
-        {"trigger changed", [](FileWindow&) { TrgSelChg = true; }},
-        {"no valid data", [](FileWindow& f) { f.s.DataValid = false; }},
+        {"no counts", [](MultiAxisWindow& f) { f.s.SmplCnt.fill(0); }},
+        {"channels changed", [](MultiAxisWindow&) { ChSelChg = true; }},
+        {"trigger changed", [](MultiAxisWindow&) { TrgSelChg = true; }},
+        {"no valid data", [](MultiAxisWindow& f) { f.s.DataValid = false; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,22 +27,22 @@
 namespace twr::graph {
 namespace {
 
-std::string Pad(const std::string& s, std::size_t width) {
+std::string AxisPad(const std::string& s, std::size_t width) {
     std::string f = s.substr(0, width);
     f.resize(width, ' ');
     return f;
 }
 
 // One 71-byte record of an analog information file.
-std::string InfoRecord(int code, const std::string& name, const std::string& caption) {
+std::string AxisInfoRecord(int code, const std::string& name, const std::string& caption) {
     char hex[4];
     std::snprintf(hex, sizeof hex, "%02X ", code);
-    return hex + Pad(name, 34) + Pad(caption, 20) + Pad("rpm", 6) + Pad("100", 6) + "  ";
+    return hex + AxisPad(name, 34) + AxisPad(caption, 20) + AxisPad("rpm", 6) + AxisPad("100", 6) + "  ";
 }
 
 // One 9-byte digital map record.
 std::string MapRecord(const std::string& name, const std::string& value) {
-    return Pad(name, 5) + Pad(value, 2) + "\r\n";
+    return AxisPad(name, 5) + AxisPad(value, 2) + "\r\n";
 }
 
 class MultiAxisTablesTest : public test::TwrFixture {
@@ -72,12 +72,12 @@ protected:
             app::KindTypeText[static_cast<std::size_t>(kind)] = "MODEL" + k;
             std::string info;
             for (int c = 0; c < 4; ++c)
-                info += InfoRecord(c, "K" + k + "a" + std::to_string(c), "C" + k + std::to_string(c));
+                info += AxisInfoRecord(c, "K" + k + "a" + std::to_string(c), "C" + k + std::to_string(c));
             // Code 2 has no name on kind 2 (a sparse list).
-            if (kind == 2) info.replace(2 * 71, 71, InfoRecord(2, "", ""));
+            if (kind == 2) info.replace(2 * 71, 71, AxisInfoRecord(2, "", ""));
             Write(app::AnaInfSlotFiles[slot], info);
             Write(app::GraphAnaSlotFiles[slot], "00 1\t2\n00 10\t20\n00 0.5\n");
-            Write(app::GraphAnaMltSlotFiles[slot], Pad("00", 73));
+            Write(app::GraphAnaMltSlotFiles[slot], AxisPad("00", 73));
             Write(app::DifMapSlotFiles[slot],
                   MapRecord("", "") + MapRecord("I" + k + "1", "1") + MapRecord("I" + k + "2", "10"));
             Write(app::DofMapSlotFiles[slot], MapRecord("O" + k + "1", "3"));

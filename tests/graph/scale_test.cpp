@@ -14,7 +14,7 @@ using namespace twr::graph;
 
 namespace {
 
-constexpr VbColor kRed = 0x0000FF;
+constexpr VbColor kScaleRed = 0x0000FF;
 
 class CountingCursor : public GraphCursorView {
 public:
@@ -138,12 +138,12 @@ TEST_F(GraphScaleTest, BtnGraphWritesTickLabels) {
     EXPECT_EQ(window.ticks[1][3], "0");
     EXPECT_TRUE(window.tickBold[1][3]);
     EXPECT_FALSE(window.tickBold[1][4]);
-    EXPECT_EQ(window.tickLineColor[1][4], kRed);
+    EXPECT_EQ(window.tickLineColor[1][4], kScaleRed);
     EXPECT_EQ(window.tickLineColor[1][5], 0u);
 
     // A disabled entry: blank labels, no scale, the zero tick still marked.
     window.tickBold[0][2] = true;
-    window.tickLineColor[0][3] = kRed;
+    window.tickLineColor[0][3] = kScaleRed;
     window.yDivEnabled[0] = false;
     g.SetGraphZeroPos(0, 7);
     g.BtnGraph(0);
@@ -151,7 +151,7 @@ TEST_F(GraphScaleTest, BtnGraphWritesTickLabels) {
     for (int k = 0; k <= 10; ++k) {
         EXPECT_EQ(window.ticks[0][k], k == 7 ? "0" : "") << k;
         EXPECT_EQ(window.tickBold[0][k], k == 7) << k;
-        EXPECT_EQ(window.tickLineColor[0][k + 1], k == 7 ? kRed : 0u) << k;
+        EXPECT_EQ(window.tickLineColor[0][k + 1], k == 7 ? kScaleRed : 0u) << k;
     }
 
     // A text that is not a number reads as 0.

@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<ConnectionContext> context = std::make_unique<ConnectionContext>();
 };
 
-const std::string kParameter7 = "000700003222";  // number, value 50, attribute (1 decimal, unit 2)
+const std::string kEngineParameter7 = "000700003222";  // number, value 50, attribute (1 decimal, unit 2)
 
 TEST(StationToHexTest, DigitsPaddingNegativesAndOverflow) {
     struct Case {
@@ -64,10 +64,10 @@ TEST(StationToHexTest, DigitsPaddingNegativesAndOverflow) {
 }
 
 TEST(AnswerFieldTest, FixedPositionsSixteenBitsAndTheAttribute) {
-    EXPECT_EQ(AnswerField(kParameter7, 0, 4), 7u);
-    EXPECT_EQ(AnswerField(kParameter7, 4, 6), 0x32u);
+    EXPECT_EQ(AnswerField(kEngineParameter7, 0, 4), 7u);
+    EXPECT_EQ(AnswerField(kEngineParameter7, 4, 6), 0x32u);
     EXPECT_EQ(AnswerField16("1ABCDE", 0, 6), 0xBCDEu);  // truncated to 16 bits
-    const std::uint32_t attribute = AnswerField(kParameter7, 10, 2);
+    const std::uint32_t attribute = AnswerField(kEngineParameter7, 10, 2);
     EXPECT_EQ(AttributeUnit(attribute), 2u);
     EXPECT_EQ(AttributeDecimalPoint(attribute), 1u);
     EXPECT_EQ(AnswerField("12", 0, 4), 0x12u);  // a field past the answer's end reads what is there
@@ -118,7 +118,7 @@ TEST_F(ConnectionEngineTest, SettingsAreCheckedInOrderAndNothingIsStoredOnAFailu
     EXPECT_EQ(OpenType(0), 0);
     std::string answer;
     EXPECT_EQ(ReadParameter7(answer), 0);
-    EXPECT_EQ(answer, kParameter7);
+    EXPECT_EQ(answer, kEngineParameter7);
 }
 
 TEST_F(ConnectionEngineTest, ReadsAndWritesParametersOverTheSerialLinkWithThePacketLog) {
@@ -132,7 +132,7 @@ TEST_F(ConnectionEngineTest, ReadsAndWritesParametersOverTheSerialLinkWithThePac
     EXPECT_EQ(context->StationText(false), "00");
     std::string answer;
     ASSERT_EQ(ReadParameter7(answer), 0);
-    EXPECT_EQ(answer, kParameter7);
+    EXPECT_EQ(answer, kEngineParameter7);
     EXPECT_EQ(AnswerField(answer, 4, 6), 50u);
     EXPECT_EQ(context->WriteCommand(true, "8007", "00006400"), 0);
     EXPECT_EQ(Inverter("get 7"), "ok 100");
@@ -171,7 +171,7 @@ TEST_F(ConnectionEngineTest, WaitTimeMinusOneSendsRequestsWithoutAWaitDigit) {
     SetSerial(-1);
     ASSERT_EQ(OpenType(0), 0);
     EXPECT_EQ(ReadParameter7(answer), 0);
-    EXPECT_EQ(answer, kParameter7);
+    EXPECT_EQ(answer, kEngineParameter7);
 }
 
 TEST_F(ConnectionEngineTest, OpenAndCloseStates) {
@@ -313,7 +313,7 @@ TEST_F(ConnectionEngineTest, TerminalPortsCarryTheDispatchersOverSerialAndUsb) {
     EXPECT_NE(context->Terminal(), nullptr);
     std::string answer;
     ASSERT_EQ(ReadParameter7(answer), 0);
-    EXPECT_EQ(answer, kParameter7);
+    EXPECT_EQ(answer, kEngineParameter7);
     EXPECT_EQ(context->WriteCommand(true, "8007", "00006400"), 0);
     EXPECT_EQ(line->Control("get 7"), "ok 100");
     EXPECT_EQ(context->SetAccess(31, &ret), S_OK);

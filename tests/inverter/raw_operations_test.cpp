@@ -17,7 +17,7 @@
 namespace twr::inverter {
 namespace {
 
-constexpr LONG kUnset = 0x5A5A;
+constexpr LONG kRawUnset = 0x5A5A;
 
 // A read of parameter 7 as the client writes it: station 0 with a 4-character command (64h), the
 // command, the wait digit 0; the lead, sum and terminator are the server's to add.
@@ -40,13 +40,13 @@ protected:
     }
     void OpenSerial() {
         AttachSerial();
-        LONG ret = kUnset;
+        LONG ret = kRawUnset;
         ASSERT_EQ(context->SetComProtocol(3, 19200, 8, 2, 2, 0, 1, 500, &ret), S_OK);
         ASSERT_EQ(context->Open(0, &ret), S_OK);
     }
     void OpenTerminal(LONG type) {
         Attach();
-        LONG ret = kUnset;
+        LONG ret = kRawUnset;
         if (type == 2) {
             ASSERT_EQ(context->SetDPXComProtocol(1000, 3, 19200, 0, 1, 3000, &ret), S_OK);
         } else {
@@ -57,7 +57,7 @@ protected:
     // CommandData's answer as bytes, or its code.
     LONG Command(const std::u16string& text, SHORT lead, SHORT noSum, std::string& answer) {
         LPWSTR received = reinterpret_cast<LPWSTR>(1);
-        LONG ret = kUnset;
+        LONG ret = kRawUnset;
         const HRESULT hr = CommandData(*context, text.c_str(), lead, noSum, &received, &ret);
         EXPECT_EQ(hr, ret == 0 ? S_OK : S_FALSE);
         answer = received ? com::Utf16ToUtf8(std::u16string_view(received)) : std::string();
@@ -69,7 +69,7 @@ protected:
     }
     LONG Exchange(const std::string& bytes, LONG capacity, std::string& answer) {
         std::string buffer(static_cast<std::size_t>(std::max<LONG>(capacity, 1)), '\0');
-        LONG received = kUnset, ret = kUnset;
+        LONG received = kRawUnset, ret = kRawUnset;
         const HRESULT hr =
             SendReceive(*context, 0, static_cast<LONG>(bytes.size()), reinterpret_cast<const BYTE*>(bytes.data()),
                         capacity, reinterpret_cast<BYTE*>(buffer.data()), &received, &ret);
@@ -83,14 +83,14 @@ protected:
 
 TEST_F(RawOperationsTest, ArgumentsAndStatesAreCheckedBeforeAnythingIsSent) {
     LPWSTR received = nullptr;
-    LONG ret = kUnset;
+    LONG ret = kRawUnset;
     EXPECT_EQ(CommandData(*context, u"00", 0, 0, &received, nullptr), E_POINTER);
     EXPECT_EQ(CommandData(*context, nullptr, 0, 0, &received, &ret), E_POINTER);
     EXPECT_EQ(ret, kEngineNullPointer);
     EXPECT_EQ(CommandData(*context, u"00", 0, 0, &received, &ret), S_FALSE);
     EXPECT_EQ(ret, kEngineNotOpen);
     BYTE bytes[4] = {};
-    LONG count = kUnset;
+    LONG count = kRawUnset;
     EXPECT_EQ(SendReceive(*context, 0, 1, bytes, 4, nullptr, &count, &ret), E_POINTER);
     EXPECT_EQ(ret, kEngineNullPointer);
 
@@ -124,7 +124,7 @@ TEST_F(RawOperationsTest, TheTerminalPortsCarryRawTextAndRawFramesToTheInverter)
         EXPECT_EQ(line->Control("get 7"), "ok 100");
         // An answer above the client's room.
         EXPECT_EQ(Exchange(ReadSevenFrame(), 4, answer), kEngineAnswerTooLong);
-        LONG ret = kUnset;
+        LONG ret = kRawUnset;
         ASSERT_EQ(line->Control("set 7 50"), "ok");
         ASSERT_EQ(context->Close(&ret), S_OK);
         terminal.reset();

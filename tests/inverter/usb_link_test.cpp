@@ -29,7 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr std::int32_t kProduct = 0x1E1;
-const std::string kParameter7 = "000700003222";  // number, value 50, attribute
+const std::string kUsbParameter7 = "000700003222";  // number, value 50, attribute
 
 TEST(UsbLinkFrameTest, FramesAreCutInto61BytePacketsWithTheLastMarked) {
     struct Case {
@@ -126,7 +126,7 @@ TEST_F(UsbLinkTest, OpenProbesEveryDeviceAndTakesTheOneOfTheStation) {
     EXPECT_GE(devices[1]->Frames(), 1);
     std::string answer;
     EXPECT_EQ(Read7(h, answer), 0);
-    EXPECT_EQ(answer, kParameter7);
+    EXPECT_EQ(answer, kUsbParameter7);
     // A second open of the station: the same handle; another inverter type is refused.
     EXPECT_EQ(Open(3, &error), h);
     EXPECT_EQ(error, 0);
@@ -176,7 +176,7 @@ TEST_F(UsbLinkTest, RefusalsErrorAnswersAndMalformedAnswers) {
     ASSERT_EQ(devices[0]->Control("extra 80"), "ok");
     EXPECT_EQ(Read7(h, answer), kUsbBadAnswer);
     EXPECT_EQ(Read7(h, answer), 0);
-    EXPECT_EQ(answer, kParameter7);
+    EXPECT_EQ(answer, kUsbParameter7);
 
     char data[64] = {};
     std::int32_t count = -1;
@@ -196,7 +196,7 @@ TEST_F(UsbLinkTest, RefusalsErrorAnswersAndMalformedAnswers) {
     // An answer split over one-byte packets is put together.
     ASSERT_EQ(devices[0]->Control("split 1"), "ok");
     EXPECT_EQ(Read7(h, answer), 0);
-    EXPECT_EQ(answer, kParameter7);
+    EXPECT_EQ(answer, kUsbParameter7);
     // Silence: 257 after the time-out.
     ASSERT_EQ(devices[0]->Control("silent on"), "ok");
     EXPECT_EQ(Read7(h, answer), kUsbNoExchange);
@@ -270,7 +270,7 @@ TEST_F(UsbLinkTest, TheEngineReadsAndWritesOverConnectType1) {
     ASSERT_EQ(ret, 0);
     std::string answer;
     EXPECT_EQ(context.ReadCommand(true, "0007", "", 12, answer), kEngineOk);
-    EXPECT_EQ(answer, kParameter7);
+    EXPECT_EQ(answer, kUsbParameter7);
     EXPECT_EQ(context.WriteCommand(true, "8007", "00006400"), kEngineOk);
     EXPECT_EQ(context.ReadCommand(true, "0007", "", 12, answer), kEngineOk);
     EXPECT_EQ(answer.substr(4, 6), "000064");

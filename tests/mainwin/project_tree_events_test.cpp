@@ -56,26 +56,26 @@ using namespace twr::mainwin;
 namespace {
 
 using Log = std::vector<std::string>;
-std::vector<std::string> eventLog;
+std::vector<std::string> treeEventLog;
 
-class StandIn final : public forms::Form {
+class TreeStandIn final : public forms::Form {
 public:
-    explicit StandIn(const std::string& name) : Form(name, forms::FormKind::MdiChild) {}
+    explicit TreeStandIn(const std::string& name) : Form(name, forms::FormKind::MdiChild) {}
 
 protected:
-    void Form_Load() override { eventLog.push_back("load " + Name()); }
-    void Form_Activate() override { eventLog.push_back("focus " + Name()); }
+    void Form_Load() override { treeEventLog.push_back("load " + Name()); }
+    void Form_Activate() override { treeEventLog.push_back("focus " + Name()); }
 };
 
-void RegisterStandIn(const std::string& name) {
-    forms::RegisterFormType(name, [name] { return std::make_unique<StandIn>(name); });
+void RegisterTreeStandIn(const std::string& name) {
+    forms::RegisterFormType(name, [name] { return std::make_unique<TreeStandIn>(name); });
 }
 
 class ProjectTreeTest : public test::MainWindowFixture {
 protected:
     void SetUp() override {
         CommFixture::SetUp();
-        eventLog.clear();
+        treeEventLog.clear();
         PrepareMainWindow();
         project::Wire();
         tuning::Wire();
@@ -83,9 +83,9 @@ protected:
         ShowMainWindow();
         for (const char* name : {"sysset_frm", "ParaMlt_frm", "TunAuto_frm", "TunMnul_frm", "ParaCopy_frm",
                                  "PointDt_frm", "prgope2_frm", "sysMklist_frm", "moniMlt_frm"})
-            RegisterStandIn(name);
+            RegisterTreeStandIn(name);
         BuildTree();
-        eventLog.clear();
+        treeEventLog.clear();
     }
 
     // The tree of a project with stations "1", "2", "3" on the characters "0", "1", "2": station
@@ -113,7 +113,7 @@ protected:
     // The windows' events, then the messages shown; the "not in this build" notice "9900" as
     // "notice <its detail>".
     Log Events() const {
-        std::vector<std::string> log = eventLog;
+        std::vector<std::string> log = treeEventLog;
         const std::vector<std::string> shown = Shown();
         for (std::size_t i = 0; i < shown.size(); ++i)
             log.push_back(shown[i] == "9900" ? "notice " + Detail(i, "9900") : "message " + shown[i]);
@@ -166,7 +166,7 @@ TEST_F(ProjectTreeTest, NodeClicksOpenTheWindowsOfTheirMenuFunctions) {
         app::HostStartMode = c.mode;
         app::AmplifierType = c.type;
         for (const char* name : c.loaded) forms::ShowForm(name);
-        eventLog.clear();
+        treeEventLog.clear();
         ui.Clear();
         for (int i = 0; i < 4; ++i) ui.PushButton(1);
         Click(c.key);
@@ -199,7 +199,7 @@ TEST_F(ProjectTreeTest, TheProjectNodeSavesAnOpenProjectOrOffersANewOne) {
     forms::Form* newProject = forms::FindLoadedForm("ProNewMake_frm");
     ASSERT_NE(newProject, nullptr);
     newProject->Unload();
-    eventLog.clear();
+    treeEventLog.clear();
     ui.Clear();
     project::ProjectOpen = true;
     Click("P1");
@@ -209,7 +209,7 @@ TEST_F(ProjectTreeTest, TheProjectNodeSavesAnOpenProjectOrOffersANewOne) {
     forms::FindLoadedForm("MakePro_frm")->Unload();
     project::ProjectDialogMode = 0;
     app::HostStartMode = 1;
-    eventLog.clear();
+    treeEventLog.clear();
     Click("P1");
     EXPECT_EQ(Events(), Log{});
     EXPECT_EQ(forms::FindLoadedForm("MakePro_frm"), nullptr);
@@ -594,7 +594,7 @@ protected:
 TEST_F(HelpMenuTest, HelpOpensTheTopicOfTheActiveWindow) {
     for (const char* name :
          {"graph2_frm", "graph2Sel_frm", "version_frm", "graphMltAx_frm", "DivoDevUDE_frm", "HeaGS_frm", "paramet_frm"})
-        RegisterStandIn(name);
+        RegisterTreeStandIn(name);
     struct Case {
         const char* active;  // "" the main window alone
         std::int16_t wizardPage;
@@ -637,11 +637,11 @@ TEST_F(HelpMenuTest, TheVersionItemOpensTheVersionWindow) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].rfind("notice ", 0), 0u);
     EXPECT_NE(events[0].find("(version_frm)"), std::string::npos);
-    RegisterStandIn("version_frm");
-    eventLog.clear();
+    RegisterTreeStandIn("version_frm");
+    treeEventLog.clear();
     ui.Clear();
     window->submenu11_Click(MenuIndexTable[9][1]);
-    EXPECT_EQ(eventLog, (Log{"load version_frm", "focus version_frm"}));
+    EXPECT_EQ(treeEventLog, (Log{"load version_frm", "focus version_frm"}));
     EXPECT_TRUE(viewer.shown.empty());
 }
 

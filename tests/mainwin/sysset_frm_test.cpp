@@ -65,7 +65,7 @@ Settings With(Settings s, std::initializer_list<std::pair<int, std::string>> cha
 }
 
 // Records which help files the program asks to close.
-struct ClosingHelpViewer final : app::HelpViewer {
+struct SyssetHelpViewer final : app::HelpViewer {
     bool ShowTopic(const std::string&, std::int32_t) override { return true; }
     void CloseAll(const std::string& path) override { closed.push_back(path); }
     std::vector<std::string> closed;
@@ -164,7 +164,7 @@ protected:
         d.Command1(0).PerformClick();
     }
 
-    ClosingHelpViewer help;
+    SyssetHelpViewer help;
     int mainRuns = 0;
 };
 

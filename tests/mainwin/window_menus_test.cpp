@@ -54,9 +54,9 @@ std::vector<std::string> eventLog;
 
 // A feature window this build does not have yet, standing in for it: it records its load,
 // activation and unload; a load error number makes its load fail.
-class StandIn final : public forms::Form {
+class MenuStandIn final : public forms::Form {
 public:
-    explicit StandIn(const std::string& name, int loadError = 0)
+    explicit MenuStandIn(const std::string& name, int loadError = 0)
         : Form(name, forms::FormKind::MdiChild), loadError_(loadError) {
         if (name == "robust_frm") option_ = std::make_unique<forms::OptionButton>(*this, "Option1", 0);
     }
@@ -76,7 +76,7 @@ private:
 };
 
 void RegisterStandIn(const std::string& name, int loadError = 0) {
-    forms::RegisterFormType(name, [name, loadError] { return std::make_unique<StandIn>(name, loadError); });
+    forms::RegisterFormType(name, [name, loadError] { return std::make_unique<MenuStandIn>(name, loadError); });
 }
 
 class WindowMenusTest : public test::MainWindowFixture {
@@ -349,7 +349,7 @@ TEST_F(WindowMenusTest, GainSearchAndRobustWizardRefuseWhileTheirWindowsAreOpen)
 TEST_F(WindowMenusTest, AnalyzerRefusedWhileTheRobustWindowUsesIt) {
     RegisterStandIn("robust_frm");
     RegisterStandIn("macana_frm");
-    auto* robust = dynamic_cast<StandIn*>(forms::FormInstance("robust_frm"));
+    auto* robust = dynamic_cast<MenuStandIn*>(forms::FormInstance("robust_frm"));
     robust->Show();
     robust->Option()->SetValue(true);
     ui.PushButton(1);

@@ -17,6 +17,7 @@
 #include "platform/text/fixed_record.h"
 #include "platform/vbrt/vb_error.h"
 #include "platform/vbrt/vb_file.h"
+#include "support/file_bytes.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
 
@@ -31,10 +32,7 @@ std::string Word(const std::string& symbol, char decimal, char places, char sign
     return r + " " + decimal + " " + places + " " + sign + " " + "note      " + "\r\n";
 }
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadBytes;
 
 // Groups PA (3 parameters), PB (2), the host-only PG (2) and PO (1); the word table follows them.
 class HostWordsTest : public test::TwrFixture {

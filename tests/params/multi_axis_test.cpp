@@ -24,25 +24,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Pad(std::string text, std::size_t width) {
+std::string AxisPad(std::string text, std::size_t width) {
     text.resize(width, ' ');
     return text;
 }
 
-std::string DefRecord(const std::string& symbol, const std::string& name = "name", const std::string& unit = "0.1ms",
-                      const std::string& range = "0.0-10.0") {
-    return Pad(symbol, 6) + Pad("ABR", 10) + Pad(name, 60) + Pad(unit, 15) + Pad(range, 21) + Pad("0", 10) + "\r\n";
+std::string AxisDefRecord(const std::string& symbol, const std::string& name = "name",
+                          const std::string& unit = "0.1ms", const std::string& range = "0.0-10.0") {
+    return AxisPad(symbol, 6) + AxisPad("ABR", 10) + AxisPad(name, 60) + AxisPad(unit, 15) + AxisPad(range, 21) +
+           AxisPad("0", 10) + "\r\n";
 }
 
 std::string Group(const std::string& prefix, int count, const std::string& name = "name") {
     std::string out;
-    for (int i = 1; i <= count; ++i) out += DefRecord(prefix + (i < 10 ? "0" : "") + std::to_string(i), name);
+    for (int i = 1; i <= count; ++i) out += AxisDefRecord(prefix + (i < 10 ? "0" : "") + std::to_string(i), name);
     return out;
 }
 
 std::string IndexRecord(const std::string& type, char subKind, const std::string& defFile) {
-    std::string r = Pad(type, 2) + " " + subKind + "     " + Pad(defFile, 20);
-    return Pad(r, 111);
+    std::string r = AxisPad(type, 2) + " " + subKind + "     " + AxisPad(defFile, 20);
+    return AxisPad(r, 111);
 }
 
 app::ParamBlockRecord Block(const std::string& code, const std::string& count, std::vector<std::string> groups,
@@ -61,7 +62,7 @@ protected:
         app::DataFolder = dataDir.string() + "/";
         const char* names[] = {" PA", " PB", " PC", " PD", " PE", " PF", " PG", " PH", " PJ", " PO", " PS"};
         for (int g = 0; g < 11; ++g) {
-            app::ParamGroupTable[g] = {Pad(std::string(1, "0123456789A"[g]), 2), names[g], "1   ", "20  ", ""};
+            app::ParamGroupTable[g] = {AxisPad(std::string(1, "0123456789A"[g]), 2), names[g], "1   ", "20  ", ""};
         }
         app::ParamGroupCount = 11;
         app::ParamBlockTable[0] = Block("000B", "02", {"00", "01"});
@@ -203,7 +204,7 @@ TEST_F(MultiAxisTest, GridRowsFollowBlocksAndDefinitions) {
     MultiAxisDefinitions defs;
     MltDefTable& table = *defs.MltParamDefs;
     for (int m = 1; m <= 20; ++m) {
-        table[1][m].Symbol = Pad("PA" + std::string(m < 10 ? "0" : "") + std::to_string(m), 6);
+        table[1][m].Symbol = AxisPad("PA" + std::string(m < 10 ? "0" : "") + std::to_string(m), 6);
         table[1][m].Unit = "  ms ";
     }
     BuildMltBlockTable();
@@ -496,8 +497,8 @@ TEST_F(MultiAxisTest, InitialValuesFillTheTabGroupsAndKeepTheStationsBlock) {
     ClearDefTable(*defs);
     const auto def = [&](int slot, int n, const std::string& symbol, const std::string& value) {
         ParamDefFileRecord& d = (*defs)[static_cast<std::size_t>(slot)][static_cast<std::size_t>(n)];
-        d.Symbol = Pad(symbol, 6);
-        d.Value = Pad(value, 10);
+        d.Symbol = AxisPad(symbol, 6);
+        d.Value = AxisPad(value, 10);
     };
     for (int n = 1; n <= 19; ++n) def(1, n, "PA" + std::string(n < 10 ? "0" : "") + std::to_string(n), "7");
     def(1, 2, "PA02", "1000h");
@@ -516,11 +517,11 @@ TEST_F(MultiAxisTest, InitialValuesFillTheTabGroupsAndKeepTheStationsBlock) {
         SetBlock(1, c.block);
         app::ParamsEdited = false;
         ASSERT_EQ(PrmInitRead(1, *defs), -1);
-        EXPECT_EQ(MultiAxisParamTable.At(1, 0, 0), Pad("7", 10));
-        EXPECT_EQ(MultiAxisParamTable.At(1, 0, 1), Pad("1000", 10));
+        EXPECT_EQ(MultiAxisParamTable.At(1, 0, 0), AxisPad("7", 10));
+        EXPECT_EQ(MultiAxisParamTable.At(1, 0, 1), AxisPad("1000", 10));
         // Localised once, however often the definitions are used.
-        EXPECT_EQ(MultiAxisParamTable.At(1, 0, 2), Pad("1,5", 10));
-        EXPECT_EQ(MultiAxisParamTable.At(1, 2, 0), Pad("25", 10));
+        EXPECT_EQ(MultiAxisParamTable.At(1, 0, 2), AxisPad("1,5", 10));
+        EXPECT_EQ(MultiAxisParamTable.At(1, 2, 0), AxisPad("25", 10));
         EXPECT_EQ(MultiAxisParamTable.At(1, 1, 0), "old");
         EXPECT_EQ(MultiAxisParamTable.At(1, 8, 0), "old");
         EXPECT_EQ(text::Trim(MultiAxisParamTable.At(1, 0, 18)), c.kept);

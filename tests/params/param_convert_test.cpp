@@ -26,6 +26,7 @@
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
+#include "support/file_bytes.h"
 #include "support/twr_fixture.h"
 
 namespace twr::params {
@@ -33,11 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using test::ReadBytes;
+using test::WriteBytes;
 
 std::string Pad(const std::string& s, int width) { return text::PadBytes(s, width); }
 // A record of an older-generation parameter file.

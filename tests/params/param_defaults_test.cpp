@@ -27,7 +27,8 @@ std::string Def(const std::string& symbol, const std::string& unit, const std::s
            pad(value, 10) + "\r\n";
 }
 
-app::ParamBlockRecord Block(const std::string& code, const std::string& count, std::vector<std::string> groups) {
+app::ParamBlockRecord DefaultsBlock(const std::string& code, const std::string& count,
+                                    std::vector<std::string> groups) {
     app::ParamBlockRecord b;
     b.BlockCode = code;
     b.GroupCountInBlock = count;
@@ -59,12 +60,12 @@ protected:
         app::ParamGroupTable[3] = {"3 ", " PD", "23  ", "1   ", ""};
         app::ParamGroupTable[4] = {"4 ", " PE", "24  ", "1   ", ""};
         app::ParamGroupCount = 5;
-        app::ParamBlockTable[0] = Block("000A", " 1", {"00"});
-        app::ParamBlockTable[1] = Block("000B", " 2", {"00", "01"});
-        app::ParamBlockTable[2] = Block("000C", " 3", {"00", "01", "04"});
-        app::ParamBlockTable[3] = Block("000D", " 2", {"04", "00"});
-        app::ParamBlockTable[4] = Block("000E", " 0", {});
-        app::ParamBlockTable[5] = Block("ABCD", " 5", {"00", "01", "02", "03", "04"});
+        app::ParamBlockTable[0] = DefaultsBlock("000A", " 1", {"00"});
+        app::ParamBlockTable[1] = DefaultsBlock("000B", " 2", {"00", "01"});
+        app::ParamBlockTable[2] = DefaultsBlock("000C", " 3", {"00", "01", "04"});
+        app::ParamBlockTable[3] = DefaultsBlock("000D", " 2", {"04", "00"});
+        app::ParamBlockTable[4] = DefaultsBlock("000E", " 0", {});
+        app::ParamBlockTable[5] = DefaultsBlock("ABCD", " 5", {"00", "01", "02", "03", "04"});
 
         std::string file = Def("PA01", "", "0000-1FFFh", "1000h") + Def("PA02", "pulse", "0/1000-50000", "4000") +
                            Def("PA03", "r/min", "-100-100", "-5") + Def("PA04", "0.1%", "0.0-100.0", "50.0");

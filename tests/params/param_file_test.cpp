@@ -22,19 +22,15 @@
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_file.h"
+#include "support/file_bytes.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
 
 namespace twr::params {
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 // The trimmed fields of every entry of the table, to compare two tables.
 std::vector<std::string> TableTexts() {

@@ -32,7 +32,7 @@
 namespace twr::params {
 namespace {
 
-constexpr LONG kOutOfRange = static_cast<LONG>(0x80070103);
+constexpr LONG kTransferOutOfRange = static_cast<LONG>(0x80070103);
 constexpr LONG kLinkLost = static_cast<LONG>(0x80010001);
 
 // The window as the transfers see it: a selected tab, a grid with value texts, and a record of
@@ -354,7 +354,7 @@ TEST_F(ParamTransferTest, AnOutOfRangeValueRefusedByTheAmplifierIsReportedAndNot
     Answers({});
     view.row = 9;
     view.gridValues[9] = "99";
-    EXPECT_EQ(parawrite(view), TransferResult(kOutOfRange));
+    EXPECT_EQ(parawrite(view), TransferResult(kTransferOutOfRange));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0250", "0221"}));
     EXPECT_EQ(view.botanSet, std::vector<std::int16_t>{0});
     Online();

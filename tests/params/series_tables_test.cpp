@@ -26,7 +26,7 @@
 namespace twr::params {
 namespace {
 
-std::string Pad(const std::string& text, std::size_t width) {
+std::string SeriesPad(const std::string& text, std::size_t width) {
     std::string out = text.substr(0, width);
     out.resize(width, ' ');
     return out;
@@ -38,21 +38,21 @@ std::string PadLeft(const std::string& text, std::size_t width) {
 // One 22-byte list record: the pair of types 20, 23, 25 and the pair of types 21, 22, 24.
 std::string ListRecord(const std::string& groupA, const std::string& numberA, const std::string& groupB,
                        const std::string& numberB) {
-    return Pad("ITEM", 6) + " " + PadLeft(groupA, 2) + PadLeft(numberA, 4) + " " + PadLeft(groupB, 2) +
+    return SeriesPad("ITEM", 6) + " " + PadLeft(groupA, 2) + PadLeft(numberA, 4) + " " + PadLeft(groupB, 2) +
            PadLeft(numberB, 4) + "\r\n";
 }
 
 // One 124-byte definition record.
 std::string DefRecord(const std::string& symbol, const std::string& unit, const std::string& range,
                       const std::string& value) {
-    return Pad(symbol, 6) + Pad("ABB" + symbol, 10) + Pad("Name", 60) + Pad(unit, 15) + Pad(range, 21) +
-           Pad(value, 10) + "\r\n";
+    return SeriesPad(symbol, 6) + SeriesPad("ABB" + symbol, 10) + SeriesPad("Name", 60) + SeriesPad(unit, 15) +
+           SeriesPad(range, 21) + SeriesPad(value, 10) + "\r\n";
 }
 
 // One 47-byte monitor item record.
 std::string ItemRecord(int n, const std::string& flag) {
-    const std::string code = Pad(std::to_string(n), 3);
-    return code + Pad("Item " + std::to_string(n), 35) + Pad("r/min", 6) + flag + "\r\n";
+    const std::string code = SeriesPad(std::to_string(n), 3);
+    return code + SeriesPad("Item " + std::to_string(n), 35) + SeriesPad("r/min", 6) + flag + "\r\n";
 }
 
 class SeriesTablesTest : public test::CommFixture {
@@ -181,7 +181,8 @@ TEST_F(SeriesTablesTest, TextListsOfTheOlderTypesTakeTheirLimitsFromTheOlderDefi
     std::string defs;
     const char* ranges[] = {"0-1", "1/5-2000", "-100-100", "0000-FFFFh", "0.5-9.5"};
     for (const char* range : ranges)
-        defs += Pad("SYM", 6) + Pad("Name", 29) + Pad("", 15) + Pad(range, 13) + Pad("", 6) + "\r\n";
+        defs += SeriesPad("SYM", 6) + SeriesPad("Name", 29) + SeriesPad("", 15) + SeriesPad(range, 13) +
+                SeriesPad("", 6) + "\r\n";
     Write("OldDef.dat", defs);
     app::ParamDefFile = "OldDef.dat";
     app::AmplifierType = 12;  // the number stands at column 8

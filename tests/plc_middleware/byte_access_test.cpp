@@ -28,10 +28,10 @@ namespace {
 using com::ComPtr;
 namespace fs = std::filesystem;
 
-constexpr const char* kBase = "SOFTWARE\\KORVANE\\PlexaTessel";
-const CLSID kCommunicationClsid = com::MakeGuid("{D57365C6-ED60-4B95-A4BF-51A8441F3895}");
-constexpr std::int32_t kNetwork = 100;  // the model's loopback network
-constexpr LONG kSkipped = 0x04075003;   // the converter left a device out
+constexpr const char* kTesselKey = "SOFTWARE\\KORVANE\\PlexaTessel";
+const CLSID kByteCommunicationClsid = com::MakeGuid("{D57365C6-ED60-4B95-A4BF-51A8441F3895}");
+constexpr std::int32_t kLoopbackNetwork = 100;  // the model's loopback network
+constexpr LONG kSkipped = 0x04075003;           // the converter left a device out
 constexpr std::uint32_t kUnitIo = 0x20, kFieldIo = 0x10;
 
 // Common device memory {u32 count, per device {u8 code, u8 0, u32 number, u16 W, W x u16}}.
@@ -82,7 +82,7 @@ protected:
     }
     // The object, made once the registry names the libraries it is to load.
     void Create() {
-        EXPECT_EQ(CoCreateInstance(kCommunicationClsid, nullptr, CLSCTX_INPROC_SERVER, ICTlCommunication10::kIid,
+        EXPECT_EQ(CoCreateInstance(kByteCommunicationClsid, nullptr, CLSCTX_INPROC_SERVER, ICTlCommunication10::kIid,
                                    comm.OutVoid()),
                   S_OK);
     }
@@ -114,7 +114,7 @@ protected:
         host16.assign(host.begin(), host.end());
         tagSTIECMOPEN r{};
         r.lCpuType = cpuType;
-        r.lProtocolType = kNetwork;
+        r.lProtocolType = kLoopbackNetwork;
         r.lTimeOut = 2000;
         r.lpcwszHostAddress = host16.c_str();
         LONG code = -1;
@@ -576,15 +576,15 @@ protected:
         std::error_code ec;
         fs::create_symlink(TWR_RECORDING_COMM, install / "Communication" / "reccomm2.so", ec);
         ASSERT_FALSE(ec) << ec.message();
-        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, std::string(kBase) + "\\Communication", "CommunicationName",
-                                 "reccomm.so"),
+        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, std::string(kTesselKey) + "\\Communication",
+                                 "CommunicationName", "reccomm.so"),
                   ERROR_SUCCESS);
         recording = std::make_unique<Recording>();
         Create();
         host16 = u"127.0.0.1";
         tagSTIECMOPEN r{};
         r.lCpuType = 0xFFFF;
-        r.lProtocolType = kNetwork;
+        r.lProtocolType = kLoopbackNetwork;
         r.lpcwszHostAddress = host16.c_str();
         LONG code = -1;
         ASSERT_EQ(comm->Open(&r, &code), S_OK);

@@ -48,7 +48,7 @@ std::string Masked(const std::string& fixture, const std::string& got) {
     return out;
 }
 
-class RecordTest : public test::TwrFixture {
+class RecordTest : public twr::test::TwrFixture {
 protected:
     void SetUp() override {
         TwrFixture::SetUp();

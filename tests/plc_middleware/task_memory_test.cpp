@@ -11,7 +11,7 @@
 namespace twr::plcmw {
 namespace {
 
-using TaskMemoryTest = test::TwrFixture;
+using TaskMemoryTest = twr::test::TwrFixture;
 
 TEST_F(TaskMemoryTest, SizedReadAsksTheSizeThenFills) {
     void* out = reinterpret_cast<void*>(1);

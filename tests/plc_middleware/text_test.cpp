@@ -15,7 +15,7 @@
 namespace twr::plcmw {
 namespace {
 
-class TextTest : public test::TwrFixture {
+class TextTest : public twr::test::TwrFixture {
 protected:
     void SetUp() override {
         TwrFixture::SetUp();

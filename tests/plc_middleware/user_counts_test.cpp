@@ -39,7 +39,7 @@ private:
     int fd_[2] = {-1, -1};
 };
 
-class UserCountsTest : public test::TwrFixture {
+class UserCountsTest : public twr::test::TwrFixture {
 protected:
     void TearDown() override {
         for (pid_t child : children) {

@@ -13,6 +13,7 @@
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
 #include "project/alarm_display_file.h"
+#include "support/file_bytes.h"
 #include "support/recording_printer.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
@@ -22,11 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using test::ReadBytes;
+using test::WriteBytes;
 
 // The window's twenty rows and its file labels; a row read can be made to fail as a disk does.
 class RecordingView final : public AlarmDisplayView {

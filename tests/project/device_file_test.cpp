@@ -22,6 +22,7 @@
 #include "platform/vbrt/vb_file.h"
 #include "project/device_file.h"
 #include "project/hooks.h"
+#include "support/file_bytes.h"
 #include "support/twr_fixture.h"
 #include "testrun/model_table_wiring.h"
 #include "testrun/point_table.h"
@@ -49,13 +50,8 @@ std::vector<std::string> Symbols(const std::vector<ParamRecord>& table) {
     return s;
 }
 
-std::string ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 std::vector<std::string> Records(const std::string& bytes) {
     std::vector<std::string> r;
     for (std::size_t at = 0; at + kRecord <= bytes.size(); at += kRecord) r.push_back(bytes.substr(at, kRecord));

@@ -19,6 +19,7 @@
 #include "platform/forms/scripted_ui.h"
 #include "platform/text/decimal_symbol.h"
 #include "project/gain_search_file.h"
+#include "support/file_bytes.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
 
@@ -27,11 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using test::ReadBytes;
+using test::WriteBytes;
 
 std::vector<std::string> Lines(const std::string& bytes) {
     std::vector<std::string> lines;

@@ -25,6 +25,7 @@
 #include "project/new_project.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
+#include "support/file_bytes.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
 #include "testrun/model_table_wiring.h"
@@ -38,11 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using test::ReadBytes;
+using test::WriteBytes;
 std::map<std::string, std::string> Files(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = ReadBytes(e.path());

@@ -37,6 +37,7 @@
 #include "project/hooks.h"
 #include "project/project_folder.h"
 #include "project/project_state.h"
+#include "support/file_bytes.h"
 #include "support/shown_messages.h"
 #include "support/twr_fixture.h"
 
@@ -45,11 +46,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using test::ReadBytes;
+using test::WriteBytes;
 
 const std::vector<std::string> kType20Settings = {"20", "3", "0", "0", "0", "0", "1", "0", "0", "0", "0"};
 

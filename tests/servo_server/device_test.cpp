@@ -16,7 +16,7 @@ using com::ComPtr;
 namespace {
 
 constexpr LONG kUnknownSystem = static_cast<LONG>(0x80A00105);
-constexpr LONG kNoStation = static_cast<LONG>(0x80010013);
+constexpr LONG kStationAbsent = static_cast<LONG>(0x80010013);
 constexpr LONG kLinkLost = static_cast<LONG>(0x80010001);
 constexpr LONG kNoGroup = static_cast<LONG>(0x80070101);
 
@@ -178,13 +178,13 @@ TEST_F(DeviceTest, EachStationHasItsOwnStoreAndAnOpenToAnotherFails) {
     EXPECT_EQ(info, 0b11);
 
     Opened(13, 2, &ret);
-    EXPECT_EQ(ret, kNoStation);
+    EXPECT_EQ(ret, kStationAbsent);
     // The temporary address moves the operations to another station.
     ASSERT_EQ(zero->SetAccessTmp(1, &ret), S_OK);
     EXPECT_EQ(Read(zero.Get(), 0, 9), "31");
     ASSERT_EQ(zero->SetAccessTmp(2, &ret), S_OK);
     Read(zero.Get(), 0, 9, &ret);
-    EXPECT_EQ(ret, kNoStation);
+    EXPECT_EQ(ret, kStationAbsent);
 }
 
 TEST_F(DeviceTest, UnplugEndsTheLinkUntilItIsOpenedAgain) {

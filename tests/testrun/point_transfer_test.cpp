@@ -20,7 +20,7 @@ namespace twr::testrun {
 namespace {
 
 // The grid of the window as a table of texts, the STM list of the generated files.
-class RecordingView : public PointTableView {
+class PointRecordingView : public PointTableView {
 public:
     std::map<std::pair<int, int>, std::string> cells;
     int rows = 9, cols = 8, row = 1, col = 1, stm = 0;
@@ -96,7 +96,7 @@ protected:
             ++n;
         return n;
     }
-    RecordingView view;
+    PointRecordingView view;
 };
 
 TEST_F(PointTransferTest, ReadAllFillsGridRowsCountAndScale) {

@@ -22,7 +22,7 @@
 namespace twr::tuning {
 namespace {
 
-constexpr double kTwoPi = 6.283185308;
+constexpr double kBodeTwoPi = 6.283185308;
 
 // Fills a vector-layout curve of n points: frequencies from firstHz to 4500 Hz, log-spaced.
 void FillCurve(std::vector<double>& gain, std::vector<double>& phase, std::vector<double>& freq, int n, double level,
@@ -38,7 +38,7 @@ void FillCurve(std::vector<double>& gain, std::vector<double>& phase, std::vecto
         const double hz = firstHz * std::pow(4500 / firstHz, static_cast<double>(k) / (n - 1));
         gain[static_cast<std::size_t>(k + 2)] = level - 0.01 * k;
         phase[static_cast<std::size_t>(k + 2)] = -0.3 * k;
-        freq[static_cast<std::size_t>(k + 2)] = hz * kTwoPi;
+        freq[static_cast<std::size_t>(k + 2)] = hz * kBodeTwoPi;
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(BodeGraphTest, SlotButtonLeavesTheAnalyzerArraysWithTheCurrentResult) {
     OverlayMode = 1;
     OverlaySlot = 3;
     OverlaySelected = 1;
-    MarkerFreq1 = 100 * kTwoPi;
+    MarkerFreq1 = 100 * kBodeTwoPi;
     RecordingBodeView view(BodeWindow::Analyzer);
     Draw(view, 1);
     OverlaySelected = 0;
@@ -239,7 +239,7 @@ TEST_F(BodeGraphTest, MarkersAndTheirReadOuts) {
     };
     for (const Case& c : cases) {
         FillSlot(1, 10, c.firstHz);
-        MarkerFreq1 = c.hz * kTwoPi;
+        MarkerFreq1 = c.hz * kBodeTwoPi;
         MarkerFreq2 = 0;
         RecordingBodeView view(BodeWindow::Analyzer);
         Draw(view, 1);
@@ -259,7 +259,7 @@ TEST_F(BodeGraphTest, MarkersAndTheirReadOuts) {
     }
     // The phase graph writes its row only; the frequency box belongs to the gain graph.
     FillSlot(1, 10);
-    MarkerFreq1 = 100 * kTwoPi;
+    MarkerFreq1 = 100 * kBodeTwoPi;
     RecordingBodeView view(BodeWindow::Analyzer);
     Draw(view, 2, 200, 90);
     EXPECT_TRUE(view.markerFreq.empty());

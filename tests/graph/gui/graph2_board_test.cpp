@@ -30,7 +30,7 @@
 namespace twr::graph {
 namespace {
 
-constexpr LONG kRecording = 2;
+constexpr LONG kBoardRecording = 2;
 constexpr const char* kGoAhead = R"(Generic_CommandData("35", "30", 0, "", 4))";
 constexpr const char* kRawStart = R"(Generic_CommandData("A5", "16")";
 
@@ -134,7 +134,7 @@ TEST_F(Graph2BoardTest, RecordsOverTheBoardsAxes) {
         lines.begin(), lines.end(), [](const std::string& l) { return StartsWith(l, R"(Generic_CommandData("A5")"); });
     EXPECT_LT(goAhead, firstFrame);
     EXPECT_EQ(StartedAt(), (std::vector<std::string>{"SetAccess(0)", "SetAccess(3)", "SetAccess(4)"}));
-    for (std::int16_t i = 0; i < 3; ++i) EXPECT_NE(MonitorState(i), kRecording) << i;
+    for (std::int16_t i = 0; i < 3; ++i) EXPECT_NE(MonitorState(i), kBoardRecording) << i;
 }
 
 // Starts refused before anything is armed: the board forbids recording now ("0326", not even
@@ -217,7 +217,7 @@ TEST_F(Graph2BoardTest, AxesTheBoardDoesNotOffer) {
         EXPECT_TRUE(w.BtnStart->Enabled());
         EXPECT_TRUE(w.m_CurComm);
         app::BoardAxisList.types[1] = "24";
-        for (std::int16_t i = 0; i < 2; ++i) EXPECT_NE(MonitorState(i), kRecording) << i;
+        for (std::int16_t i = 0; i < 2; ++i) EXPECT_NE(MonitorState(i), kBoardRecording) << i;
         window->Unload();
         window.reset();
     }

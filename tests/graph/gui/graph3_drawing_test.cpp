@@ -20,8 +20,9 @@ using namespace twr::graph;
 
 namespace {
 
-const QColor kBlack(0, 0, 0), kWhite(255, 255, 255), kRed(255, 0, 0), kGrid(0, 128, 0), kGray(128, 128, 128);
-const QColor kBlue(0, 0, 255), kGreen(0, 255, 0), kYellow(255, 255, 0), kCyan(0, 255, 255);
+const QColor kTorqueBlack(0, 0, 0), kTorqueWhite(255, 255, 255), kTorqueRed(255, 0, 0), kTorqueGrid(0, 128, 0),
+    kTorqueGray(128, 128, 128);
+const QColor kTorqueBlue(0, 0, 255), kTorqueGreen(0, 255, 0), kTorqueYellow(255, 255, 0), kTorqueCyan(0, 255, 255);
 
 // A test window with the print layout's legend line linCh(1).
 class TorquePictureWindow : public test::PictureWindow {
@@ -136,7 +137,7 @@ TEST_F(Graph3PictureTest, LongRecordThroughPolylinesDrawsWhatEverySegmentDraws) 
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y) && ++differing <= 5) ADD_FAILURE() << "pixel " << x << ", " << y;
     EXPECT_EQ(differing, 0);
-    EXPECT_TRUE(Has(a, kRed, 0, 1, 999, 1));
+    EXPECT_TRUE(Has(a, kTorqueRed, 0, 1, 999, 1));
 }
 
 // A recording that starts at its peak on a motor with bend points and the additional short-time
@@ -176,26 +177,26 @@ TEST_F(Graph3PictureTest, PicturesOfARecordingInTheThreeModes) {
     EXPECT_EQ(g.GraphYDiv(0), 65);
     EXPECT_EQ(w.ticks[0][0], "650");
     const QImage& pic = w.PicGraphBox.Image();
-    EXPECT_FALSE(Has(pic, kRed, 0, 0, 999, 499));  // nothing over the range now
+    EXPECT_FALSE(Has(pic, kTorqueRed, 0, 0, 999, 499));  // nothing over the range now
     // The trace near the first sample: 300 % of 650 at y 269.
-    EXPECT_EQ(pic.pixelColor(0, 269), kGreen);
+    EXPECT_EQ(pic.pixelColor(0, 269), kTorqueGreen);
 
     // The cursors on their operating points.
     g.InitCpos(w);
     for (int c = 0; c < 2; ++c) {
-        EXPECT_EQ(pic.pixelColor(g.CursorPosH(c), g.CursorPosV(c)), kGreen) << c;
+        EXPECT_EQ(pic.pixelColor(g.CursorPosH(c), g.CursorPosV(c)), kTorqueGreen) << c;
     }
 
     // Colour, at 40 % per division so that the spikes go over the range.
     w.yDivText[0] = "40";
     g.BtnGraph(0);
     g.DrawGraph();
-    EXPECT_TRUE(Has(pic, kRed, 0, 1, 999, 1));
-    EXPECT_TRUE(Has(pic, kYellow, 295, 124, 305, 126));  // short-time region at 300 %: y 125
-    EXPECT_TRUE(Has(pic, kCyan, 195, 374, 205, 376));    // continuous region at 100 % to 1500 r/min
-    EXPECT_NE(pic.pixelColor(50, 499), kGrid);           // no edge lines on the screen
-    EXPECT_NE(pic.pixelColor(999, 25), kGrid);
-    EXPECT_TRUE(Has(pic, kBlue, 800, 0, 999, 499));  // the additional segment from 2400 r/min
+    EXPECT_TRUE(Has(pic, kTorqueRed, 0, 1, 999, 1));
+    EXPECT_TRUE(Has(pic, kTorqueYellow, 295, 124, 305, 126));  // short-time region at 300 %: y 125
+    EXPECT_TRUE(Has(pic, kTorqueCyan, 195, 374, 205, 376));    // continuous region at 100 % to 1500 r/min
+    EXPECT_NE(pic.pixelColor(50, 499), kTorqueGrid);           // no edge lines on the screen
+    EXPECT_NE(pic.pixelColor(999, 25), kTorqueGrid);
+    EXPECT_TRUE(Has(pic, kTorqueBlue, 800, 0, 999, 499));  // the additional segment from 2400 r/min
     EXPECT_TRUE(pic.save(QString::fromStdString((ArtefactDir() / "torque_graph_colour.png").string())));
 
     // Gray: white background, gray grid, everything else black but the over-range marks.
@@ -204,22 +205,22 @@ TEST_F(Graph3PictureTest, PicturesOfARecordingInTheThreeModes) {
     std::set<QRgb> colours;
     for (int y = 0; y < pic.height(); ++y)
         for (int x = 0; x < pic.width(); ++x) colours.insert(pic.pixel(x, y));
-    EXPECT_EQ(colours, (std::set<QRgb>{kWhite.rgb(), kGray.rgb(), kBlack.rgb(), kRed.rgb()}));
-    EXPECT_TRUE(Has(pic, kBlack, 295, 124, 305, 126));
+    EXPECT_EQ(colours, (std::set<QRgb>{kTorqueWhite.rgb(), kTorqueGray.rgb(), kTorqueBlack.rgb(), kTorqueRed.rgb()}));
+    EXPECT_TRUE(Has(pic, kTorqueBlack, 295, 124, 305, 126));
     EXPECT_TRUE(pic.save(QString::fromStdString((ArtefactDir() / "torque_graph_gray.png").string())));
     g.SetButtonMode(1, false);
     g.DrawGraphFrameGrayModeChange(w.graphSurface, false);
-    EXPECT_TRUE(Has(pic, kYellow, 295, 124, 305, 126));
+    EXPECT_TRUE(Has(pic, kTorqueYellow, 295, 124, 305, 126));
 
     // Print layout: the edges, the regions and trace in the pen of linCh(1).
     TorquePictureWindow print;
     print.print = true;
     g.DrawGraphOnForm(print, clsGraph3::kPrintMode, true);
     const QImage& page = print.PicGraphBox.Image();
-    EXPECT_EQ(page.pixelColor(50, 499), kGrid);
-    EXPECT_EQ(page.pixelColor(999, 25), kGrid);
-    EXPECT_TRUE(Has(page, kBlue, 295, 124, 305, 126));
-    EXPECT_FALSE(Has(page, kGreen, 0, 0, 999, 499));
+    EXPECT_EQ(page.pixelColor(50, 499), kTorqueGrid);
+    EXPECT_EQ(page.pixelColor(999, 25), kTorqueGrid);
+    EXPECT_TRUE(Has(page, kTorqueBlue, 295, 124, 305, 126));
+    EXPECT_FALSE(Has(page, kTorqueGreen, 0, 0, 999, 499));
     EXPECT_TRUE(page.save(QString::fromStdString((ArtefactDir() / "torque_graph_print.png").string())));
 }
 

@@ -33,7 +33,7 @@
 namespace twr::io {
 namespace {
 
-LONG SystemCode(int type) {
+LONG FuncSystemCode(int type) {
     const LONG codes[] = {13, 14, 15, 16, 17, 19};
     return codes[type - 20];
 }
@@ -60,9 +60,9 @@ protected:
         comm::OnlineComm->Close(&ret);
         comm::OfflineComm->Close(&ret);
         ASSERT_EQ(comm::OnlineComm->SetSimpleUsb(0, 1000, &ret), S_OK);
-        ASSERT_EQ(comm::OnlineComm->Open(SystemCode(type), 1, &ret), S_OK);
+        ASSERT_EQ(comm::OnlineComm->Open(FuncSystemCode(type), 1, &ret), S_OK);
         ASSERT_EQ(ret, 0);
-        ASSERT_EQ(comm::OfflineComm->Open(SystemCode(type), 2, &ret), S_OK);
+        ASSERT_EQ(comm::OfflineComm->Open(FuncSystemCode(type), 2, &ret), S_OK);
         app::IsOnline = true;
         comm::SelectCurrentConnection();
         app::AmplifierType = static_cast<std::int16_t>(type);

@@ -27,7 +27,7 @@
 namespace twr::monitor {
 namespace {
 
-std::string Pad(const std::string& text, std::size_t width) {
+std::string HighPad(const std::string& text, std::size_t width) {
     return (text + std::string(width, ' ')).substr(0, width);
 }
 
@@ -37,7 +37,7 @@ void WriteItemFile(const std::filesystem::path& path, int count) {
     char code[16];
     for (int n = 0; n < count; ++n) {
         std::snprintf(code, sizeof code, "%02X", n);
-        out << Pad(code, 3) + Pad("Item " + std::to_string(n + 1), 35) + Pad("V", 6) + "0\r\n";
+        out << HighPad(code, 3) + HighPad("Item " + std::to_string(n + 1), 35) + HighPad("V", 6) + "0\r\n";
     }
 }
 

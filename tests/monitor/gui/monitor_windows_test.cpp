@@ -46,7 +46,7 @@
 namespace twr::monitor {
 namespace {
 
-std::string Pad(const std::string& text, std::size_t width) {
+std::string WindowPad(const std::string& text, std::size_t width) {
     return (text + std::string(width, ' ')).substr(0, width);
 }
 
@@ -54,7 +54,8 @@ std::string Pad(const std::string& text, std::size_t width) {
 std::string ItemFile(const std::vector<std::string>& flags) {
     std::string bytes;
     for (std::size_t n = 1; n <= flags.size(); ++n)
-        bytes += Pad(std::to_string(n), 3) + Pad("Item " + std::to_string(n), 35) + Pad("V", 6) + flags[n - 1] + "\r\n";
+        bytes += WindowPad(std::to_string(n), 3) + WindowPad("Item " + std::to_string(n), 35) + WindowPad("V", 6) +
+                 flags[n - 1] + "\r\n";
     return bytes;
 }
 

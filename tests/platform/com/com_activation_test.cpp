@@ -16,7 +16,7 @@ namespace {
 using namespace twr::com;
 using twr::reg::Hive;
 
-std::string Hkcr(const std::string& key, const std::string& name = "") {
+std::string ClassesRootValue(const std::string& key, const std::string& name = "") {
     std::string v;
     if (twr::reg::GetString(Hive::ClassesRoot, key, name, v) != ERROR_SUCCESS) return "<absent>";
     return v;
@@ -54,9 +54,9 @@ TEST_F(ActivationTest, RegsvrWritesTheStandardEntriesAndRemovesThem) {
         {"TypeLib\\" + libid + "\\1.0\\409\\win64", path},
         {"Interface\\" + GuidToString(ITestWidget::kIid) + "\\TypeLib", libid},
     };
-    for (const auto& [key, value] : expected) EXPECT_EQ(Hkcr(key), value) << key;
-    EXPECT_EQ(Hkcr(kWidgetKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
-    EXPECT_EQ(Hkcr(kWidgetKey, "AppID"), GuidToString(CLSID_TestWidget));
+    for (const auto& [key, value] : expected) EXPECT_EQ(ClassesRootValue(key), value) << key;
+    EXPECT_EQ(ClassesRootValue(kWidgetKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    EXPECT_EQ(ClassesRootValue(kWidgetKey, "AppID"), GuidToString(CLSID_TestWidget));
     EXPECT_TRUE(twr::reg::KeyExists(Hive::ClassesRoot, kWidgetKey + "\\Programmable"));
     EXPECT_FALSE(twr::reg::KeyExists(Hive::ClassesRoot, kWidgetKey + "\\Stale"));  // the class key was replaced whole
 
@@ -318,7 +318,7 @@ TEST_F(ActivationTest, TreatAsReroutesAnOldClassAndCanBeRemoved) {
     EXPECT_TRUE(IsEqualCLSID(target, old));
 
     ASSERT_EQ(CoTreatAsClass(old, CLSID_TestWidget), S_OK);
-    EXPECT_EQ(Hkcr("CLSID\\" + GuidToString(old) + "\\TreatAs"), GuidToString(CLSID_TestWidget));
+    EXPECT_EQ(ClassesRootValue("CLSID\\" + GuidToString(old) + "\\TreatAs"), GuidToString(CLSID_TestWidget));
     EXPECT_EQ(CoGetTreatAsClass(old, &target), S_OK);
     EXPECT_TRUE(IsEqualCLSID(target, CLSID_TestWidget));
     ComPtr<ITestWidget> widget;

@@ -29,7 +29,7 @@ std::string Hkcr(const std::string& key, const std::string& name = "") {
 
 bool Exists(const std::string& key) { return twr::reg::KeyExists(Hive::ClassesRoot, key); }
 
-std::string RealPath(const std::string& p) {
+std::string ResolvedPath(const std::string& p) {
     char buf[PATH_MAX];
     return realpath(p.c_str(), buf) ? buf : p;
 }
@@ -46,7 +46,7 @@ const std::string kChainKey = "CLSID\\" + GuidToString(CLSID_TestChain);
 // The test server's exports, reached in the library the activation loaded (or loaded here).
 class ServerLibrary {
 public:
-    explicit ServerLibrary(const std::string& path) : handle_(dlopen(RealPath(path).c_str(), RTLD_NOW)) {}
+    explicit ServerLibrary(const std::string& path) : handle_(dlopen(ResolvedPath(path).c_str(), RTLD_NOW)) {}
     ~ServerLibrary() {
         if (handle_) dlclose(handle_);
     }
@@ -61,7 +61,7 @@ private:
 };
 
 // An outer object that aggregates one inner object and hands out every interface of it as its own.
-class Outer final : public IUnknown {
+class FrameOuter final : public IUnknown {
 public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override {
         if (IsEqualIID(riid, IID_IUnknown)) {
@@ -118,7 +118,7 @@ TEST_F(ServerFrameTest, AnAggregatedChainAnswersThroughTheOuterAndGoesWithIt) {
     ServerLibrary library(ServerPath());
     for (const CLSID* clsid : {&CLSID_TestChain, &CLSID_TestChainOld1}) {  // the old identity is rerouted
         SCOPED_TRACE(GuidToString(*clsid));
-        Outer outer;
+        FrameOuter outer;
         void* p = nullptr;
         ASSERT_EQ(CoCreateInstance(*clsid, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown, &p), S_OK);
         outer.inner = ComPtr<IUnknown>::Attach(static_cast<IUnknown*>(p));
@@ -194,7 +194,7 @@ TEST_F(ServerFrameTest, TheClassTableGivesFactoriesOfItsClassesOnly) {
 TEST_F(ServerFrameTest, RegistrationWritesTheScriptAndTheKeysAsData) {
     ASSERT_EQ(twr::reg::SetString(Hive::ClassesRoot, kChainKey + "\\Stale", "", "left over"), ERROR_SUCCESS);
     RegisterServer();
-    const std::string path = RealPath(ServerPath());
+    const std::string path = ResolvedPath(ServerPath());
     const std::string chain = GuidToString(CLSID_TestChain);
     const std::string proxy = GuidToString(CLSID_TestChainProxy);
     const std::string lib = "TypeLib\\" + GuidToString(LIBID_TestChainLib);
@@ -298,7 +298,7 @@ TEST_F(ServerFrameTest, RegistrationMessagesReachTheReporterInOrderWithoutChangi
     SetRegistrationReporter(before);
     EXPECT_EQ(hr, REGDB_E_CLASSNOTREG);  // the OR of the two failed steps, as without a reporter
     ASSERT_EQ(messages.size(), 2u);
-    const std::string file = std::filesystem::path(RealPath(ServerPath())).filename().string();
+    const std::string file = std::filesystem::path(ResolvedPath(ServerPath())).filename().string();
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(messages[i].first, file);
         EXPECT_NE(messages[i].second.find('\n'), std::string::npos);

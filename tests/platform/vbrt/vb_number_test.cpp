@@ -10,7 +10,7 @@ namespace {
 
 // The run-time error number a call raises (0 when it raises none).
 template <typename F>
-int ErrorOf(F&& call) {
+int NumberErrorOf(F&& call) {
     try {
         call();
     } catch (const VbError& e) {
@@ -44,12 +44,12 @@ TEST_F(VbNumber, ValReadsTheLeadingNumber) {
     twr::text::SetLocaleDecimalSymbol(",");
     EXPECT_DOUBLE_EQ(Val("1,5"), 1);
     EXPECT_DOUBLE_EQ(Val("1.5"), 1.5);
-    EXPECT_EQ(ErrorOf([] { Val("1e999"); }), 6);
-    EXPECT_EQ(ErrorOf([] { Val("&H100000000"); }), 6);
+    EXPECT_EQ(NumberErrorOf([] { Val("1e999"); }), 6);
+    EXPECT_EQ(NumberErrorOf([] { Val("&H100000000"); }), 6);
     // A plain number too large for a double, with or without blanks.
     const std::string huge(400, '9');
-    EXPECT_EQ(ErrorOf([&] { Val(huge); }), 6);
-    EXPECT_EQ(ErrorOf([&] { Val(" " + huge); }), 6);
+    EXPECT_EQ(NumberErrorOf([&] { Val(huge); }), 6);
+    EXPECT_EQ(NumberErrorOf([&] { Val(" " + huge); }), 6);
     EXPECT_DOUBLE_EQ(Val("0." + huge), 1.0);
 }
 
@@ -90,8 +90,8 @@ TEST_F(VbNumber, WholeNumberConversionsRoundHalfToEven) {
     EXPECT_EQ(CLng(70000.5), 70000);
 
     const double overflow[] = {32767.5, -32768.6, 1e10, NAN};
-    for (const double v : overflow) EXPECT_EQ(ErrorOf([v] { CInt(v); }), 6) << v;
-    EXPECT_EQ(ErrorOf([] { CLng(2147483647.5); }), 6);
+    for (const double v : overflow) EXPECT_EQ(NumberErrorOf([v] { CInt(v); }), 6) << v;
+    EXPECT_EQ(NumberErrorOf([] { CLng(2147483647.5); }), 6);
 }
 
 TEST_F(VbNumber, TextConversionsUseTheLocaleSymbol) {
@@ -104,16 +104,16 @@ TEST_F(VbNumber, TextConversionsUseTheLocaleSymbol) {
     EXPECT_DOUBLE_EQ(CDbl("-0.25"), -0.25);
 
     const char* mismatches[] = {"", "abc", "12a", "1 2", "1.2.3", "-", ".", "1e", "1,5"};
-    for (const char* t : mismatches) EXPECT_EQ(ErrorOf([t] { CInt(std::string_view(t)); }), 13) << t;
-    EXPECT_EQ(ErrorOf([] { CInt(std::string_view("40000")); }), 6);
-    EXPECT_EQ(ErrorOf([] { CDbl("1e999"); }), 6);
+    for (const char* t : mismatches) EXPECT_EQ(NumberErrorOf([t] { CInt(std::string_view(t)); }), 13) << t;
+    EXPECT_EQ(NumberErrorOf([] { CInt(std::string_view("40000")); }), 6);
+    EXPECT_EQ(NumberErrorOf([] { CDbl("1e999"); }), 6);
     EXPECT_FLOAT_EQ(CSng("0.1"), 0.1f);
-    EXPECT_EQ(ErrorOf([] { CSng("1e39"); }), 6);
+    EXPECT_EQ(NumberErrorOf([] { CSng("1e39"); }), 6);
 
     twr::text::SetLocaleDecimalSymbol(",");
     EXPECT_DOUBLE_EQ(CDbl("1,5"), 1.5);
     EXPECT_EQ(CInt(std::string_view("3,5")), 4);
-    EXPECT_EQ(ErrorOf([] { CDbl("1.5"); }), 13);  // "." is no decimal symbol here
+    EXPECT_EQ(NumberErrorOf([] { CDbl("1.5"); }), 13);  // "." is no decimal symbol here
     EXPECT_TRUE(IsNumeric("-1,5"));
     EXPECT_FALSE(IsNumeric("1.5"));
 }
@@ -138,7 +138,7 @@ TEST_F(VbNumber, FixIntRound) {
     const Case cases[] = {{2.5, 0, 2},      {3.5, 0, 4},        {-2.5, 0, -2}, {0.125, 2, 0.12},
                           {0.375, 2, 0.38}, {1.2345, 3, 1.234}, {12.0, 2, 12}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(Round(c.in, c.digits), c.out) << c.in << "," << c.digits;
-    EXPECT_EQ(ErrorOf([] { Round(1.0, -1); }), 5);
+    EXPECT_EQ(NumberErrorOf([] { Round(1.0, -1); }), 5);
 }
 
 TEST_F(VbNumber, HexUsesTheTypeWidth) {
@@ -153,7 +153,7 @@ TEST_F(VbNumber, HexUsesTheTypeWidth) {
     EXPECT_EQ(Hex(std::uint32_t(0x80000000u)), "80000000");
     EXPECT_EQ(Hex(std::int64_t(-2)), "FFFFFFFE");
     EXPECT_EQ(Hex(254.5), "FE");  // a double is rounded half to even first
-    EXPECT_EQ(ErrorOf([] { Hex(std::int64_t(1) << 40); }), 6);
+    EXPECT_EQ(NumberErrorOf([] { Hex(std::int64_t(1) << 40); }), 6);
 }
 
 TEST_F(VbNumber, StrAndCStr) {

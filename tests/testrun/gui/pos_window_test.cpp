@@ -10,7 +10,7 @@
 namespace twr::testrun {
 namespace {
 
-LONG SystemCode(int type, int subKind) {
+LONG PosSystemCode(int type, int subKind) {
     switch (type) {
     case 20: return subKind == 0 ? 13 : 130 + subKind;
     case 21: return subKind == 0 ? 14 : 140 + subKind;
@@ -30,7 +30,7 @@ protected:
 
     // The amplifier of this type online by USB with the program's tables of that type.
     void Use(int type, int subKind = 0) {
-        GoOnline(SystemCode(type, subKind), type, subKind);
+        GoOnline(PosSystemCode(type, subKind), type, subKind);
         app::LoadTestSignalBits();
         // Row 24: the Z-phase setting read on types 20 and 21 with sub-kinds 1 and 2 (PC15 here).
         app::TuningParamTable.assign(25, app::ParamListRow{});

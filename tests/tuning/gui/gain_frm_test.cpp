@@ -61,7 +61,7 @@ namespace {
 
 using project::GainSearchData;
 
-constexpr LONG kRefusedCode = static_cast<LONG>(0x80A00102);
+constexpr LONG kGainRefusedCode = static_cast<LONG>(0x80A00102);
 
 // Records the menu states and the main-menu items asked for; the items start enabled and report
 // their state before each change.
@@ -204,7 +204,7 @@ protected:
 };
 
 // Visible text controls of one container that overlap, or captions wider than their control.
-std::vector<std::string> LayoutFindings(forms::Form& form) {
+std::vector<std::string> GainLayoutFindings(forms::Form& form) {
     std::vector<std::string> findings;
     std::vector<forms::Control*> shown;
     for (forms::Control* c : form.Controls()) {
@@ -260,7 +260,7 @@ TEST_F(GainFrmTest, OpenedOnlineTheLimitsComeFromTheResponseLevel) {
             EXPECT_EQ(w->Label5[i]->Caption(), "---");
         }
         EXPECT_TRUE(Shown().empty());
-        EXPECT_EQ(LayoutFindings(*w), std::vector<std::string>{});
+        EXPECT_EQ(GainLayoutFindings(*w), std::vector<std::string>{});
         w->Unload();
     }
 }
@@ -475,7 +475,7 @@ TEST_F(GainFrmTest, StartOpensTheRunWindowOnlyAfterAPlainSuccessfulRead) {
     gain_frm* w = Open();
     ASSERT_NE(w, nullptr);
     // The amplifier refuses the read: the checker reports, nothing opens, the buttons go off.
-    ASSERT_EQ(control->RefuseCommand(u"Parameter_GetData2", kRefusedCode), S_OK);
+    ASSERT_EQ(control->RefuseCommand(u"Parameter_GetData2", kGainRefusedCode), S_OK);
     ui.Clear();
     for (int i = 0; i < 4; ++i) Answer(1);
     GainRunCloseRequest = true;

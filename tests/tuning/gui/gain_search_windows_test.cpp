@@ -55,7 +55,7 @@ using project::GainSearchData;
 constexpr LONG kRefusedCode = static_cast<LONG>(0x80A00102);
 
 // The main-menu items asked for; they start enabled and report their state before each change.
-struct MenuShell : app::MainShell {
+struct SearchMenuShell : app::MainShell {
     std::map<int, std::int16_t> enabled;
     void SetMenuState(std::int16_t, std::int16_t) override {}
     void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous) override {
@@ -189,7 +189,7 @@ protected:
     }
 
     bool advancedOpen = false;
-    MenuShell shell;
+    SearchMenuShell shell;
     std::unique_ptr<QMainWindow> main_;
     QMdiArea* area_ = nullptr;
 };

@@ -44,9 +44,9 @@ namespace {
 
 // A tuning window the dialogs open below; under the auto tuning window's name it counts the
 // redraws of its mode display.
-class HostWindow final : public forms::Form, public TuningWindowHost {
+class NotchHostWindow final : public forms::Form, public TuningWindowHost {
 public:
-    explicit HostWindow(const char* name = "TunMnul_frm") : Form(name, forms::FormKind::MdiChild) {
+    explicit NotchHostWindow(const char* name = "TunMnul_frm") : Form(name, forms::FormKind::MdiChild) {
         Move(0, 0, 6000, 3000);
     }
     int offline = 0;
@@ -80,7 +80,7 @@ protected:
         app::LoadCommonTexts();
         ui.Clear();
         Wire();
-        forms::RegisterFormType("TunAuto_frm", [] { return std::make_unique<HostWindow>("TunAuto_frm"); });
+        forms::RegisterFormType("TunAuto_frm", [] { return std::make_unique<NotchHostWindow>("TunAuto_frm"); });
         TuningModeCodes = {1, 2, 3, 3, 0};
         TuningModeDigitPos = 4;
         TuningWindowMode = 3;
@@ -92,7 +92,7 @@ protected:
         main_->show();
         QApplication::setActiveWindow(main_.get());
         QApplication::processEvents();
-        host_ = std::make_unique<HostWindow>();
+        host_ = std::make_unique<NotchHostWindow>();
         host_->Show();
         SetTuningHost(host_.get());
         Poke(2, u"0003");  // manual tuning
@@ -202,7 +202,7 @@ protected:
 
     std::unique_ptr<QMainWindow> main_;
     QMdiArea* area_ = nullptr;
-    std::unique_ptr<HostWindow> host_;
+    std::unique_ptr<NotchHostWindow> host_;
 };
 
 TEST_F(NotchFilterDialogTest, OpeningShowsTheAmplifiersNotchesAndFitsItsCaptions) {

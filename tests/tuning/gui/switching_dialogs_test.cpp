@@ -54,9 +54,9 @@ double DrawnContrast(forms::Control& c) {
 }
 
 // The tuning window the dialogs open below: the manual tuning window's name and host members.
-class HostWindow final : public forms::Form, public TuningWindowHost {
+class SwitchingHostWindow final : public forms::Form, public TuningWindowHost {
 public:
-    HostWindow() : Form("TunMnul_frm", forms::FormKind::MdiChild) { Move(0, 0, 6000, 3000); }
+    SwitchingHostWindow() : Form("TunMnul_frm", forms::FormKind::MdiChild) { Move(0, 0, 6000, 3000); }
     int offline = 0;
     std::int16_t check = 0;
     std::string Name() const override { return Form::Name(); }
@@ -98,7 +98,7 @@ protected:
         main_->show();
         QApplication::setActiveWindow(main_.get());
         QApplication::processEvents();
-        host_ = std::make_unique<HostWindow>();
+        host_ = std::make_unique<SwitchingHostWindow>();
         host_->Show();
         SetTuningHost(host_.get());
         Poke(2, u"0003");  // manual tuning
@@ -171,7 +171,7 @@ protected:
 
     std::unique_ptr<QMainWindow> main_;
     QMdiArea* area_ = nullptr;
-    std::unique_ptr<HostWindow> host_;
+    std::unique_ptr<SwitchingHostWindow> host_;
 };
 
 // ---------------------------------------------------------------- gain switching

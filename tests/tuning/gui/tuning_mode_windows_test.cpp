@@ -45,7 +45,7 @@ namespace twr::tuning {
 namespace {
 
 // Records the menu commands and the main-menu items the windows ask for.
-struct MenuShell : app::MainShell {
+struct ModeMenuShell : app::MainShell {
     std::vector<std::pair<int, int>> commands;
     std::vector<std::pair<int, int>> items;  // code, flag
     void RunMenuCommand(int column, int row) override { commands.emplace_back(column, row); }
@@ -142,7 +142,7 @@ protected:
         QApplication::processEvents();
     }
 
-    MenuShell shell;
+    ModeMenuShell shell;
     std::unique_ptr<QMainWindow> main_;
     QMdiArea* area_ = nullptr;
 };

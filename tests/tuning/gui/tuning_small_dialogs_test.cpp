@@ -199,9 +199,9 @@ TEST_F(TuningSmallDialogsTest, TheAutoWindowsButtonOpensTheDialogWithTheInterval
 // ---------------------------------------------------------------- overshoot compensation
 
 // The tuning window the dialog opens below.
-class HostWindow final : public forms::Form, public TuningWindowHost {
+class SmallDialogHostWindow final : public forms::Form, public TuningWindowHost {
 public:
-    HostWindow() : Form("TunMnul_frm", forms::FormKind::MdiChild) { Move(0, 0, 6000, 3000); }
+    SmallDialogHostWindow() : Form("TunMnul_frm", forms::FormKind::MdiChild) { Move(0, 0, 6000, 3000); }
     int offline = 0;
     std::string Name() const override { return Form::Name(); }
     void SetContinuousWritePicture(const std::string&) override {}
@@ -218,7 +218,7 @@ protected:
     void SetUp() override {
         TuningSmallDialogsTest::SetUp();
         TuningWindowMode = 3;
-        host_ = std::make_unique<HostWindow>();
+        host_ = std::make_unique<SmallDialogHostWindow>();
         host_->Show();
         SetTuningHost(host_.get());
         const auto& row = app::TuningParamTable[TunMcn_frm::kItem];
@@ -254,7 +254,7 @@ protected:
     }
     static const std::string& Value() { return app::TuningValue[TunMcn_frm::kItem]; }
 
-    std::unique_ptr<HostWindow> host_;
+    std::unique_ptr<SmallDialogHostWindow> host_;
 };
 
 TEST_F(OvershootDialogTest, LoadingShowsTheDefinitionsRangeAndTheValueAndWritesNothing) {

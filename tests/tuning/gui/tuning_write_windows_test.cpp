@@ -42,9 +42,9 @@ namespace twr::tuning {
 namespace {
 
 // The manual tuning window as far as the sub-windows reach it.
-class TuningWindow : public forms::Form, public TuningWindowHost {
+class WriteTuningWindow : public forms::Form, public TuningWindowHost {
 public:
-    TuningWindow() : Form("TunMnul_frm", forms::FormKind::MdiChild) { SetHeight(3000); }
+    WriteTuningWindow() : Form("TunMnul_frm", forms::FormKind::MdiChild) { SetHeight(3000); }
     std::string Name() const override { return Form::Name(); }
     void SetContinuousWritePicture(const std::string&) override {}
     void SetWriteButtonEnabled(bool) override {}
@@ -89,7 +89,7 @@ protected:
         main_->show();
         QApplication::setActiveWindow(main_.get());
         QApplication::processEvents();
-        tuning = std::make_unique<TuningWindow>();
+        tuning = std::make_unique<WriteTuningWindow>();
         tuning->Show();
         // The tuning window read the amplifier's set when it opened: control mode "1001".
         Poke(24, u"1001");
@@ -157,7 +157,7 @@ protected:
     }
     std::vector<std::string> Shown() const { return test::ShownMessages(ui, dataDir); }
 
-    std::unique_ptr<TuningWindow> tuning;
+    std::unique_ptr<WriteTuningWindow> tuning;
     std::unique_ptr<QMainWindow> main_;
     QMdiArea* area_ = nullptr;
 };

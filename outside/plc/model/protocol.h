@@ -77,11 +77,49 @@ enum Command : std::uint16_t {
     kUnitRead = 43,
     kUnitWrite = 44,
     kUnitCommand = 45,
+
+    // Programs in the drive store (file type kProgramFileType; kind 0 a sequence program, 1 an SFC
+    // program). A read {u32 drive, u8 kind, u8 n, n name bytes, u32 start step, i32 step count (-1:
+    // to the end)} -> the program in the PLC's layout: whole for start 0 and count -1, else the part
+    // of those steps. The write {the same fields, bytes}: whole, the file replaced; a part replaces
+    // the steps it names. The newer write is the same with the write's status {..., i32 step count,
+    // u32 status (1 or 3), bytes}.
+    kProgramRead = 48,
+    kProgramWrite = 49,
+    kProgramWriteStatus = 50,
+    // A run-write {u32 drive, u8 n, n name bytes, u32 P, P bytes of the pre-change part, the
+    // changed part}: the pre-change code must be what the program holds at its first step. Then
+    // the changed code replaces it, in the running program at once when the file is the one it runs.
+    // The three generations of the run-write (the oldest, the one with the timer/counter table, the
+    // one with the write's status) carry the same payload.
+    kRunWrite = 51,
+    kRunWriteTable = 52,
+    kRunWriteStatus = 53,
+    // {u32 drive, u8 n, n name bytes, u8 what (0 bytes, 1 steps, 2 the program memory address of a
+    // step), and for 2 u32 step} -> {u32 value}
+    kProgramSize = 54,
+    // Timer and counter set values: the K constants of the OUT Tn / OUT Cn instructions of the
+    // program the PLC runs. {u8 device code, u32 number, u32 count} -> count x u16; the write
+    // {u8 device code, u32 number, u32 count, count x u16}.
+    kSetValueRead = 55,
+    kSetValueWrite = 56,
+    // Parameters by type per drive and file, or of the board: {u8 source (0 a drive file, 1 the
+    // board), u32 drive, u8 n, n name bytes, u16 type} -> the block in the PLC's parameter layout;
+    // the write {the same, bytes}. Source 2 with no more fields: the parameter information {13 x
+    // u32} (main program bytes, 0, R bytes, comment bytes of drive 0, micro-code area bytes of drive
+    // 0, 0, L bytes kept over a power cycle, 0, 0, 0, 0, 0, 0).
+    kParameterRead = 57,
+    kParameterWrite = 58,
+    // The micro-code area of a drive: {u8 0, u32 drive, u32 start, u32 size} -> {u32 area size, size
+    // bytes}; the write {u8 1, u32 drive, u32 start, bytes}.
+    kMicon = 59,
 };
 constexpr int kCommandCount = 21;
 // The store commands are numbered from kFirstStoreCommand to kLastCommand.
 constexpr int kFirstStoreCommand = 32;
-constexpr int kLastCommand = 45;
+constexpr int kLastCommand = 59;
+// The commands of the program and parameter transfer are numbered from kFirstProgramCommand.
+constexpr int kFirstProgramCommand = 48;
 // The command's name in the control and the CPU type table; empty for an unknown number.
 std::string CommandName(int command);
 int CommandNumber(const std::string& name);  // 0 when unknown
@@ -100,6 +138,11 @@ enum Result : std::uint32_t {
     kProcedureBusy = 9,     // a procedure is already running for the station; none for a result read
     kProcedureFailed = 10,  // a wait step did not come true within the station's time-out
     kNoFile = 32,           // no such file on the drive
+    // The program and parameter transfer:
+    kProgramMismatch = 33,  // a run-write's pre-change code is not what the program holds there, or a
+                            // step range that does not start and end on instructions
+    kNoSetValue = 34,       // the program holds no OUT of that timer or counter
+    kLayoutInvalid = 35,    // a program or parameter block that is not of the PLC's layout
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

@@ -24,6 +24,7 @@
 #include "outside/plc/abi/plc_twin_ref.h"
 #include "outside/plc/abi/plc_twins.h"
 #include "outside/plc/model/devices.h"
+#include "outside/plc/model/program.h"
 #include "outside/plc/model/protocol.h"
 #include "outside/plc/plccomm/plccomm.h"
 #include "outside/plc/plcsim/simulator.h"
@@ -63,6 +64,9 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kProcedureBusy: return PLC_COMM_PROCEDURE_BUSY;
     case kProcedureFailed: return PLC_COMM_PROCEDURE_FAILED;
     case kNoFile: return PLC_COMM_NO_FILE;
+    case kProgramMismatch: return PLC_COMM_PROGRAM_MISMATCH;
+    case kNoSetValue: return PLC_COMM_NO_SET_VALUE;
+    case kLayoutInvalid: return PLC_COMM_LAYOUT_INVALID;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
@@ -1067,3 +1071,6 @@ extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo
 }
 
 #include "outside/plc/plccomm/store_entries.inc"
+
+// After the stores' entries: it uses their helpers.
+#include "outside/plc/plccomm/program_entries.inc"

@@ -272,6 +272,22 @@ std::uint32_t PlcStores::Handle(std::uint16_t command, Reader& in, Writer& out) 
         return kOk;
     }
     case kMotion: return Motion(in, out);
+    case kProgramRead: return ProgramRead(in, out);
+    case kProgramWrite: return ProgramWrite(in, false);
+    case kProgramWriteStatus: return ProgramWrite(in, true);
+    case kRunWrite:
+    case kRunWriteTable:
+    case kRunWriteStatus: return ProgramRunWrite(in);
+    case kProgramSize: return ProgramSize(in, out);
+    case kSetValueRead: return SetValues(false, in, out);
+    case kSetValueWrite: return SetValues(true, in, out);
+    case kParameterRead: return ParameterRead(in, out);
+    case kParameterWrite: return ParameterWrite(in);
+    case kMicon: {
+        std::uint32_t op = 0;
+        if (!in.U8(op) || op > 1) return kArgumentInvalid;
+        return op == 0 ? MiconRead(in, out) : MiconWrite(in);
+    }
     case kUnitRead:
     case kUnitWrite: {
         std::uint32_t startIo, address, words = 0;

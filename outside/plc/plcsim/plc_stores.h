@@ -22,6 +22,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "outside/plc/model/layouts.h"
+#include "outside/plc/model/program.h"
 #include "outside/plc/model/protocol.h"
 
 namespace twr::plc {
@@ -33,6 +35,17 @@ inline constexpr std::uint32_t kWorkDeviceBlocks = 8;
 inline constexpr std::uint32_t kWorkDeviceWords = 4096;
 // The file type of file-register files.
 inline constexpr std::uint32_t kFileRegisterType = 10;
+// The file types of program files (sequence and SFC programs in the PLC's program layouts),
+// parameter files (the PLC's parameter layout) and a drive's micro-code area.
+inline constexpr std::uint32_t kProgramFileType = 1;
+inline constexpr std::uint32_t kParameterFileType = 2;
+inline constexpr std::uint32_t kMiconFileType = 5;
+// The program the PLC runs is the program file "MAIN" of drive 0; the parameters that take effect
+// at power-on are the parameter file "PARAM" of drive 0 (type 0); the micro-code area of a drive
+// is its file "MICON".
+inline constexpr const char* kMainProgram = "MAIN";
+inline constexpr const char* kPlcParameters = "PARAM";
+inline constexpr const char* kMiconArea = "MICON";
 
 struct SpecialUnitConfig {
     std::uint32_t startIo = 0;
@@ -72,6 +85,16 @@ public:
     const std::vector<std::uint8_t>* InitialValues(std::uint32_t drive, const std::string& name) const;
     std::uint16_t BufferWord(std::uint32_t startIo, std::uint32_t address) const;
 
+    // The program the machine runs written to the program file "MAIN" of drive 0 (at the start and
+    // after a program is loaded through the control).
+    void StoreRunningProgram();
+    // At the change to RUN: the machine takes the program file "MAIN" of drive 0 (when it holds a
+    // program the machine can run).
+    void LoadRunningProgram();
+    // The parameters that take effect at power-on (empty when none were written or they do not
+    // hold).
+    std::vector<ParameterItem> PowerOnParameters() const;
+
 private:
     using FileKey = std::tuple<std::uint32_t, std::string, std::uint32_t>;  // drive, name, type
     using AreaKey = std::pair<std::uint32_t, std::string>;                  // drive, name
@@ -88,6 +111,23 @@ private:
     std::uint32_t Motion(protocol::Reader& in, protocol::Writer& out);
     std::vector<std::uint8_t> MotionAnswer(const std::vector<std::uint8_t>& request);
     Unit* FindUnit(std::uint32_t startIo);
+    // The program and parameter transfer (plc_program_store.cpp).
+    std::uint32_t ProgramRead(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t ProgramWrite(protocol::Reader& in, bool withStatus);
+    std::uint32_t ProgramRunWrite(protocol::Reader& in);
+    std::uint32_t ProgramSize(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t SetValues(bool write, protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t ParameterRead(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t ParameterWrite(protocol::Reader& in);
+    std::uint32_t MiconRead(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t MiconWrite(protocol::Reader& in);
+    std::uint32_t StepAddress(std::uint32_t drive, std::uint32_t step, protocol::Writer& out);
+    std::uint32_t ParameterInfo(protocol::Writer& out);
+    // A stored sequence program (false when the file is missing or does not decode).
+    bool StoredProgram(std::uint32_t drive, const std::string& name, Program& program) const;
+    // Stores a program file; the running program follows at once when `now` and the file is
+    // "MAIN" of drive 0.
+    void StoreProgram(std::uint32_t drive, const std::string& name, const Program& program, bool now);
 
     StoreConfig config_;
     PlcMachine& machine_;
@@ -99,6 +139,7 @@ private:
     std::vector<std::uint8_t> motionArea_;
     std::vector<std::uint8_t> motionAnswer_;  // the answer to the last request, until a receive takes it
     std::map<std::uint32_t, Unit> units_;
+    std::map<std::uint32_t, std::vector<std::uint8_t>> boardParameters_;  // by parameter type
 };
 
 }  // namespace twr::plc

@@ -228,6 +228,12 @@ TEST_F(ProgramTransferTest, ParametersWrittenTakeEffectAtThePowerCycle) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::vector<BYTE>(data, data + size), items);
     CoTaskMemFree(data);
+    // A parameter block by its kind: the PLC name's 16 bytes.
+    ASSERT_EQ(parameter->GetBlockData(0, u"PARAM", 1, &size, &data, &code), S_OK) << std::hex << code;
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), static_cast<std::size_t>(size)),
+              std::string("LINE2", 5) + std::string(11, '\0'));
+    CoTaskMemFree(data);
     EXPECT_EQ(parameter->ParameterSearch(0, 0, u"PARAM", &code), S_OK);
     EXPECT_EQ(parameter->ParameterSearch(0, 0, u"OTHER", &code), E_FAIL);
     EXPECT_EQ(code, PLC_COMM_NO_FILE);

@@ -212,6 +212,40 @@ TEST_F(ProgramTransferTest, ASignalWriteSendsTheTableOfTheCodeTheLibraryChecks) 
     EXPECT_EQ(Stored(), "LD X3\nOUT Y3\nLD X4\nOUT Y4\nEND\n");
 }
 
+TEST_F(ProgramTransferTest, AnSfcProgramReadsBackWithItsChartAndTakesARunWriteOfItsCode) {
+    OpenPlc(kType);
+    auto program = As<ICTlProgram3>();
+    plc::CommonProgram sfc;
+    std::string error;
+    ASSERT_TRUE(plc::ParseProgram("LD X0\nOUT Y0\nLD X1\nOUT Y1\nEND\n", sfc.program, error)) << error;
+    sfc.form = plc::kFormSfc;
+    sfc.programType = 1;
+    sfc.section = {9, 8, 7, 6};
+    std::vector<BYTE> common;
+    ASSERT_TRUE(plc::EncodeLayout(kType, sfc, common));
+    LONG code = -1, size = 0;
+    ASSERT_EQ(program->SfcProgramWrite(0, u"SFC1", 0, -1, static_cast<LONG>(common.size()), common.data(), 0, 0, &code),
+              S_OK)
+        << std::hex << code;
+    // The run-write of the sequence at step 2: LD X1 becomes LD X2.
+    std::vector<BYTE> before = Common("LD X1\n", false), after = Common("LD X2\n", false);
+    tagSTITCSETSTATUSTABLE table{};
+    ASSERT_EQ(
+        program->SfcProgramRunWrite(0, u"SFC1", 0, 0, 2, static_cast<LONG>(before.size()), before.data(),
+                                    static_cast<LONG>(after.size()), after.data(), 0, 0, 0, &table, 0, 0, 0, &code),
+        S_OK)
+        << std::hex << code;
+    BYTE* data = nullptr;
+    ASSERT_EQ(program->SfcProgramRead(0, u"SFC1", 0, -1, &size, &data, &code), S_OK) << std::hex << code;
+    ASSERT_NE(data, nullptr);
+    plc::CommonProgram back;
+    ASSERT_TRUE(plc::DecodeLayout(data, size, back));
+    CoTaskMemFree(data);
+    EXPECT_EQ(back.form, plc::kFormSfc);
+    EXPECT_EQ(back.section, sfc.section);
+    EXPECT_EQ(plc::ProgramText(back.program), "LD X0\nOUT Y0\nLD X2\nOUT Y1\nEND\n");
+}
+
 TEST_F(ProgramTransferTest, ParametersWrittenTakeEffectAtThePowerCycle) {
     OpenRunning("LD X0\nOUT Y0\nEND\n");
     auto parameter = As<ICTlParameter>();
@@ -244,6 +278,13 @@ TEST_F(ProgramTransferTest, ParametersWrittenTakeEffectAtThePowerCycle) {
     ASSERT_EQ(parameter->GetParameterInformation(&information, &code), S_OK) << std::hex << code;
     EXPECT_EQ(information.lDeviceRSize, 2 * 32768);
     EXPECT_GT(information.lMainProgramSize, 16);
+    // The parameters in effect are in the PLC's memory where the address reply says.
+    tagSTIPARAMETERADDRESS address{};
+    ASSERT_EQ(parameter->GetParameterAddress(&address, &code), S_OK) << std::hex << code;
+    ASSERT_NE(address.lParameterAddress, 0);
+    BYTE header[8] = {};
+    ASSERT_EQ(As<ICTlMemory>()->MemoryRead(address.lParameterAddress, 8, &size, header, &code), S_OK);
+    EXPECT_EQ(header[2], 2);  // two items
 }
 
 TEST_F(ProgramTransferTest, AnItemOfAnUnknownKindIsReadWithTheConvertersWarning) {

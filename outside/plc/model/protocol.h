@@ -87,9 +87,10 @@ enum Command : std::uint16_t {
     kProgramRead = 48,
     kProgramWrite = 49,
     kProgramWriteStatus = 50,
-    // A run-write {u32 drive, u8 n, n name bytes, u32 P, P bytes of the pre-change part, the
-    // changed part}: the pre-change code must be what the program holds at its first step. Then
-    // the changed code replaces it, in the running program at once when the file is the one it runs.
+    // A run-write {u32 drive, u8 kind, u8 n, n name bytes, u32 P, P bytes of the pre-change part,
+    // the changed part}: the pre-change code must be what the program (of an SFC program its code)
+    // holds at its first step. Then the changed code replaces it, in the running program at once
+    // when the file is the one it runs.
     // The three generations of the run-write (the oldest, the one with the timer/counter table, the
     // one with the write's status) carry the same payload.
     kRunWrite = 51,
@@ -107,7 +108,8 @@ enum Command : std::uint16_t {
     // board), u32 drive, u8 n, n name bytes, u16 type} -> the block in the PLC's parameter layout;
     // the write {the same, bytes}. Source 2 with no more fields: the parameter information {13 x
     // u32} (main program bytes, 0, R bytes, comment bytes of drive 0, micro-code area bytes of drive
-    // 0, 0, L bytes kept over a power cycle, 0, 0, 0, 0, 0, 0).
+    // 0, 0, L bytes kept over a power cycle, 0, 0, 0, 0, 0, 0); source 3 the parameter address
+    // {u32 the raw memory address of the parameters in effect (0: none), u32 0, u32 0}.
     kParameterRead = 57,
     kParameterWrite = 58,
     // The micro-code area of a drive: {u8 0, u32 drive, u32 start, u32 size} -> {u32 area size, size

@@ -81,6 +81,18 @@ std::vector<ParameterItem> PlcStores::PowerOnParameters() const {
     return items;
 }
 
+void PlcStores::CopyParametersToMemory() {
+    parameterAddress_ = 0;
+    const auto it = files_.find({0, kPlcParameters, kParameterFileType});
+    std::uint16_t type = 0;
+    std::vector<ParameterItem> items;
+    if (it == files_.end() || !DecodeParameters(it->second.data(), it->second.size(), type, items) || type != 0) return;
+    const auto& block = it->second;
+    if (block.size() > rawMemory_.size() - kParameterMemoryAddress) return;
+    std::copy(block.begin(), block.end(), rawMemory_.begin() + kParameterMemoryAddress);
+    parameterAddress_ = kParameterMemoryAddress;
+}
+
 std::uint32_t PlcStores::ProgramRead(Reader& in, Writer& out) {
     std::uint32_t drive, kind, start, count;
     std::string name;
@@ -166,9 +178,11 @@ std::uint32_t PlcStores::ProgramWrite(Reader& in, bool withStatus) {
 }
 
 std::uint32_t PlcStores::ProgramRunWrite(Reader& in) {
-    std::uint32_t drive, preBytes;
+    std::uint32_t drive, kind, preBytes;
     std::string name;
-    if (!in.U32(drive) || !in.Text(name) || !in.U32(preBytes) || preBytes > in.Left()) return kArgumentInvalid;
+    if (!in.U32(drive) || !in.U8(kind) || kind > kKindSfc || !in.Text(name) || !in.U32(preBytes) ||
+        preBytes > in.Left())
+        return kArgumentInvalid;
     std::vector<std::uint8_t> rest = RestOf(in);
     const std::vector<std::uint8_t> preLayout(rest.begin(), rest.begin() + preBytes);
     const std::vector<std::uint8_t> changedLayout(rest.begin() + preBytes, rest.end());
@@ -181,7 +195,16 @@ std::uint32_t PlcStores::ProgramRunWrite(Reader& in) {
         for (const auto& o : i.operands)
             if (!o.constant && (o.value < 0 || !machine_.InRange(o.code, static_cast<std::uint32_t>(o.value))))
                 return kDeviceInvalid;
-    if (!StoredProgram(drive, name, program)) return kNoFile;
+    // An SFC program: the code of its steps and transitions, kept with its chart.
+    std::vector<std::uint8_t> chart;
+    std::uint32_t micon = 0;
+    if (kind == kKindSfc) {
+        const auto it = files_.find({drive, name, kProgramFileType});
+        if (it == files_.end()) return kNoFile;
+        if (!DecodeSfcProgram(it->second, program, chart, micon)) return kLayoutInvalid;
+    } else if (!StoredProgram(drive, name, program)) {
+        return kNoFile;
+    }
     std::int64_t from = 0, to = 0;
     if (!Slice(program, preFirst, pre.TotalSteps(), from, to)) return kProgramMismatch;
     const std::vector<Instruction> held(program.instructions.begin() + from, program.instructions.begin() + to);
@@ -189,7 +212,10 @@ std::uint32_t PlcStores::ProgramRunWrite(Reader& in) {
     if (!PatchProgram(program, preFirst, static_cast<std::uint32_t>(pre.TotalSteps()), changed) ||
         !EndsWithEnd(program) || program.instructions.size() > kMaxProgramInstructions)
         return kProgramMismatch;
-    StoreProgram(drive, name, program, true);  // in RUN at once
+    if (kind == kKindSfc)
+        files_[{drive, name, kProgramFileType}] = EncodeSfcProgram(program, chart, micon);
+    else
+        StoreProgram(drive, name, program, true);  // in RUN at once
     return kOk;
 }
 
@@ -267,6 +293,13 @@ std::uint32_t PlcStores::ParameterRead(Reader& in, Writer& out) {
     std::string name;
     if (!in.U8(board)) return kArgumentInvalid;
     if (board == 2) return in.Left() != 0 ? kArgumentInvalid : ParameterInfo(out);
+    if (board == 3) {  // the parameter address reply: the copy in raw memory, no network parameters
+        if (in.Left() != 0) return kArgumentInvalid;
+        out.U32(parameterAddress_);
+        out.U32(0);
+        out.U32(0);
+        return kOk;
+    }
     if (!in.U32(drive) || !in.Text(name) || !in.U16(type) || in.Left() != 0 || board > 1) return kArgumentInvalid;
     if (board) {
         const auto it = boardParameters_.find(type);

@@ -46,6 +46,9 @@ inline constexpr std::uint32_t kMiconFileType = 5;
 inline constexpr const char* kMainProgram = "MAIN";
 inline constexpr const char* kPlcParameters = "PARAM";
 inline constexpr const char* kMiconArea = "MICON";
+// Where the PLC keeps a copy of the parameters in effect in its raw memory (at most
+// kRawMemoryBytes - kParameterMemoryAddress bytes of them).
+inline constexpr std::uint32_t kParameterMemoryAddress = 0x3000;
 
 struct SpecialUnitConfig {
     std::uint32_t startIo = 0;
@@ -94,6 +97,9 @@ public:
     // The parameters that take effect at power-on (empty when none were written or they do not
     // hold).
     std::vector<ParameterItem> PowerOnParameters() const;
+    // At power-on: the PLC's parameters in effect copied into its raw memory at
+    // kParameterMemoryAddress (what the parameter address reply names; 0 when none are in effect).
+    void CopyParametersToMemory();
 
 private:
     using FileKey = std::tuple<std::uint32_t, std::string, std::uint32_t>;  // drive, name, type
@@ -140,6 +146,7 @@ private:
     std::vector<std::uint8_t> motionAnswer_;  // the answer to the last request, until a receive takes it
     std::map<std::uint32_t, Unit> units_;
     std::map<std::uint32_t, std::vector<std::uint8_t>> boardParameters_;  // by parameter type
+    std::uint32_t parameterAddress_ = 0;  // the raw memory address of the parameters in effect
 };
 
 }  // namespace twr::plc

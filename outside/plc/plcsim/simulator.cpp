@@ -615,6 +615,7 @@ void SimulatedPlc::PowerCycle() {
             run = d[0] != 0;
         }
     }
+    stores_.CopyParametersToMemory();
     if (watchdogMs != 0 && machine_.ScanTimeMs() > watchdogMs) run = false;
     if (run) {
         stores_.LoadRunningProgram();

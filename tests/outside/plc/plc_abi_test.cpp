@@ -432,7 +432,10 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
                                            "ParameterWrite2",
                                            "BoardParameterRead",
                                            "BoardParameterWrite",
-                                           "ParameterInformationRead"};
+                                           "ParameterInformationRead",
+                                           "ParameterAddressRead",
+                                           "SfcProgramRunWriteEx",
+                                           "SfcProgramRunWriteExSignal"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \

@@ -246,6 +246,34 @@ TEST_F(ProgramTransferTest, AnSfcProgramReadsBackWithItsChartAndTakesARunWriteOf
     EXPECT_EQ(plc::ProgramText(back.program), "LD X0\nOUT Y0\nLD X2\nOUT Y1\nEND\n");
 }
 
+TEST_F(ProgramTransferTest, TheSignalRunWritesCarryTheTablesOfTheirCodes) {
+    OpenRunning("LD X0\nOUT Y0\nLD X1\nOUT Y1\nEND\n");
+    auto program = As<ICTlProgram3>();
+    std::vector<BYTE> before = Common("LD X0\n", false), after = Common("LD X5\n", false);
+    tagSTITCSETSTATUSTABLE table{};
+    LONG code = -1;
+    ASSERT_EQ(program->ProgramRunWriteSignal(0, u"MAIN", 0, static_cast<LONG>(before.size()), before.data(),
+                                             static_cast<LONG>(after.size()), after.data(), 0, 0, 0, &table, 0, 0, 0, 4,
+                                             &code),
+              S_OK)
+        << std::hex << code;
+    // Two blocks, their changed codes' table joined: X1's rung and X5's back to X0.
+    std::vector<BYTE> pre1 = Common("LD X1\n", false), chg1 = Common("LD X6\n", false);
+    std::vector<BYTE> pre2 = Common("LD X5\n", false), chg2 = Common("LD X0\nAND X7\n", false);
+    tagSTIRUNWRITEBLOCKS blocks[2] = {};
+    blocks[0].stStepName.dwSequenceStepNumber = 2;
+    blocks[0].lPreSize = static_cast<LONG>(pre1.size());
+    blocks[0].lpcPreCode = pre1.data();
+    blocks[0].lChgSize = static_cast<LONG>(chg1.size());
+    blocks[0].lpcChgCode = chg1.data();
+    blocks[1].lPreSize = static_cast<LONG>(pre2.size());
+    blocks[1].lpcPreCode = pre2.data();
+    blocks[1].lChgSize = static_cast<LONG>(chg2.size());
+    blocks[1].lpcChgCode = chg2.data();
+    ASSERT_EQ(program->ProgramBlockRunWriteSignal(0, u"MAIN", 2, blocks, 0, 0, 0, 4, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(Stored(), "LD X0\nAND X7\nOUT Y0\nLD X6\nOUT Y1\nEND\n");
+}
+
 TEST_F(ProgramTransferTest, ParametersWrittenTakeEffectAtThePowerCycle) {
     OpenRunning("LD X0\nOUT Y0\nEND\n");
     auto parameter = As<ICTlParameter>();

@@ -117,6 +117,39 @@ com::Module& TesselPcModule();
 #define TESSELPC_BUILT_SfcProgramRunWriteExSignal ~, 1
 #define TESSELPC_BUILT_ProgramBlockRunWriteSignal ~, 1
 #define TESSELPC_BUILT_SetVersion ~, 1
+// The file interfaces (tl_file.cpp).
+#define TESSELPC_BUILT_Dir ~, 1
+#define TESSELPC_BUILT_FileRead ~, 1
+#define TESSELPC_BUILT_FileWrite ~, 1
+#define TESSELPC_BUILT_Format ~, 1
+#define TESSELPC_BUILT_Copy ~, 1
+#define TESSELPC_BUILT_Delete ~, 1
+#define TESSELPC_BUILT_FileSearch ~, 1
+#define TESSELPC_BUILT_HeaderRead ~, 1
+#define TESSELPC_BUILT_HeaderWrite ~, 1
+#define TESSELPC_BUILT_ChangeAttribute ~, 1
+#define TESSELPC_BUILT_GetDriveInformation ~, 1
+#define TESSELPC_BUILT_BinaryRead ~, 1
+#define TESSELPC_BUILT_BinaryWrite ~, 1
+#define TESSELPC_BUILT_PartsRead ~, 1
+#define TESSELPC_BUILT_PartsWrite ~, 1
+#define TESSELPC_BUILT_Erase ~, 1
+#define TESSELPC_BUILT_GetProgramInformation ~, 1
+#define TESSELPC_BUILT_RedundantDriveCopy ~, 1
+#define TESSELPC_BUILT_RedundantDriveCopyResultRead ~, 1
+#define TESSELPC_BUILT_BackupData ~, 1
+#define TESSELPC_BUILT_BackupDataResultRead ~, 1
+#define TESSELPC_BUILT_DriveCapacityInformationGet ~, 1
+#define TESSELPC_BUILT_FileListRead ~, 1
+#define TESSELPC_BUILT_FileListRelease ~, 1
+#define TESSELPC_BUILT_DirectoryMake ~, 1
+#define TESSELPC_BUILT_DirectoryDelete ~, 1
+#define TESSELPC_BUILT_DirectoryRemove ~, 1
+#define TESSELPC_BUILT_DirectoryCopy ~, 1
+#define TESSELPC_BUILT_DirectoryInformationChange2 ~, 1
+#define TESSELPC_BUILT_CommonFooterRead ~, 1
+#define TESSELPC_BUILT_DriveInformationLargeSizeRead ~, 1
+#define TESSELPC_BUILT_BackupDataCancel ~, 1
 // The parameter interface (tl_parameter.cpp).
 #define TESSELPC_BUILT_ParameterRead ~, 1
 #define TESSELPC_BUILT_ParameterWrite ~, 1
@@ -178,7 +211,7 @@ public:
     ICTlDiagnosis_VERSIONS(TESSELPC_STUBS_OF)
     ICTlOperation_VERSIONS(TESSELPC_STUBS_OF)
     ICTlMotion_VERSIONS(TESSELPC_METHODS_OF)
-    ICTlFile_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlFile_VERSIONS(TESSELPC_METHODS_OF)
     ICTlGeneralController_VERSIONS(TESSELPC_STUBS_OF)
     ICTlDataLogging_VERSIONS(TESSELPC_STUBS_OF)
         // clang-format on
@@ -231,6 +264,8 @@ private:
     HRESULT BlockRunWrite(bool signal, LONG lDriveName, LPCWSTR lpcwszFileName, LONG lBlockCount,
                           tagSTIRUNWRITEBLOCKS* lpstIBlocks, LONG lStatus, LONG lBackupStatus, LONG lRunStepSize,
                           LONG lSignal, LONG* lplRetCode);
+    // Frees the held file list with its strings.
+    void ReleaseHeldFileList();
     // The parameter transfer's shared paths (tl_parameter.cpp).
     HRESULT ReadParameters(bool board, LONG lParameterType, LONG lDriveName, LPCWSTR lpcwszFileName, LONG* lplSize,
                            BYTE** lppcData, LONG* lplRetCode);
@@ -258,8 +293,10 @@ private:
     std::int32_t deviceErrorIndex_ = -1;
     // The version values applied to the converter at Open.
     std::vector<std::int32_t> versionValues_;
-    // The directory list of the file interface.
-    std::vector<PlcFileListEntry> fileList_;
+    // The list the last FileListRead handed out (the client's, but the object's to free): released by
+    // the next FileListRead, FileListRelease and the object's release.
+    tagSTIFILELIST2* heldFileList_ = nullptr;
+    std::size_t heldFileCount_ = 0;
 };
 
 #pragma GCC diagnostic pop

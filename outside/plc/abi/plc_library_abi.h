@@ -120,6 +120,7 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMM_NO_SET_VALUE 0x01808022       // the program holds no OUT of that timer or counter
 #define PLC_COMM_SIGNAL_MISMATCH 0x01808023    // a signal-flow table that does not match the code sent
 #define PLC_COMM_LAYOUT_INVALID 0x01808024     // a program or parameter block not of the PLC's layout
+#define PLC_COMM_SYSTEM_FILE 0x01808030        // a system file: not deleted, its attribute not changed
 
 #ifdef __cplusplus
 }  // extern "C"

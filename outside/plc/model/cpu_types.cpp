@@ -31,14 +31,17 @@ constexpr const char* kStoreNames[] = {"file-parts-read", "file-parts-write", "i
 constexpr const char* kProgramNames[] = {
     "program-read", "program-write",  "program-write-status", "run-write",      "run-write-table", "run-write-status",
     "program-size", "set-value-read", "set-value-write",      "parameter-read", "parameter-write", "micon"};
+constexpr const char* kFileNames[] = {"file-list",      "file-write",  "file-copy",   "file-delete",
+                                      "file-attribute", "header-read", "header-write"};
 static_assert(sizeof kNames / sizeof *kNames == kCommandCount + 1);
+static_assert(sizeof kFileNames / sizeof *kFileNames == kLastCommand - kFirstFileCommand + 1);
 static_assert(sizeof kStoreNames / sizeof *kStoreNames == kUnitCommand - kFirstStoreCommand + 1);
-static_assert(sizeof kProgramNames / sizeof *kProgramNames == kLastCommand - kFirstProgramCommand + 1);
+static_assert(sizeof kProgramNames / sizeof *kProgramNames == kMicon - kFirstProgramCommand + 1);
 }  // namespace
 
 std::string CommandName(int command) {
-    if (command >= kFirstProgramCommand && command <= kLastCommand)
-        return kProgramNames[command - kFirstProgramCommand];
+    if (command >= kFirstFileCommand && command <= kLastCommand) return kFileNames[command - kFirstFileCommand];
+    if (command >= kFirstProgramCommand && command <= kMicon) return kProgramNames[command - kFirstProgramCommand];
     if (command >= kFirstStoreCommand && command <= kUnitCommand) return kStoreNames[command - kFirstStoreCommand];
     return command >= 1 && command <= kCommandCount ? kNames[command] : std::string();
 }

@@ -115,13 +115,31 @@ enum Command : std::uint16_t {
     // The micro-code area of a drive: {u8 0, u32 drive, u32 start, u32 size} -> {u32 area size, size
     // bytes}; the write {u8 1, u32 drive, u32 start, bytes}.
     kMicon = 59,
+
+    // The drive store's files with their attribute, time and date of the last change and their
+    // 64-byte common header (the file's title is its header's title item). The list {u32 drive} ->
+    // {u16 count, count x 54-byte PLC file entries}; a whole file written {u32 drive, u16 file type,
+    // u8 n, n name bytes, bytes} (a name of at most 8 characters and an extension of at most 3);
+    // copied {u32 drive, u16 file type, u8 n, n name bytes, u32 destination drive, u8 m, m name
+    // bytes}; deleted {u32 drive, u16 file type, u8 n, n name bytes}; its attribute {the same, u8
+    // attribute}; its header read {the same} -> 64 bytes and written {the same, 64 bytes}. A
+    // system file (attribute 0x04) refuses the delete and the attribute change.
+    kFileList = 60,
+    kFileWrite = 61,
+    kFileCopy = 62,
+    kFileDelete = 63,
+    kFileAttribute = 64,
+    kHeaderRead = 65,
+    kHeaderWrite = 66,
 };
 constexpr int kCommandCount = 21;
 // The store commands are numbered from kFirstStoreCommand to kLastCommand.
 constexpr int kFirstStoreCommand = 32;
-constexpr int kLastCommand = 59;
-// The commands of the program and parameter transfer are numbered from kFirstProgramCommand.
+constexpr int kLastCommand = 66;
+// The commands of the program and parameter transfer are numbered from kFirstProgramCommand, the
+// file operations' from kFirstFileCommand.
 constexpr int kFirstProgramCommand = 48;
+constexpr int kFirstFileCommand = 60;
 // The command's name in the control and the CPU type table; empty for an unknown number.
 std::string CommandName(int command);
 int CommandNumber(const std::string& name);  // 0 when unknown
@@ -145,6 +163,8 @@ enum Result : std::uint32_t {
                             // step range that does not start and end on instructions
     kNoSetValue = 34,       // the program holds no OUT of that timer or counter
     kLayoutInvalid = 35,    // a program or parameter block that is not of the PLC's layout
+    // The file operations:
+    kSystemFile = 48,  // a system file (attribute 0x04): not deleted, its attribute not changed
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

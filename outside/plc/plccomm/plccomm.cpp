@@ -68,6 +68,7 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kProgramMismatch: return PLC_COMM_PROGRAM_MISMATCH;
     case kNoSetValue: return PLC_COMM_NO_SET_VALUE;
     case kLayoutInvalid: return PLC_COMM_LAYOUT_INVALID;
+    case kSystemFile: return PLC_COMM_SYSTEM_FILE;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
@@ -1108,3 +1109,6 @@ extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo
 
 // After the stores' entries: it uses their helpers.
 #include "outside/plc/plccomm/program_entries.inc"
+
+// After the program entries: it uses their helpers too.
+#include "outside/plc/plccomm/file_entries.inc"

@@ -55,6 +55,7 @@ bool PlcStores::StoredProgram(std::uint32_t drive, const std::string& name, Prog
 
 void PlcStores::StoreProgram(std::uint32_t drive, const std::string& name, const Program& program, bool now) {
     files_[{drive, name, kProgramFileType}] = EncodeProgram(program);
+    Touch({drive, name, kProgramFileType});
     if (now && IsMain(drive, name)) {
         std::string error;
         machine_.LoadProgram(ProgramText(program), error);  // its devices were checked when it was written
@@ -151,6 +152,7 @@ std::uint32_t PlcStores::ProgramWrite(Reader& in, bool withStatus) {
         if (!DecodeSfcProgram(bytes, program, chart, micon) || !EndsWithEnd(program)) return kLayoutInvalid;
         if (!devicesInRange(program)) return kDeviceInvalid;
         files_[{drive, name, kProgramFileType}] = bytes;
+        Touch({drive, name, kProgramFileType});
         return kOk;
     }
     if (whole) {
@@ -212,9 +214,10 @@ std::uint32_t PlcStores::ProgramRunWrite(Reader& in) {
     if (!PatchProgram(program, preFirst, static_cast<std::uint32_t>(pre.TotalSteps()), changed) ||
         !EndsWithEnd(program) || program.instructions.size() > kMaxProgramInstructions)
         return kProgramMismatch;
-    if (kind == kKindSfc)
+    if (kind == kKindSfc) {
         files_[{drive, name, kProgramFileType}] = EncodeSfcProgram(program, chart, micon);
-    else
+        Touch({drive, name, kProgramFileType});
+    } else
         StoreProgram(drive, name, program, true);  // in RUN at once
     return kOk;
 }
@@ -328,8 +331,10 @@ std::uint32_t PlcStores::ParameterWrite(Reader& in) {
     if (!DecodeParameters(bytes.data(), bytes.size(), held, items) || held != type) return kLayoutInvalid;
     if (board)
         boardParameters_[type] = bytes;
-    else
+    else {
         files_[{drive, name, kParameterFileType}] = bytes;  // takes effect at the next power-on
+        Touch({drive, name, kParameterFileType});
+    }
     return kOk;
 }
 
@@ -355,6 +360,7 @@ std::uint32_t PlcStores::MiconWrite(Reader& in) {
     if (start > area.size() || start + data.size() > kMaxPayload) return kRangeExceeded;
     if (area.size() < start + data.size()) area.resize(start + data.size());
     std::copy(data.begin(), data.end(), area.begin() + start);
+    Touch({drive, kMiconArea, kMiconFileType});
     return kOk;
 }
 

@@ -162,6 +162,7 @@ std::uint32_t PlcStores::FilePartsWrite(Reader& in) {
     if (offset + data.size() > kMaxPayload) return kRangeExceeded;
     if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size());
     std::copy(data.begin(), data.end(), bytes.begin() + offset);
+    Touch({drive, name, type});
     return kOk;
 }
 
@@ -283,6 +284,13 @@ std::uint32_t PlcStores::Handle(std::uint16_t command, Reader& in, Writer& out) 
     case kSetValueWrite: return SetValues(true, in, out);
     case kParameterRead: return ParameterRead(in, out);
     case kParameterWrite: return ParameterWrite(in);
+    case kFileList: return FileList(in, out);
+    case kFileWrite: return FileWrite(in);
+    case kFileCopy: return FileCopy(in);
+    case kFileDelete: return FileDelete(in);
+    case kFileAttribute: return FileAttribute(in);
+    case kHeaderRead: return HeaderRead(in, out);
+    case kHeaderWrite: return HeaderWrite(in);
     case kMicon: {
         std::uint32_t op = 0;
         if (!in.U8(op) || op > 1) return kArgumentInvalid;

@@ -117,6 +117,22 @@ private:
     std::uint32_t Motion(protocol::Reader& in, protocol::Writer& out);
     std::vector<std::uint8_t> MotionAnswer(const std::vector<std::uint8_t>& request);
     Unit* FindUnit(std::uint32_t startIo);
+    // The file operations (plc_file_store.cpp): a file's attribute, time and date of its last change
+    // and its common header.
+    struct FileInfo {
+        std::uint8_t attribute = 0;
+        std::uint16_t time = 0, day = 0;
+        std::vector<std::uint8_t> header;  // 64 bytes once written
+    };
+    // A file was written: its time and date become the PLC's calendar's.
+    void Touch(const FileKey& key);
+    std::uint32_t FileList(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t FileWrite(protocol::Reader& in);
+    std::uint32_t FileCopy(protocol::Reader& in);
+    std::uint32_t FileDelete(protocol::Reader& in);
+    std::uint32_t FileAttribute(protocol::Reader& in);
+    std::uint32_t HeaderRead(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t HeaderWrite(protocol::Reader& in);
     // The program and parameter transfer (plc_program_store.cpp).
     std::uint32_t ProgramRead(protocol::Reader& in, protocol::Writer& out);
     std::uint32_t ProgramWrite(protocol::Reader& in, bool withStatus);
@@ -147,6 +163,8 @@ private:
     std::map<std::uint32_t, Unit> units_;
     std::map<std::uint32_t, std::vector<std::uint8_t>> boardParameters_;  // by parameter type
     std::uint32_t parameterAddress_ = 0;  // the raw memory address of the parameters in effect
+    std::map<FileKey, FileInfo> fileInfo_;
+    std::int64_t calendarBase_ = 0;  // the PLC's calendar at clock 0 (seconds since 1970)
 };
 
 }  // namespace twr::plc

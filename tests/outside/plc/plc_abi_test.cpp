@@ -435,7 +435,15 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
                                            "ParameterInformationRead",
                                            "ParameterAddressRead",
                                            "SfcProgramRunWriteEx",
-                                           "SfcProgramRunWriteExSignal"};
+                                           "SfcProgramRunWriteExSignal",
+                                           "FileList",
+                                           "FileRead",
+                                           "FileWrite",
+                                           "FileCopy",
+                                           "FileDelete",
+                                           "FileInformationChange2",
+                                           "CommonHeaderRead",
+                                           "CommonHeaderWrite"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \

@@ -1,0 +1,186 @@
+// The file operations of the PLC's stores: the drive store's files listed in the PLC's 54-byte file
+// entries with their attribute, the time and date of their last change (the PLC's calendar) and
+// their title (the title item of their common header), written whole, copied, deleted, their
+// attribute changed and their common header read and written. The current file register is listed
+// as a system file.
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "outside/plc/model/machine.h"
+#include "outside/plc/plcsim/plc_stores.h"
+
+namespace twr::plc {
+
+using namespace protocol;
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 64;
+constexpr std::size_t kTitleAt = 4, kTitleBytes = 32;
+
+std::vector<std::uint8_t> RestBytes(Reader& in) {
+    std::vector<std::uint8_t> bytes(in.Left());
+    for (auto& b : bytes) {
+        std::uint32_t v = 0;
+        in.U8(v);
+        b = static_cast<std::uint8_t>(v);
+    }
+    return bytes;
+}
+
+// A name of the PLC's file entries: at most 8 characters, a "." and at most 3.
+bool SplitName(const std::string& name, std::string& base, std::string& extension) {
+    const auto dot = name.find('.');
+    base = name.substr(0, dot);
+    extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    return !base.empty() && base.size() <= 8 && extension.size() <= 3 && extension.find('.') == std::string::npos;
+}
+
+void Padded(char* field, std::size_t width, const std::string& text) {
+    std::memset(field, ' ', width);
+    std::memcpy(field, text.data(), std::min(width, text.size()));
+}
+
+}  // namespace
+
+void PlcStores::Touch(const FileKey& key) {
+    if (calendarBase_ == 0) calendarBase_ = static_cast<std::int64_t>(std::time(nullptr));
+    const std::time_t now =
+        static_cast<std::time_t>(calendarBase_ + static_cast<std::int64_t>(machine_.ClockMs() / 1000));
+    std::tm local{};
+    localtime_r(&now, &local);
+    FileInfo& info = fileInfo_[key];
+    info.time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+    info.day = static_cast<std::uint16_t>((local.tm_year + 1900 - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+}
+
+std::uint32_t PlcStores::FileList(Reader& in, Writer& out) {
+    std::uint32_t drive = 0;
+    if (!in.U32(drive) || in.Left() != 0) return kArgumentInvalid;
+    std::vector<PlcFileEntry> entries;
+    const auto add = [&](const std::string& name, std::uint32_t type, std::uint32_t size, const FileInfo* info,
+                         std::uint8_t attribute) {
+        PlcFileEntry e;
+        std::memset(&e, 0, sizeof e);
+        std::string base, extension;
+        SplitName(name, base, extension);
+        Padded(e.name, sizeof e.name, base);
+        Padded(e.extension, sizeof e.extension, extension);
+        e.attribute = attribute;
+        e.size = size;
+        e.fileType = static_cast<std::uint16_t>(type);
+        std::memset(e.title, ' ', sizeof e.title);
+        if (info) {
+            e.time = info->time;
+            e.day = info->day;
+            if (info->header.size() == kHeaderBytes) std::memcpy(e.title, info->header.data() + kTitleAt, kTitleBytes);
+        }
+        entries.push_back(e);
+    };
+    if (drive == config_.fileRegisterDrive && machine_.Type().Count(DeviceCode::ZR) > 0)
+        add(config_.fileRegisterFile, kFileRegisterType, FileRegisterBytes(), nullptr, kPlcFileSystem);
+    for (const auto& [key, bytes] : files_) {
+        if (std::get<0>(key) != drive) continue;
+        const auto info = fileInfo_.find(key);
+        const FileInfo* i = info == fileInfo_.end() ? nullptr : &info->second;
+        add(std::get<1>(key), std::get<2>(key), static_cast<std::uint32_t>(bytes.size()), i, i ? i->attribute : 0);
+    }
+    if (entries.size() * sizeof(PlcFileEntry) + 2 > kMaxPayload - 64) return kRangeExceeded;
+    out.U16(static_cast<std::uint32_t>(entries.size()));
+    const auto* b = reinterpret_cast<const std::uint8_t*>(entries.data());
+    out.bytes.insert(out.bytes.end(), b, b + entries.size() * sizeof(PlcFileEntry));
+    return kOk;
+}
+
+std::uint32_t PlcStores::FileWrite(Reader& in) {
+    std::uint32_t drive, type;
+    std::string name, base, extension;
+    if (!in.U32(drive) || !in.U16(type) || !in.Text(name) || !SplitName(name, base, extension)) return kArgumentInvalid;
+    if (IsFileRegister(drive, name, type)) return kArgumentInvalid;  // the ZR device: written in parts
+    const FileKey key{drive, name, type};
+    if (const auto info = fileInfo_.find(key); info != fileInfo_.end() && (info->second.attribute & kPlcFileSystem))
+        return kSystemFile;
+    files_[key] = RestBytes(in);
+    Touch(key);
+    return kOk;
+}
+
+std::uint32_t PlcStores::FileCopy(Reader& in) {
+    std::uint32_t drive, type, toDrive;
+    std::string name, toName, base, extension;
+    if (!in.U32(drive) || !in.U16(type) || !in.Text(name) || !in.U32(toDrive) || !in.Text(toName) || in.Left() != 0 ||
+        !SplitName(toName, base, extension))
+        return kArgumentInvalid;
+    if (IsFileRegister(toDrive, toName, type)) return kArgumentInvalid;
+    std::vector<std::uint8_t> bytes;
+    if (!File(drive, name, type, bytes)) return kNoFile;
+    const FileKey from{drive, name, type}, to{toDrive, toName, type};
+    if (from == to) return kOk;
+    if (const auto info = fileInfo_.find(to); info != fileInfo_.end() && (info->second.attribute & kPlcFileSystem))
+        return kSystemFile;
+    files_[to] = std::move(bytes);
+    FileInfo copied;
+    if (const auto info = fileInfo_.find(from); info != fileInfo_.end()) copied = info->second;
+    copied.attribute = static_cast<std::uint8_t>(copied.attribute & ~kPlcFileSystem);
+    fileInfo_[to] = copied;
+    Touch(to);
+    return kOk;
+}
+
+std::uint32_t PlcStores::FileDelete(Reader& in) {
+    std::uint32_t drive, type;
+    std::string name;
+    if (!in.U32(drive) || !in.U16(type) || !in.Text(name) || in.Left() != 0) return kArgumentInvalid;
+    if (IsFileRegister(drive, name, type)) return kSystemFile;
+    const FileKey key{drive, name, type};
+    if (!files_.count(key)) return kNoFile;
+    if (const auto info = fileInfo_.find(key); info != fileInfo_.end() && (info->second.attribute & kPlcFileSystem))
+        return kSystemFile;
+    files_.erase(key);
+    fileInfo_.erase(key);
+    return kOk;
+}
+
+std::uint32_t PlcStores::FileAttribute(Reader& in) {
+    std::uint32_t drive, type, attribute;
+    std::string name;
+    if (!in.U32(drive) || !in.U16(type) || !in.Text(name) || !in.U8(attribute) || in.Left() != 0)
+        return kArgumentInvalid;
+    if (IsFileRegister(drive, name, type)) return kSystemFile;
+    const FileKey key{drive, name, type};
+    if (!files_.count(key)) return kNoFile;
+    FileInfo& info = fileInfo_[key];
+    if ((info.attribute & kPlcFileSystem) || (attribute & kPlcFileSystem)) return kSystemFile;
+    info.attribute = static_cast<std::uint8_t>(attribute);
+    return kOk;
+}
+
+std::uint32_t PlcStores::HeaderRead(Reader& in, Writer& out) {
+    std::uint32_t drive, type;
+    std::string name;
+    if (!in.U32(drive) || !in.U16(type) || !in.Text(name) || in.Left() != 0) return kArgumentInvalid;
+    const FileKey key{drive, name, type};
+    if (!files_.count(key)) return kNoFile;
+    const auto info = fileInfo_.find(key);
+    if (info == fileInfo_.end() || info->second.header.size() != kHeaderBytes) return kNoFile;
+    out.bytes = info->second.header;
+    return kOk;
+}
+
+std::uint32_t PlcStores::HeaderWrite(Reader& in) {
+    std::uint32_t drive, type;
+    std::string name;
+    if (!in.U32(drive) || !in.U16(type) || !in.Text(name) || in.Left() != kHeaderBytes) return kArgumentInvalid;
+    const FileKey key{drive, name, type};
+    if (!files_.count(key)) return kNoFile;
+    std::vector<std::uint8_t> header = RestBytes(in);
+    if (header[0] != kHeaderBytes || header[1] != 0) return kLayoutInvalid;
+    FileInfo& info = fileInfo_[key];
+    if (info.attribute & kPlcFileSystem) return kSystemFile;
+    info.header = std::move(header);
+    Touch(key);
+    return kOk;
+}
+
+}  // namespace twr::plc

@@ -1,0 +1,147 @@
+// The file interfaces of the communication object as a client meets them: the simulated PLC's
+// drives listed, its files written, read, copied, deleted, their parts, headers and attributes, and
+// the exact arguments against the recording communication library. The task memory handed out is
+// freed here; leaks and double frees are the sanitizer build's to find.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "outside/plc/abi/plc_library_abi.h"
+#include "recording_control.h"
+#include "tesselpc_fixture.h"
+
+namespace twr::plcmw::test {
+namespace {
+
+using com::ComPtr;
+
+constexpr std::uint32_t kType = 0x101;
+constexpr WORD kDataFile = 3;
+
+class FileOperationsTest : public TesselPcFixture {
+protected:
+    ComPtr<ICTlFile6> Files() { return As<ICTlFile6>(); }
+    LONG Write(LONG drive, const char16_t* name, std::vector<BYTE> data) {
+        LONG code = -1;
+        Files()->FileWrite(drive, name, kDataFile, static_cast<LONG>(data.size()), data.data(), &code);
+        return code;
+    }
+    std::vector<BYTE> Read(LONG drive, const char16_t* name) {
+        LONG size = 0, code = -1;
+        BYTE* data = nullptr;
+        EXPECT_EQ(Files()->FileRead(drive, name, kDataFile, &size, &data, &code), S_OK) << std::hex << code;
+        std::vector<BYTE> bytes;
+        if (data) bytes.assign(data, data + size);
+        CoTaskMemFree(data);
+        return bytes;
+    }
+    // The listed names with their sizes ("NAME.EXT:size"), and the first title found.
+    std::vector<std::string> Names(LONG drive, std::string* title = nullptr, USHORT* day = nullptr) {
+        LONG count = -1, code = -1;
+        tagSTIFILELIST* list = nullptr;
+        EXPECT_EQ(Files()->Dir(drive, &count, &list, &code), S_OK) << std::hex << code;
+        std::vector<std::string> names;
+        for (LONG i = 0; i < count; ++i) {
+            std::string name(list[i].wFileName,
+                             list[i].wFileName + std::char_traits<char16_t>::length(list[i].wFileName));
+            names.push_back(name + ":" + std::to_string(list[i].lFileSize));
+            std::string t(list[i].wTitleData,
+                          list[i].wTitleData + std::char_traits<char16_t>::length(list[i].wTitleData));
+            if (title && !t.empty()) *title = t;
+            if (day) *day = list[i].wLastDay;
+            CoTaskMemFree(list[i].wFileName);
+            CoTaskMemFree(list[i].wTitleData);
+        }
+        if (count == 0) EXPECT_EQ(list, nullptr);
+        CoTaskMemFree(list);
+        return names;
+    }
+};
+
+TEST_F(FileOperationsTest, FilesAreListedWrittenCopiedAndDeletedWithTheirHeaders) {
+    OpenPlc(kType);
+    EXPECT_TRUE(Names(3).empty());  // an empty drive: count 0, no list
+    ASSERT_EQ(Write(1, u"A.DAT", {1, 2, 3}), 0);
+    ASSERT_EQ(Write(1, u"B.DAT", std::vector<BYTE>(20, 7)), 0);
+    ASSERT_EQ(Write(1, u"C", {5}), 0);
+    tagSTICOMMONHEADER header{const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"LINE TWO")), 0x101, 1};
+    LONG code = -1;
+    ASSERT_EQ(Files()->HeaderWrite(1, u"B.DAT", kDataFile, &header, &code), S_OK) << std::hex << code;
+    std::string title;
+    USHORT day = 0;
+    EXPECT_EQ(Names(1, &title, &day), (std::vector<std::string>{"A.DAT:3", "B.DAT:20", "C:1"}));
+    EXPECT_EQ(title.substr(0, 8), "LINE TWO");
+    EXPECT_GE(day >> 9, 2026 - 1980);  // the PLC's calendar dates the writes
+    tagSTICOMMONHEADER read{};
+    ASSERT_EQ(Files()->HeaderRead(1, u"B.DAT", kDataFile, &read, &code), S_OK) << std::hex << code;
+    ASSERT_NE(read.wTitle, nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(read.wTitle)).substr(0, 8), u"LINE TWO");
+    EXPECT_EQ(read.lCpuType, 0x101);
+    EXPECT_EQ(read.lProgramType, 1);
+    CoTaskMemFree(read.wTitle);
+    // Copied to another drive, the first deleted: the copy only, the same bytes.
+    ASSERT_EQ(Files()->Copy(1, u"B.DAT", 2, u"B2.DAT", kDataFile, &code), S_OK) << std::hex << code;
+    ASSERT_EQ(Files()->Delete(1, u"B.DAT", kDataFile, &code), S_OK);
+    EXPECT_EQ(Names(1), (std::vector<std::string>{"A.DAT:3", "C:1"}));
+    EXPECT_EQ(Names(2), (std::vector<std::string>{"B2.DAT:20"}));
+    EXPECT_EQ(Read(2, u"B2.DAT"), std::vector<BYTE>(20, 7));
+    // A part written at offset 10 of a 20-byte file, read back.
+    BYTE part[4] = {9, 8, 7, 6};
+    ASSERT_EQ(Files()->PartsWrite(2, u"B2.DAT", kDataFile, 10, 4, part, &code), S_OK) << std::hex << code;
+    BYTE back[20] = {};
+    LONG size = 0;
+    ASSERT_EQ(Files()->PartsRead(2, u"B2.DAT", kDataFile, 0, 20, &size, back, &code), S_OK) << std::hex << code;
+    std::vector<BYTE> expected(20, 7);
+    std::copy(part, part + 4, expected.begin() + 10);
+    EXPECT_EQ(std::vector<BYTE>(back, back + 20), expected);
+}
+
+TEST_F(FileOperationsTest, AMissingFileAndASystemFileAreRefusedWithTheModelsCodes) {
+    OpenPlc(kType);
+    LONG code = -1;
+    EXPECT_EQ(Files()->FileSearch(1, u"NONE.DAT", kDataFile, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_NO_FILE);
+    LONG size = 5;
+    BYTE* data = reinterpret_cast<BYTE*>(1);
+    EXPECT_EQ(Files()->FileRead(1, u"NONE.DAT", kDataFile, &size, &data, &code), E_FAIL);
+    EXPECT_EQ(data, nullptr);
+    // The current file register is the ZR device, a system file the PLC keeps.
+    plc->Set(plc::DeviceCode::ZR, 0, 77);
+    EXPECT_EQ(Files()->Delete(0, u"ZR", 10, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_SYSTEM_FILE);
+    EXPECT_EQ(Files()->ChangeAttribute(0, u"ZR", 0, 10, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_SYSTEM_FILE);
+    EXPECT_EQ(plc->Get(plc::DeviceCode::ZR, 0), 77);
+    EXPECT_EQ(Names(0), (std::vector<std::string>{"MAIN:18"}));  // the program END, without the system file
+    // A file made a system file cannot be: the attribute is the PLC's.
+    ASSERT_EQ(Write(1, u"A.DAT", {1}), 0);
+    EXPECT_EQ(Files()->ChangeAttribute(1, u"A.DAT", 0x04, kDataFile, &code), E_FAIL);
+    EXPECT_EQ(Files()->ChangeAttribute(1, u"A.DAT", 0x01, kDataFile, &code), S_OK);
+}
+
+TEST_F(FileOperationsTest, TheHeldListIsReleasedByTheObjectAndTheAttributeGoesAfterTheType) {
+    UseRecordingLibraries(false);
+    Recording recording;
+    Open("127.0.0.1", static_cast<std::int32_t>(kType));
+    recording.Clear();
+    recording.RecordText("FileInformationChange2", 2);
+    LONG code = -1;
+    ASSERT_EQ(Files()->ChangeAttribute(4, u"A", 3, 2, &code), S_OK);
+    EXPECT_NE(recording.Calls().find("FileInformationChange2(81,4,\"A\",2,3)"), std::string::npos) << recording.Calls();
+    // Nothing held: the release is S_OK; the result code is not written.
+    code = 12345;
+    EXPECT_EQ(Files()->FileListRelease(&code), S_OK);
+    EXPECT_EQ(code, 12345);
+    EXPECT_EQ(Files()->FileListRelease(nullptr), E_POINTER);
+    // A closed object releases too.
+    comm = Create();
+    EXPECT_EQ(Files()->FileListRelease(&code), S_OK);
+    LONG count = 0;
+    tagSTIFILELIST* list = nullptr;
+    EXPECT_EQ(Files()->Dir(0, &count, &list, &code), E_FAIL);
+    EXPECT_EQ(code, 0x10000012);
+}
+
+}  // namespace
+}  // namespace twr::plcmw::test

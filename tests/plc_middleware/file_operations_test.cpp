@@ -120,6 +120,52 @@ TEST_F(FileOperationsTest, AMissingFileAndASystemFileAreRefusedWithTheModelsCode
     EXPECT_EQ(Files()->ChangeAttribute(1, u"A.DAT", 0x01, kDataFile, &code), S_OK);
 }
 
+TEST_F(FileOperationsTest, TheHeldListProgramsCapacityAndAnEraseFollowTheDrive) {
+    OpenPlc(kType);
+    ASSERT_EQ(Write(1, u"A.DAT", {1, 2}), 0);
+    LONG count = 0, code = -1;
+    tagSTIFILELIST2* first = nullptr;
+    ASSERT_EQ(Files()->FileListRead(1, u"", &count, &first, &code), S_OK) << std::hex << code;
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(first[0].wFileName)), u"A.DAT");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(first[0].lpwszExtra)), u"\\A.DAT");
+    // The second list replaces the first (which the object freed; the client frees neither).
+    ASSERT_EQ(Write(1, u"B.DAT", {3}), 0);
+    tagSTIFILELIST2* second = nullptr;
+    ASSERT_EQ(Files()->FileListRead(1, u"", &count, &second, &code), S_OK);
+    EXPECT_EQ(count, 2);
+    // Two programs: the one the PLC runs and its copy.
+    ASSERT_EQ(Files()->Copy(0, u"MAIN", 0, u"SUB", 1, &code), S_OK) << std::hex << code;
+    LONG programs = 0;
+    tagSTIPROGRAMINFORMATION* information = nullptr;
+    ASSERT_EQ(Files()->GetProgramInformation(0, &programs, &information, &code), S_OK) << std::hex << code;
+    ASSERT_EQ(programs, 2);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(information[0].wProgramName)), u"MAIN");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(information[1].wProgramName)), u"SUB");
+    EXPECT_EQ(information[1].cProgramType, 0);
+    CoTaskMemFree(information[1].wProgramName);
+    CoTaskMemFree(information[0].wProgramName);
+    CoTaskMemFree(information);
+    // The capacity: a write that would go beyond it changes nothing.
+    tagSTIDRIVEINFORMATION drive{};
+    ASSERT_EQ(Files()->GetDriveInformation(2, &drive, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(drive.dwDriveSize, drive.dwFreeSize);
+    std::vector<BYTE> big(60000, 1);
+    LONG last = 0;
+    int written = 0;
+    for (int i = 0; i < 20 && last == 0; ++i) {
+        const std::u16string name = u"F" + std::u16string(1, static_cast<char16_t>(u'A' + i));
+        Files()->FileWrite(2, name.c_str(), kDataFile, static_cast<LONG>(big.size()), big.data(), &last);
+        if (last == 0) ++written;
+    }
+    EXPECT_EQ(last, PLC_COMM_DRIVE_FULL);
+    EXPECT_EQ(written, static_cast<int>(drive.dwDriveSize / big.size()));
+    EXPECT_EQ(Names(2).size(), static_cast<std::size_t>(written));
+    // The erase leaves the drive empty.
+    ASSERT_EQ(Files()->Erase(2, &code), S_OK);
+    EXPECT_TRUE(Names(2).empty());
+}
+
 TEST_F(FileOperationsTest, TheHeldListIsReleasedByTheObjectAndTheAttributeGoesAfterTheType) {
     UseRecordingLibraries(false);
     Recording recording;

@@ -121,6 +121,7 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMM_SIGNAL_MISMATCH 0x01808023    // a signal-flow table that does not match the code sent
 #define PLC_COMM_LAYOUT_INVALID 0x01808024     // a program or parameter block not of the PLC's layout
 #define PLC_COMM_SYSTEM_FILE 0x01808030        // a system file: not deleted, its attribute not changed
+#define PLC_COMM_DRIVE_FULL 0x01808031         // the write would go beyond the drive's capacity
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -131,11 +131,16 @@ enum Command : std::uint16_t {
     kFileAttribute = 64,
     kHeaderRead = 65,
     kHeaderWrite = 66,
+    // A drive erased {u32 drive}: every file but the system files goes.
+    kDriveErase = 67,
+    // A drive's capacity {u32 drive} -> {u32 capacity bytes, u32 bytes used}; a file write or copy
+    // beyond the capacity answers kDriveFull.
+    kDriveInformation = 68,
 };
 constexpr int kCommandCount = 21;
 // The store commands are numbered from kFirstStoreCommand to kLastCommand.
 constexpr int kFirstStoreCommand = 32;
-constexpr int kLastCommand = 66;
+constexpr int kLastCommand = 68;
 // The commands of the program and parameter transfer are numbered from kFirstProgramCommand, the
 // file operations' from kFirstFileCommand.
 constexpr int kFirstProgramCommand = 48;
@@ -165,6 +170,7 @@ enum Result : std::uint32_t {
     kLayoutInvalid = 35,    // a program or parameter block that is not of the PLC's layout
     // The file operations:
     kSystemFile = 48,  // a system file (attribute 0x04): not deleted, its attribute not changed
+    kDriveFull = 49,   // the write would go beyond the drive's capacity
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

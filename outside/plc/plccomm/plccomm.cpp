@@ -69,6 +69,7 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kNoSetValue: return PLC_COMM_NO_SET_VALUE;
     case kLayoutInvalid: return PLC_COMM_LAYOUT_INVALID;
     case kSystemFile: return PLC_COMM_SYSTEM_FILE;
+    case kDriveFull: return PLC_COMM_DRIVE_FULL;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }

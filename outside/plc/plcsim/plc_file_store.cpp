@@ -101,7 +101,11 @@ std::uint32_t PlcStores::FileWrite(Reader& in) {
     const FileKey key{drive, name, type};
     if (const auto info = fileInfo_.find(key); info != fileInfo_.end() && (info->second.attribute & kPlcFileSystem))
         return kSystemFile;
-    files_[key] = RestBytes(in);
+    std::vector<std::uint8_t> bytes = RestBytes(in);
+    const auto old = files_.find(key);
+    const std::uint64_t used = DriveUsed(drive) - (old == files_.end() ? 0 : old->second.size());
+    if (used + bytes.size() > kDriveCapacity) return kDriveFull;
+    files_[key] = std::move(bytes);
     Touch(key);
     return kOk;
 }
@@ -119,6 +123,9 @@ std::uint32_t PlcStores::FileCopy(Reader& in) {
     if (from == to) return kOk;
     if (const auto info = fileInfo_.find(to); info != fileInfo_.end() && (info->second.attribute & kPlcFileSystem))
         return kSystemFile;
+    const auto old = files_.find(to);
+    const std::uint64_t used = DriveUsed(toDrive) - (old == files_.end() ? 0 : old->second.size());
+    if (used + bytes.size() > kDriveCapacity) return kDriveFull;
     files_[to] = std::move(bytes);
     FileInfo copied;
     if (const auto info = fileInfo_.find(from); info != fileInfo_.end()) copied = info->second;
@@ -180,6 +187,38 @@ std::uint32_t PlcStores::HeaderWrite(Reader& in) {
     if (info.attribute & kPlcFileSystem) return kSystemFile;
     info.header = std::move(header);
     Touch(key);
+    return kOk;
+}
+
+std::uint32_t PlcStores::DriveUsed(std::uint32_t drive) const {
+    std::uint64_t used =
+        drive == config_.fileRegisterDrive && machine_.Type().Count(DeviceCode::ZR) > 0 ? FileRegisterBytes() : 0;
+    for (const auto& [key, bytes] : files_)
+        if (std::get<0>(key) == drive) used += bytes.size();
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(used, 0xFFFFFFFF));
+}
+
+std::uint32_t PlcStores::DriveErase(Reader& in) {
+    std::uint32_t drive = 0;
+    if (!in.U32(drive) || in.Left() != 0) return kArgumentInvalid;
+    for (auto it = files_.begin(); it != files_.end();) {
+        const auto info = fileInfo_.find(it->first);
+        const bool system = info != fileInfo_.end() && (info->second.attribute & kPlcFileSystem);
+        if (std::get<0>(it->first) == drive && !system) {
+            fileInfo_.erase(it->first);
+            it = files_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return kOk;
+}
+
+std::uint32_t PlcStores::DriveInformation(Reader& in, Writer& out) {
+    std::uint32_t drive = 0;
+    if (!in.U32(drive) || in.Left() != 0) return kArgumentInvalid;
+    out.U32(kDriveCapacity);
+    out.U32(DriveUsed(drive));
     return kOk;
 }
 

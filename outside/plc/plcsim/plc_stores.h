@@ -49,6 +49,8 @@ inline constexpr const char* kMiconArea = "MICON";
 // Where the PLC keeps a copy of the parameters in effect in its raw memory (at most
 // kRawMemoryBytes - kParameterMemoryAddress bytes of them).
 inline constexpr std::uint32_t kParameterMemoryAddress = 0x3000;
+// Each drive's capacity in bytes (a file write or copy beyond it is refused).
+inline constexpr std::uint32_t kDriveCapacity = 1u << 20;
 
 struct SpecialUnitConfig {
     std::uint32_t startIo = 0;
@@ -133,6 +135,10 @@ private:
     std::uint32_t FileAttribute(protocol::Reader& in);
     std::uint32_t HeaderRead(protocol::Reader& in, protocol::Writer& out);
     std::uint32_t HeaderWrite(protocol::Reader& in);
+    std::uint32_t DriveErase(protocol::Reader& in);
+    std::uint32_t DriveInformation(protocol::Reader& in, protocol::Writer& out);
+    // The bytes of a drive's files (the current file register included).
+    std::uint32_t DriveUsed(std::uint32_t drive) const;
     // The program and parameter transfer (plc_program_store.cpp).
     std::uint32_t ProgramRead(protocol::Reader& in, protocol::Writer& out);
     std::uint32_t ProgramWrite(protocol::Reader& in, bool withStatus);

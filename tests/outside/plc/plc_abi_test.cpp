@@ -443,7 +443,12 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
                                            "FileDelete",
                                            "FileInformationChange2",
                                            "CommonHeaderRead",
-                                           "CommonHeaderWrite"};
+                                           "CommonHeaderWrite",
+                                           "FileFormat2",
+                                           "DriveErase",
+                                           "DriveInformationRead",
+                                           "ProgramInformationRead",
+                                           "FileListRead"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \

@@ -166,6 +166,40 @@ TEST_F(FileOperationsTest, TheHeldListProgramsCapacityAndAnEraseFollowTheDrive) 
     EXPECT_TRUE(Names(2).empty());
 }
 
+TEST_F(FileOperationsTest, ABackupCopiesAFileAScanAndACancelledOneStops) {
+    OpenPlc(kType);
+    for (const char16_t* name : {u"A.DAT", u"B.DAT", u"C.DAT"}) ASSERT_EQ(Write(0, name, {1, 2, 3}), 0);
+    auto files = Files();
+    LONG state = -1, copied = -1, code = -1;
+    ASSERT_EQ(files->BackupData(&code), S_OK) << std::hex << code;
+    ASSERT_EQ(files->BackupDataResultRead(&state, &copied, &code), S_OK);
+    EXPECT_EQ(state, 1);  // running, nothing copied before a scan
+    EXPECT_EQ(copied, 0);
+    plc->StepClock(20);  // two scans
+    ASSERT_EQ(files->BackupDataResultRead(&state, &copied, &code), S_OK);
+    EXPECT_EQ(copied, 2);
+    plc->StepClock(100);
+    ASSERT_EQ(files->BackupDataResultRead(&state, &copied, &code), S_OK);
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(copied, 4);  // the three files and the program MAIN
+    EXPECT_EQ(Read(4, u"B.DAT"), (std::vector<BYTE>{1, 2, 3}));
+    // Another backup, cancelled after a scan: the file copied stays, nothing more follows.
+    ASSERT_EQ(Files()->Erase(4, &code), S_OK);
+    ASSERT_EQ(files->BackupData(&code), S_OK);
+    EXPECT_EQ(files->BackupData(&code), E_FAIL);  // one runs already
+    EXPECT_EQ(code, PLC_COMM_JOB_STATE);
+    plc->StepClock(10);
+    LONG kept = -1;
+    ASSERT_EQ(files->BackupDataCancel(&kept, &code), S_OK);
+    EXPECT_EQ(kept, 1);
+    plc->StepClock(100);
+    ASSERT_EQ(files->BackupDataResultRead(&state, &copied, &code), S_OK);
+    EXPECT_EQ(state, 3);
+    EXPECT_EQ(copied, 1);
+    EXPECT_EQ(Names(4).size(), 1u);
+    EXPECT_EQ(files->BackupDataCancel(&kept, &code), E_FAIL);  // none runs
+}
+
 TEST_F(FileOperationsTest, TheHeldListIsReleasedByTheObjectAndTheAttributeGoesAfterTheType) {
     UseRecordingLibraries(false);
     Recording recording;

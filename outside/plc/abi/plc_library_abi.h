@@ -122,6 +122,7 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMM_LAYOUT_INVALID 0x01808024     // a program or parameter block not of the PLC's layout
 #define PLC_COMM_SYSTEM_FILE 0x01808030        // a system file: not deleted, its attribute not changed
 #define PLC_COMM_DRIVE_FULL 0x01808031         // the write would go beyond the drive's capacity
+#define PLC_COMM_JOB_STATE 0x01808032          // a backup or drive copy already runs, or none runs
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -136,11 +136,17 @@ enum Command : std::uint16_t {
     // A drive's capacity {u32 drive} -> {u32 capacity bytes, u32 bytes used}; a file write or copy
     // beyond the capacity answers kDriveFull.
     kDriveInformation = 68,
+    // The jobs that take scans: {u8 operation} with 0 start a backup (the files of drive 0 copied
+    // to drive kBackupDrive, one file a scan), 1 its result -> {u32 state, u32 files copied}, 2
+    // cancel it -> {u32 files copied}, 3 start the redundant-drive copy (drive 0 onto drive 1, one
+    // file a scan), 4 its result -> {u32 state, u32 files copied, u32 files in all}. States: 0 none
+    // started, 1 running, 2 done, 3 cancelled.
+    kJob = 69,
 };
 constexpr int kCommandCount = 21;
 // The store commands are numbered from kFirstStoreCommand to kLastCommand.
 constexpr int kFirstStoreCommand = 32;
-constexpr int kLastCommand = 68;
+constexpr int kLastCommand = 69;
 // The commands of the program and parameter transfer are numbered from kFirstProgramCommand, the
 // file operations' from kFirstFileCommand.
 constexpr int kFirstProgramCommand = 48;
@@ -171,6 +177,7 @@ enum Result : std::uint32_t {
     // The file operations:
     kSystemFile = 48,  // a system file (attribute 0x04): not deleted, its attribute not changed
     kDriveFull = 49,   // the write would go beyond the drive's capacity
+    kJobState = 50,    // a job already runs (start), or none runs (cancel)
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

@@ -70,6 +70,7 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kLayoutInvalid: return PLC_COMM_LAYOUT_INVALID;
     case kSystemFile: return PLC_COMM_SYSTEM_FILE;
     case kDriveFull: return PLC_COMM_DRIVE_FULL;
+    case kJobState: return PLC_COMM_JOB_STATE;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }

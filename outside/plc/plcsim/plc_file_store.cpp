@@ -222,4 +222,63 @@ std::uint32_t PlcStores::DriveInformation(Reader& in, Writer& out) {
     return kOk;
 }
 
+bool PlcStores::StartJob(CopyJob& job, std::uint32_t toDrive) {
+    if (job.state == 1) return false;
+    job = CopyJob{};
+    job.state = 1;
+    job.toDrive = toDrive;
+    for (const auto& [key, bytes] : files_) {
+        const auto info = fileInfo_.find(key);
+        if (std::get<0>(key) == 0 && !(info != fileInfo_.end() && (info->second.attribute & kPlcFileSystem)))
+            job.files.push_back(key);
+    }
+    return true;
+}
+
+void PlcStores::Scans(std::uint32_t ms, std::uint32_t scanMs) {
+    if (backup_.state != 1 && driveCopy_.state != 1) return;
+    jobMs_ += ms;
+    const std::uint32_t scan = scanMs == 0 ? 10 : scanMs;
+    for (; jobMs_ >= scan; jobMs_ -= scan)
+        for (CopyJob* job : {&backup_, &driveCopy_}) {
+            if (job->state != 1) continue;
+            if (job->copied >= job->files.size()) {
+                job->state = 2;
+                continue;
+            }
+            // One file a scan (a file deleted meanwhile is passed over).
+            const FileKey& from = job->files[job->copied++];
+            const auto it = files_.find(from);
+            if (it == files_.end()) continue;
+            const FileKey to{job->toDrive, std::get<1>(from), std::get<2>(from)};
+            files_[to] = it->second;
+            if (const auto info = fileInfo_.find(from); info != fileInfo_.end()) fileInfo_[to] = info->second;
+            if (job->copied >= job->files.size()) job->state = 2;
+        }
+    if (backup_.state != 1 && driveCopy_.state != 1) jobMs_ = 0;
+}
+
+std::uint32_t PlcStores::Job(Reader& in, Writer& out) {
+    std::uint32_t operation = 0;
+    if (!in.U8(operation) || in.Left() != 0 || operation > 4) return kArgumentInvalid;
+    switch (operation) {
+    case 0: return StartJob(backup_, kBackupDrive) ? kOk : kJobState;
+    case 1:
+        out.U32(backup_.state);
+        out.U32(backup_.copied);
+        return kOk;
+    case 2:
+        if (backup_.state != 1) return kJobState;
+        backup_.state = 3;  // the files copied so far stay
+        out.U32(backup_.copied);
+        return kOk;
+    case 3: return StartJob(driveCopy_, 1) ? kOk : kJobState;
+    default:
+        out.U32(driveCopy_.state);
+        out.U32(driveCopy_.copied);
+        out.U32(static_cast<std::uint32_t>(driveCopy_.files.size()));
+        return kOk;
+    }
+}
+
 }  // namespace twr::plc

@@ -51,6 +51,8 @@ inline constexpr const char* kMiconArea = "MICON";
 inline constexpr std::uint32_t kParameterMemoryAddress = 0x3000;
 // Each drive's capacity in bytes (a file write or copy beyond it is refused).
 inline constexpr std::uint32_t kDriveCapacity = 1u << 20;
+// The drive a backup copies drive 0 to.
+inline constexpr std::uint32_t kBackupDrive = 4;
 
 struct SpecialUnitConfig {
     std::uint32_t startIo = 0;
@@ -102,6 +104,8 @@ public:
     // At power-on: the PLC's parameters in effect copied into its raw memory at
     // kParameterMemoryAddress (what the parameter address reply names; 0 when none are in effect).
     void CopyParametersToMemory();
+    // `ms` of PLC time in scans of `scanMs`: the running backup or drive copy copies one file a scan.
+    void Scans(std::uint32_t ms, std::uint32_t scanMs);
 
 private:
     using FileKey = std::tuple<std::uint32_t, std::string, std::uint32_t>;  // drive, name, type
@@ -139,6 +143,14 @@ private:
     std::uint32_t DriveInformation(protocol::Reader& in, protocol::Writer& out);
     // The bytes of a drive's files (the current file register included).
     std::uint32_t DriveUsed(std::uint32_t drive) const;
+    std::uint32_t Job(protocol::Reader& in, protocol::Writer& out);
+    struct CopyJob {
+        std::uint32_t state = 0;  // 0 none, 1 running, 2 done, 3 cancelled
+        std::uint32_t toDrive = 0;
+        std::vector<FileKey> files;  // the files to copy, in order
+        std::uint32_t copied = 0;
+    };
+    bool StartJob(CopyJob& job, std::uint32_t toDrive);
     // The program and parameter transfer (plc_program_store.cpp).
     std::uint32_t ProgramRead(protocol::Reader& in, protocol::Writer& out);
     std::uint32_t ProgramWrite(protocol::Reader& in, bool withStatus);
@@ -171,6 +183,8 @@ private:
     std::uint32_t parameterAddress_ = 0;  // the raw memory address of the parameters in effect
     std::map<FileKey, FileInfo> fileInfo_;
     std::int64_t calendarBase_ = 0;  // the PLC's calendar at clock 0 (seconds since 1970)
+    CopyJob backup_, driveCopy_;
+    std::uint32_t jobMs_ = 0;  // PLC time not yet scanned by the jobs
 };
 
 }  // namespace twr::plc

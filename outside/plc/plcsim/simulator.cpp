@@ -652,8 +652,9 @@ void SimulatedPlc::StepClock(std::uint32_t ms) {
 }
 
 void SimulatedPlc::FieldScans(std::uint32_t ms) {
-    if (!field_) return;
     const std::uint32_t scan = config_.scanMs > 0 ? config_.scanMs : 10;
+    stores_.Scans(ms, scan);  // the backup and the drive copy
+    if (!field_) return;
     fieldMs_ += ms;
     while (fieldMs_ >= scan) {
         field_->Scan(scan);

@@ -448,7 +448,12 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
                                            "DriveErase",
                                            "DriveInformationRead",
                                            "ProgramInformationRead",
-                                           "FileListRead"};
+                                           "FileListRead",
+                                           "BackupData",
+                                           "BackupDataResultRead",
+                                           "BackupDataCancel",
+                                           "RedundantDriveCopy",
+                                           "RedundantDriveCopyResultRead"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \

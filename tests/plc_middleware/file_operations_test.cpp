@@ -150,6 +150,9 @@ TEST_F(FileOperationsTest, TheHeldListProgramsCapacityAndAnEraseFollowTheDrive) 
     tagSTIDRIVEINFORMATION drive{};
     ASSERT_EQ(Files()->GetDriveInformation(2, &drive, &code), S_OK) << std::hex << code;
     EXPECT_EQ(drive.dwDriveSize, drive.dwFreeSize);
+    tagSTIDRIVEINFORMATIONLARGESIZE large{};
+    ASSERT_EQ(Files()->DriveInformationLargeSizeRead(2, &large, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(large.llValue1, static_cast<LONGLONG>(drive.dwDriveSize));
     std::vector<BYTE> big(60000, 1);
     LONG last = 0;
     int written = 0;
@@ -198,6 +201,29 @@ TEST_F(FileOperationsTest, ABackupCopiesAFileAScanAndACancelledOneStops) {
     EXPECT_EQ(copied, 1);
     EXPECT_EQ(Names(4).size(), 1u);
     EXPECT_EQ(files->BackupDataCancel(&kept, &code), E_FAIL);  // none runs
+}
+
+TEST_F(FileOperationsTest, AFolderKeepsItsFilesAndMovesWithThem) {
+    OpenPlc(kType);
+    auto files = Files();
+    LONG code = -1;
+    EXPECT_EQ(Write(1, u"LOG\\A.DAT", {1}), PLC_COMM_FOLDER_STATE);  // no such folder yet
+    ASSERT_EQ(files->DirectoryMake(1, u"LOG", &code), S_OK) << std::hex << code;
+    ASSERT_EQ(Write(1, u"LOG\\A.DAT", {4, 5}), 0);
+    EXPECT_TRUE(Names(1).empty());                                // the root lists no file of a folder
+    EXPECT_EQ(files->DirectoryDelete(1, u"LOG", &code), E_FAIL);  // not empty
+    EXPECT_EQ(code, PLC_COMM_FOLDER_STATE);
+    // Removed to a new name on drive 2 (the value is the destination drive).
+    ASSERT_EQ(files->DirectoryRemove(1, u"LOG", 2, u"OLD", &code), S_OK) << std::hex << code;
+    LONG count = 0;
+    tagSTIFILELIST2* list = nullptr;
+    EXPECT_EQ(files->FileListRead(1, u"LOG", &count, &list, &code), E_FAIL);
+    ASSERT_EQ(files->FileListRead(2, u"\\OLD", &count, &list, &code), S_OK) << std::hex << code;
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(list[0].lpwszExtra)), u"\\OLD\\A.DAT");
+    EXPECT_EQ(Read(2, u"OLD\\A.DAT"), (std::vector<BYTE>{4, 5}));
+    ASSERT_EQ(files->Delete(2, u"OLD\\A.DAT", kDataFile, &code), S_OK);
+    EXPECT_EQ(files->DirectoryDelete(2, u"OLD", &code), S_OK);
 }
 
 TEST_F(FileOperationsTest, TheHeldListIsReleasedByTheObjectAndTheAttributeGoesAfterTheType) {

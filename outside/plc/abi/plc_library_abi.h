@@ -123,6 +123,7 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMM_SYSTEM_FILE 0x01808030        // a system file: not deleted, its attribute not changed
 #define PLC_COMM_DRIVE_FULL 0x01808031         // the write would go beyond the drive's capacity
 #define PLC_COMM_JOB_STATE 0x01808032          // a backup or drive copy already runs, or none runs
+#define PLC_COMM_FOLDER_STATE 0x01808033       // a folder already there, missing or not empty
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -33,7 +33,7 @@ constexpr const char* kProgramNames[] = {
     "program-size", "set-value-read", "set-value-write",      "parameter-read", "parameter-write", "micon"};
 constexpr const char* kFileNames[] = {"file-list",         "file-write",  "file-copy",    "file-delete",
                                       "file-attribute",    "header-read", "header-write", "drive-erase",
-                                      "drive-information", "job"};
+                                      "drive-information", "job",         "folder"};
 static_assert(sizeof kNames / sizeof *kNames == kCommandCount + 1);
 static_assert(sizeof kFileNames / sizeof *kFileNames == kLastCommand - kFirstFileCommand + 1);
 static_assert(sizeof kStoreNames / sizeof *kStoreNames == kUnitCommand - kFirstStoreCommand + 1);

@@ -142,11 +142,16 @@ enum Command : std::uint16_t {
     // file a scan), 4 its result -> {u32 state, u32 files copied, u32 files in all}. States: 0 none
     // started, 1 running, 2 done, 3 cancelled.
     kJob = 69,
+    // Folders of a drive (one level: a file "FOLDER\NAME.EXT" lies in the folder FOLDER, which must
+    // be there): {u8 operation, u32 drive, u8 n, n name bytes, ...}: 0 make, 1 delete (an empty
+    // folder only), 2 remove {u32 destination drive, u8 m, m new name bytes} (the folder and its
+    // files move there), 3 copy (the same fields), 4 attribute {u8 attribute}.
+    kFolder = 70,
 };
 constexpr int kCommandCount = 21;
 // The store commands are numbered from kFirstStoreCommand to kLastCommand.
 constexpr int kFirstStoreCommand = 32;
-constexpr int kLastCommand = 69;
+constexpr int kLastCommand = 70;
 // The commands of the program and parameter transfer are numbered from kFirstProgramCommand, the
 // file operations' from kFirstFileCommand.
 constexpr int kFirstProgramCommand = 48;
@@ -175,9 +180,10 @@ enum Result : std::uint32_t {
     kNoSetValue = 34,       // the program holds no OUT of that timer or counter
     kLayoutInvalid = 35,    // a program or parameter block that is not of the PLC's layout
     // The file operations:
-    kSystemFile = 48,  // a system file (attribute 0x04): not deleted, its attribute not changed
-    kDriveFull = 49,   // the write would go beyond the drive's capacity
-    kJobState = 50,    // a job already runs (start), or none runs (cancel)
+    kSystemFile = 48,   // a system file (attribute 0x04): not deleted, its attribute not changed
+    kDriveFull = 49,    // the write would go beyond the drive's capacity
+    kJobState = 50,     // a job already runs (start), or none runs (cancel)
+    kFolderState = 51,  // a folder that is already there (make, the new name), missing or not empty
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

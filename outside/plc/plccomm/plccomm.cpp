@@ -71,6 +71,7 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kSystemFile: return PLC_COMM_SYSTEM_FILE;
     case kDriveFull: return PLC_COMM_DRIVE_FULL;
     case kJobState: return PLC_COMM_JOB_STATE;
+    case kFolderState: return PLC_COMM_FOLDER_STATE;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }

@@ -30,7 +30,10 @@ std::vector<std::uint8_t> RestBytes(Reader& in) {
 }
 
 // A name of the PLC's file entries: at most 8 characters, a "." and at most 3.
-bool SplitName(const std::string& name, std::string& base, std::string& extension) {
+bool SplitName(const std::string& path, std::string& base, std::string& extension) {
+    const auto slash = path.find('\\');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (slash != std::string::npos && (slash == 0 || name.find('\\') != std::string::npos)) return false;
     const auto dot = name.find('.');
     base = name.substr(0, dot);
     extension = dot == std::string::npos ? "" : name.substr(dot + 1);
@@ -57,7 +60,10 @@ void PlcStores::Touch(const FileKey& key) {
 
 std::uint32_t PlcStores::FileList(Reader& in, Writer& out) {
     std::uint32_t drive = 0;
-    if (!in.U32(drive) || in.Left() != 0) return kArgumentInvalid;
+    std::string folder;  // empty: the drive's root
+    if (!in.U32(drive) || (in.Left() != 0 && (!in.Text(folder) || in.Left() != 0))) return kArgumentInvalid;
+    if (!folder.empty() && !folders_.count({drive, folder})) return kFolderState;
+    const std::string prefix = folder.empty() ? "" : folder + "\\";
     std::vector<PlcFileEntry> entries;
     const auto add = [&](const std::string& name, std::uint32_t type, std::uint32_t size, const FileInfo* info,
                          std::uint8_t attribute) {
@@ -78,13 +84,17 @@ std::uint32_t PlcStores::FileList(Reader& in, Writer& out) {
         }
         entries.push_back(e);
     };
-    if (drive == config_.fileRegisterDrive && machine_.Type().Count(DeviceCode::ZR) > 0)
+    if (folder.empty() && drive == config_.fileRegisterDrive && machine_.Type().Count(DeviceCode::ZR) > 0)
         add(config_.fileRegisterFile, kFileRegisterType, FileRegisterBytes(), nullptr, kPlcFileSystem);
     for (const auto& [key, bytes] : files_) {
-        if (std::get<0>(key) != drive) continue;
+        const std::string& name = std::get<1>(key);
+        if (std::get<0>(key) != drive || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.find('\\', prefix.size()) != std::string::npos)
+            continue;
         const auto info = fileInfo_.find(key);
         const FileInfo* i = info == fileInfo_.end() ? nullptr : &info->second;
-        add(std::get<1>(key), std::get<2>(key), static_cast<std::uint32_t>(bytes.size()), i, i ? i->attribute : 0);
+        add(name.substr(prefix.size()), std::get<2>(key), static_cast<std::uint32_t>(bytes.size()), i,
+            i ? i->attribute : 0);
     }
     if (entries.size() * sizeof(PlcFileEntry) + 2 > kMaxPayload - 64) return kRangeExceeded;
     out.U16(static_cast<std::uint32_t>(entries.size()));
@@ -98,6 +108,7 @@ std::uint32_t PlcStores::FileWrite(Reader& in) {
     std::string name, base, extension;
     if (!in.U32(drive) || !in.U16(type) || !in.Text(name) || !SplitName(name, base, extension)) return kArgumentInvalid;
     if (IsFileRegister(drive, name, type)) return kArgumentInvalid;  // the ZR device: written in parts
+    if (!FolderOf(drive, name)) return kFolderState;
     const FileKey key{drive, name, type};
     if (const auto info = fileInfo_.find(key); info != fileInfo_.end() && (info->second.attribute & kPlcFileSystem))
         return kSystemFile;
@@ -117,6 +128,7 @@ std::uint32_t PlcStores::FileCopy(Reader& in) {
         !SplitName(toName, base, extension))
         return kArgumentInvalid;
     if (IsFileRegister(toDrive, toName, type)) return kArgumentInvalid;
+    if (!FolderOf(toDrive, toName)) return kFolderState;
     std::vector<std::uint8_t> bytes;
     if (!File(drive, name, type, bytes)) return kNoFile;
     const FileKey from{drive, name, type}, to{toDrive, toName, type};
@@ -279,6 +291,72 @@ std::uint32_t PlcStores::Job(Reader& in, Writer& out) {
         out.U32(static_cast<std::uint32_t>(driveCopy_.files.size()));
         return kOk;
     }
+}
+
+bool PlcStores::FolderOf(std::uint32_t drive, const std::string& name) const {
+    const auto slash = name.find('\\');
+    return slash == std::string::npos || folders_.count({drive, name.substr(0, slash)}) != 0;
+}
+
+std::uint32_t PlcStores::Folder(Reader& in) {
+    std::uint32_t operation = 0, drive = 0;
+    std::string name;
+    if (!in.U8(operation) || operation > 4 || !in.U32(drive) || !in.Text(name) || name.empty() || name.size() > 8 ||
+        name.find_first_of("\\.") != std::string::npos)
+        return kArgumentInvalid;
+    const auto folder = folders_.find({drive, name});
+    const std::string prefix = name + "\\";
+    const auto inFolder = [&](const FileKey& key) {
+        return std::get<0>(key) == drive && std::get<1>(key).compare(0, prefix.size(), prefix) == 0;
+    };
+    if (operation == 0) {
+        if (in.Left() != 0) return kArgumentInvalid;
+        if (folder != folders_.end()) return kFolderState;
+        folders_[{drive, name}] = 0;
+        return kOk;
+    }
+    if (folder == folders_.end()) return kFolderState;
+    if (operation == 1) {
+        if (in.Left() != 0) return kArgumentInvalid;
+        for (const auto& [key, bytes] : files_)
+            if (inFolder(key)) return kFolderState;  // not empty
+        folders_.erase(folder);
+        return kOk;
+    }
+    if (operation == 4) {
+        std::uint32_t attribute = 0;
+        if (!in.U8(attribute) || in.Left() != 0) return kArgumentInvalid;
+        folder->second = static_cast<std::uint8_t>(attribute);
+        return kOk;
+    }
+    // Remove (a move) or copy to a new name on a drive.
+    std::uint32_t toDrive = 0;
+    std::string toName;
+    if (!in.U32(toDrive) || !in.Text(toName) || in.Left() != 0 || toName.empty() || toName.size() > 8 ||
+        toName.find_first_of("\\.") != std::string::npos)
+        return kArgumentInvalid;
+    if (folders_.count({toDrive, toName})) return kFolderState;
+    std::vector<FileKey> moved;
+    std::uint64_t bytesMoved = 0;
+    for (const auto& [key, bytes] : files_)
+        if (inFolder(key)) {
+            moved.push_back(key);
+            bytesMoved += bytes.size();
+        }
+    if (DriveUsed(toDrive) + bytesMoved > kDriveCapacity && toDrive != drive) return kDriveFull;
+    const std::uint8_t attribute = folder->second;
+    folders_[{toDrive, toName}] = attribute;
+    for (const FileKey& from : moved) {
+        const FileKey to{toDrive, toName + "\\" + std::get<1>(from).substr(prefix.size()), std::get<2>(from)};
+        files_[to] = files_[from];
+        if (const auto info = fileInfo_.find(from); info != fileInfo_.end()) fileInfo_[to] = info->second;
+        if (operation == 2) {
+            files_.erase(from);
+            fileInfo_.erase(from);
+        }
+    }
+    if (operation == 2) folders_.erase({drive, name});
+    return kOk;
 }
 
 }  // namespace twr::plc

@@ -294,6 +294,7 @@ std::uint32_t PlcStores::Handle(std::uint16_t command, Reader& in, Writer& out) 
     case kDriveErase: return DriveErase(in);
     case kDriveInformation: return DriveInformation(in, out);
     case kJob: return Job(in, out);
+    case kFolder: return Folder(in);
     case kMicon: {
         std::uint32_t op = 0;
         if (!in.U8(op) || op > 1) return kArgumentInvalid;

@@ -151,6 +151,9 @@ private:
         std::uint32_t copied = 0;
     };
     bool StartJob(CopyJob& job, std::uint32_t toDrive);
+    std::uint32_t Folder(protocol::Reader& in);
+    // Whether the folder of a file name ("FOLDER\\NAME": FOLDER; none for a name without one) is there.
+    bool FolderOf(std::uint32_t drive, const std::string& name) const;
     // The program and parameter transfer (plc_program_store.cpp).
     std::uint32_t ProgramRead(protocol::Reader& in, protocol::Writer& out);
     std::uint32_t ProgramWrite(protocol::Reader& in, bool withStatus);
@@ -184,7 +187,8 @@ private:
     std::map<FileKey, FileInfo> fileInfo_;
     std::int64_t calendarBase_ = 0;  // the PLC's calendar at clock 0 (seconds since 1970)
     CopyJob backup_, driveCopy_;
-    std::uint32_t jobMs_ = 0;  // PLC time not yet scanned by the jobs
+    std::map<std::pair<std::uint32_t, std::string>, std::uint8_t> folders_;  // by drive and name: the attribute
+    std::uint32_t jobMs_ = 0;                                                // PLC time not yet scanned by the jobs
 };
 
 }  // namespace twr::plc

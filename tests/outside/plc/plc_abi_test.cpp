@@ -453,7 +453,13 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
                                            "BackupDataResultRead",
                                            "BackupDataCancel",
                                            "RedundantDriveCopy",
-                                           "RedundantDriveCopyResultRead"};
+                                           "RedundantDriveCopyResultRead",
+                                           "DirectoryMake",
+                                           "DirectoryDelete",
+                                           "DirectoryRemove",
+                                           "DirectoryCopy",
+                                           "DirectoryInformationChange2",
+                                           "DriveInformationLargeSizeRead"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \

@@ -2,12 +2,18 @@
 // drives listed, its files written, read, copied, deleted, their parts, headers and attributes, and
 // the exact arguments against the recording communication library. The task memory handed out is
 // freed here; leaks and double frees are the sanitizer build's to find.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "outside/plc/abi/plc_library_abi.h"
+#include "outside/plc/plcsim/plc_stores.h"
 #include "recording_control.h"
 #include "tesselpc_fixture.h"
 
@@ -226,6 +232,160 @@ TEST_F(FileOperationsTest, AFolderKeepsItsFilesAndMovesWithThem) {
     EXPECT_EQ(files->DirectoryDelete(2, u"OLD", &code), S_OK);
 }
 
+TEST_F(FileOperationsTest, TheBinaryAreaFooterAndCapacityFollowWhatTheDriveHolds) {
+    OpenPlc(kType);
+    auto files = Files();
+    LONG code = -1, size = -1;
+    // A binary written is what a later read returns; it may grow the area but not start beyond it.
+    BYTE data[6] = {10, 11, 12, 13, 14, 15};
+    ASSERT_EQ(files->BinaryWrite(3, 0, 6, data, &code), S_OK) << std::hex << code;
+    BYTE more[2] = {20, 21};
+    ASSERT_EQ(files->BinaryWrite(3, 5, 2, more, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(files->BinaryWrite(3, 9, 2, more, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_RANGE_EXCEEDED);
+    BYTE back[4] = {};
+    ASSERT_EQ(files->BinaryRead(3, 3, 4, &size, back, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(size, 4);
+    EXPECT_EQ(std::vector<BYTE>(back, back + 4), (std::vector<BYTE>{13, 14, 20, 21}));
+    EXPECT_EQ(files->BinaryRead(3, 4, 4, &size, back, &code), E_FAIL);  // past the area's end
+    EXPECT_EQ(code, PLC_COMM_RANGE_EXCEEDED);
+    // The footer is reckoned from the file as the drive holds it: its bytes and their sum.
+    ASSERT_EQ(Write(3, u"A.DAT", {1, 2, 3, 250}), 0);
+    BYTE* footer = nullptr;
+    ASSERT_EQ(files->CommonFooterRead(3, u"A.DAT", kDataFile, &size, &footer, &code), S_OK) << std::hex << code;
+    ASSERT_EQ(size, 8);
+    EXPECT_EQ(std::vector<BYTE>(footer, footer + 8), (std::vector<BYTE>{4, 0, 0, 0, 0, 1, 0, 0}));
+    CoTaskMemFree(footer);
+    footer = reinterpret_cast<BYTE*>(1);
+    EXPECT_EQ(files->CommonFooterRead(3, u"NONE.DAT", kDataFile, &size, &footer, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_NO_FILE);
+    EXPECT_EQ(footer, nullptr);
+    // The capacity: the file, the folder and the bytes of the file and the binary area.
+    ASSERT_EQ(files->DirectoryMake(3, u"LOG", &code), S_OK);
+    tagSTIDRIVECAPACITYINFORMATION capacity{};
+    ASSERT_EQ(files->DriveCapacityInformationGet(3, &capacity, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(capacity.wValue1, 1);
+    EXPECT_EQ(capacity.wValue2, 1);
+    EXPECT_EQ(capacity.lValue4, 1 << 20);
+    EXPECT_EQ(capacity.lValue5, (1 << 20) - 4 - 7);
+    // An erase empties the binary area with the files.
+    ASSERT_EQ(files->Erase(3, &code), S_OK);
+    EXPECT_EQ(files->BinaryRead(3, 0, 1, &size, back, &code), E_FAIL);
+    ASSERT_EQ(files->DriveCapacityInformationGet(3, &capacity, &code), S_OK);
+    EXPECT_EQ(capacity.lValue5, 1 << 20);
+}
+
+TEST_F(FileOperationsTest, TheSamplePlcsDrivesHaveTheCapacitiesOfItsDescription) {
+    simulator = std::make_unique<plc::Simulator>();
+    for (plc::PlcConfig& c : plc::LoadSimulatorConfig(TWR_SOURCE_PLC_DATA_DIR "/sample.json")) {
+        c.stepped = true;
+        std::string error;
+        ASSERT_TRUE(simulator->Add(c, error)) << error;
+    }
+    plc = simulator->Find("plc1");
+    ASSERT_NE(plc, nullptr);
+    Open(HostOf(plc), 0x41);
+    auto files = Files();
+    LONG code = -1;
+    // Drives 1 and 2 are sized by the description, drive 3 holds the default.
+    for (const auto& [drive, bytes] : {std::pair{1, 65536}, {2, 2 << 20}, {3, 1 << 20}}) {
+        tagSTIDRIVEINFORMATION information{};
+        ASSERT_EQ(files->GetDriveInformation(drive, &information, &code), S_OK) << std::hex << code;
+        EXPECT_EQ(information.dwDriveSize, static_cast<DWORD>(bytes)) << drive;
+    }
+    std::vector<BYTE> half(40000, 1);
+    ASSERT_EQ(Write(1, u"A.DAT", half), 0);
+    EXPECT_EQ(Write(1, u"B.DAT", half), PLC_COMM_DRIVE_FULL);
+    EXPECT_EQ(Names(1), (std::vector<std::string>{"A.DAT:40000"}));
+    ASSERT_EQ(Write(3, u"B.DAT", half), 0);  // the same file fits another drive
+    // A folder copied within the full drive is refused; moved within it, it takes no room.
+    ASSERT_EQ(files->DirectoryMake(1, u"LOG", &code), S_OK);
+    ASSERT_EQ(Write(1, u"LOG\\C.DAT", std::vector<BYTE>(20000, 2)), 0);
+    EXPECT_EQ(files->DirectoryCopy(1, u"LOG", 1, u"LOG2", &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_DRIVE_FULL);
+    EXPECT_EQ(files->DirectoryRemove(1, u"LOG", 1, u"LOG2", &code), S_OK) << std::hex << code;
+}
+
+TEST(PlcDriveDescription, ADriveIsSizedOnceWithBytesAboveZero) {
+    plc::StoreConfig config;
+    plc::ReadStoreConfig(nlohmann::json::parse(R"({"drives": [{"drive": 2, "bytes": 4096}, {"drive": 3}]})"), config);
+    EXPECT_EQ(config.driveBytes, (std::map<std::uint32_t, std::uint32_t>{{2, 4096}, {3, plc::kDriveCapacity}}));
+    for (const char* bad :
+         {R"({"drives": {"drive": 2}})", R"({"drives": [{"bytes": 10}]})", R"({"drives": [{"drive": 2, "bytes": 0}]})",
+          R"({"drives": [{"drive": 2}, {"drive": 2}]})", R"({"drives": [{"drive": 2, "bytes": -1}]})"}) {
+        plc::StoreConfig c;
+        EXPECT_ANY_THROW(plc::ReadStoreConfig(nlohmann::json::parse(bad), c)) << bad;
+    }
+}
+
+TEST_F(FileOperationsTest, TheStateFileKeepsTheDriveStoreOverARestart) {
+    const auto path = std::filesystem::temp_directory_path() / ("plc_drives_" + std::to_string(::getpid()) + ".json");
+    std::filesystem::remove(path);
+    const auto withState = [&](plc::PlcConfig& c) { c.stateFile = path.string(); };
+    OpenPlc(kType, withState);
+    auto files = Files();
+    LONG code = -1;
+    ASSERT_EQ(files->DirectoryMake(1, u"LOG", &code), S_OK);
+    ASSERT_EQ(Write(1, u"LOG\\A.DAT", {4, 5, 0, 255}), 0);
+    ASSERT_EQ(Write(2, u"B.DAT", {7}), 0);
+    ASSERT_EQ(files->ChangeAttribute(2, u"B.DAT", 0x01, kDataFile, &code), S_OK);
+    tagSTICOMMONHEADER header{const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"KEPT")), 0x101, 1};
+    ASSERT_EQ(files->HeaderWrite(2, u"B.DAT", kDataFile, &header, &code), S_OK) << std::hex << code;
+    BYTE binary[3] = {9, 8, 7};
+    ASSERT_EQ(files->BinaryWrite(3, 0, 3, binary, &code), S_OK);
+    plc->Set(plc::DeviceCode::ZR, 3, 44);
+    std::string title;
+    USHORT day = 0;
+    const auto listed = Names(2, &title, &day);
+    files.Reset();
+    comm.Reset();
+    // A restart of the simulator on the same state file.
+    OpenPlc(kType, withState);
+    files = Files();
+    EXPECT_EQ(Read(1, u"LOG\\A.DAT"), (std::vector<BYTE>{4, 5, 0, 255}));
+    std::string titleAfter;
+    USHORT dayAfter = 0;
+    EXPECT_EQ(Names(2, &titleAfter, &dayAfter), listed);
+    EXPECT_EQ(titleAfter, title);
+    EXPECT_EQ(dayAfter, day);
+    EXPECT_EQ(files->ChangeAttribute(2, u"B.DAT", 0x04, kDataFile, &code), E_FAIL);  // still the PLC's rules
+    LONG count = 0;
+    tagSTIFILELIST2* list = nullptr;
+    ASSERT_EQ(files->FileListRead(2, u"", &count, &list, &code), S_OK);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list[0].cAttribute, 0x01);
+    BYTE back[3] = {};
+    LONG size = 0;
+    ASSERT_EQ(files->BinaryRead(3, 0, 3, &size, back, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(std::vector<BYTE>(back, back + 3), (std::vector<BYTE>{9, 8, 7}));
+    EXPECT_EQ(plc->Get(plc::DeviceCode::ZR, 3), 44);
+    files.Reset();
+    comm.Reset();
+    simulator.reset();
+    // A drive store that does not hold refuses the start and is left as it was in the file.
+    std::string text;
+    {
+        std::ifstream in(path);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto at = text.find("\"bytes\": \"");
+    ASSERT_NE(at, std::string::npos);
+    std::string broken = text;
+    broken.insert(at + 10, "x");
+    std::ofstream(path) << broken;
+    simulator = std::make_unique<plc::Simulator>();
+    plc::PlcConfig c;
+    c.name = "plc1";
+    c.cpuType = kType;
+    c.stepped = true;
+    c.stateFile = path.string();
+    std::string error;
+    EXPECT_FALSE(simulator->Add(c, error));
+    EXPECT_NE(error.find("drive store"), std::string::npos) << error;
+    simulator.reset();
+    std::filesystem::remove(path);
+}
+
 TEST_F(FileOperationsTest, TheHeldListIsReleasedByTheObjectAndTheAttributeGoesAfterTheType) {
     UseRecordingLibraries(false);
     Recording recording;
@@ -235,6 +395,20 @@ TEST_F(FileOperationsTest, TheHeldListIsReleasedByTheObjectAndTheAttributeGoesAf
     LONG code = -1;
     ASSERT_EQ(Files()->ChangeAttribute(4, u"A", 3, 2, &code), S_OK);
     EXPECT_NE(recording.Calls().find("FileInformationChange2(81,4,\"A\",2,3)"), std::string::npos) << recording.Calls();
+    // A count from the library too large to size the entries, or below 0: refused before a
+    // buffer is made or a second call reads into one.
+    for (const std::int32_t bad : {0x05000000, -1}) {
+        recording.Clear();
+        recording.SetOut("FileList", 2, bad);
+        LONG count = 0;
+        tagSTIFILELIST* list = reinterpret_cast<tagSTIFILELIST*>(1);
+        EXPECT_EQ(Files()->Dir(0, &count, &list, &code), E_OUTOFMEMORY) << bad;
+        EXPECT_EQ(code, 0x10000011);
+        EXPECT_EQ(list, nullptr);
+        const std::string calls = recording.Calls();
+        ASSERT_NE(calls.find("FileList("), std::string::npos);
+        EXPECT_EQ(calls.find("FileList("), calls.rfind("FileList(")) << calls;  // no second call with a buffer
+    }
     // Nothing held: the release is S_OK; the result code is not written.
     code = 12345;
     EXPECT_EQ(Files()->FileListRelease(&code), S_OK);

@@ -31,9 +31,9 @@ constexpr const char* kStoreNames[] = {"file-parts-read", "file-parts-write", "i
 constexpr const char* kProgramNames[] = {
     "program-read", "program-write",  "program-write-status", "run-write",      "run-write-table", "run-write-status",
     "program-size", "set-value-read", "set-value-write",      "parameter-read", "parameter-write", "micon"};
-constexpr const char* kFileNames[] = {"file-list",         "file-write",  "file-copy",    "file-delete",
-                                      "file-attribute",    "header-read", "header-write", "drive-erase",
-                                      "drive-information", "job",         "folder"};
+constexpr const char* kFileNames[] = {
+    "file-list",   "file-write",        "file-copy", "file-delete", "file-attribute", "header-read", "header-write",
+    "drive-erase", "drive-information", "job",       "folder",      "binary",         "footer-read", "drive-capacity"};
 static_assert(sizeof kNames / sizeof *kNames == kCommandCount + 1);
 static_assert(sizeof kFileNames / sizeof *kFileNames == kLastCommand - kFirstFileCommand + 1);
 static_assert(sizeof kStoreNames / sizeof *kStoreNames == kUnitCommand - kFirstStoreCommand + 1);

@@ -147,11 +147,21 @@ enum Command : std::uint16_t {
     // folder only), 2 remove {u32 destination drive, u8 m, m new name bytes} (the folder and its
     // files move there), 3 copy (the same fields), 4 attribute {u8 attribute}.
     kFolder = 70,
+    // A drive's binary area (bytes by address, beside its files and counted in what the drive
+    // holds): {u8 0, u32 drive, u32 address, u32 size} -> the bytes (a part outside the area answers
+    // kRangeExceeded); the write {u8 1, u32 drive, u32 address, bytes} (it may make the area longer
+    // but not start beyond its end).
+    kBinary = 71,
+    // A file's footer {u32 drive, u16 file type, u8 n, n name bytes} -> {u32 the file's bytes, u32
+    // the sum of its bytes}: what the PLC reckons from the file as it holds it.
+    kFooterRead = 72,
+    // A drive's capacity {u32 drive} -> {u32 capacity bytes, u32 bytes used, u16 files, u16 folders}.
+    kDriveCapacityRead = 73,
 };
 constexpr int kCommandCount = 21;
 // The store commands are numbered from kFirstStoreCommand to kLastCommand.
 constexpr int kFirstStoreCommand = 32;
-constexpr int kLastCommand = 70;
+constexpr int kLastCommand = 73;
 // The commands of the program and parameter transfer are numbered from kFirstProgramCommand, the
 // file operations' from kFirstFileCommand.
 constexpr int kFirstProgramCommand = 48;

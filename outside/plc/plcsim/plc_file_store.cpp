@@ -115,7 +115,7 @@ std::uint32_t PlcStores::FileWrite(Reader& in) {
     std::vector<std::uint8_t> bytes = RestBytes(in);
     const auto old = files_.find(key);
     const std::uint64_t used = DriveUsed(drive) - (old == files_.end() ? 0 : old->second.size());
-    if (used + bytes.size() > kDriveCapacity) return kDriveFull;
+    if (used + bytes.size() > Capacity(drive)) return kDriveFull;
     files_[key] = std::move(bytes);
     Touch(key);
     return kOk;
@@ -137,7 +137,7 @@ std::uint32_t PlcStores::FileCopy(Reader& in) {
         return kSystemFile;
     const auto old = files_.find(to);
     const std::uint64_t used = DriveUsed(toDrive) - (old == files_.end() ? 0 : old->second.size());
-    if (used + bytes.size() > kDriveCapacity) return kDriveFull;
+    if (used + bytes.size() > Capacity(toDrive)) return kDriveFull;
     files_[to] = std::move(bytes);
     FileInfo copied;
     if (const auto info = fileInfo_.find(from); info != fileInfo_.end()) copied = info->second;
@@ -207,6 +207,7 @@ std::uint32_t PlcStores::DriveUsed(std::uint32_t drive) const {
         drive == config_.fileRegisterDrive && machine_.Type().Count(DeviceCode::ZR) > 0 ? FileRegisterBytes() : 0;
     for (const auto& [key, bytes] : files_)
         if (std::get<0>(key) == drive) used += bytes.size();
+    if (const auto area = binary_.find(drive); area != binary_.end()) used += area->second.size();
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(used, 0xFFFFFFFF));
 }
 
@@ -223,13 +224,14 @@ std::uint32_t PlcStores::DriveErase(Reader& in) {
             ++it;
         }
     }
+    binary_.erase(drive);
     return kOk;
 }
 
 std::uint32_t PlcStores::DriveInformation(Reader& in, Writer& out) {
     std::uint32_t drive = 0;
     if (!in.U32(drive) || in.Left() != 0) return kArgumentInvalid;
-    out.U32(kDriveCapacity);
+    out.U32(Capacity(drive));
     out.U32(DriveUsed(drive));
     return kOk;
 }
@@ -343,7 +345,8 @@ std::uint32_t PlcStores::Folder(Reader& in) {
             moved.push_back(key);
             bytesMoved += bytes.size();
         }
-    if (DriveUsed(toDrive) + bytesMoved > kDriveCapacity && toDrive != drive) return kDriveFull;
+    // A move within its drive takes no room; a copy, or a move to another drive, takes the files' bytes.
+    if ((operation == 3 || toDrive != drive) && DriveUsed(toDrive) + bytesMoved > Capacity(toDrive)) return kDriveFull;
     const std::uint8_t attribute = folder->second;
     folders_[{toDrive, toName}] = attribute;
     for (const FileKey& from : moved) {
@@ -356,6 +359,60 @@ std::uint32_t PlcStores::Folder(Reader& in) {
         }
     }
     if (operation == 2) folders_.erase({drive, name});
+    return kOk;
+}
+
+std::uint32_t PlcStores::Capacity(std::uint32_t drive) const {
+    const auto sized = config_.driveBytes.find(drive);
+    return sized == config_.driveBytes.end() ? kDriveCapacity : sized->second;
+}
+
+std::uint32_t PlcStores::Binary(Reader& in, Writer& out) {
+    std::uint32_t operation = 0, drive = 0, address = 0;
+    if (!in.U8(operation) || operation > 1 || !in.U32(drive) || !in.U32(address)) return kArgumentInvalid;
+    std::vector<std::uint8_t>& area = binary_[drive];
+    if (operation == 0) {
+        std::uint32_t size = 0;
+        if (!in.U32(size) || in.Left() != 0) return kArgumentInvalid;
+        if (address > area.size() || size > area.size() - address) return kRangeExceeded;
+        out.bytes.assign(area.begin() + address, area.begin() + address + size);
+        return kOk;
+    }
+    const std::vector<std::uint8_t> bytes = RestBytes(in);
+    if (address > area.size()) return kRangeExceeded;  // a write may not start beyond the area's end
+    const std::uint64_t end = static_cast<std::uint64_t>(address) + bytes.size();
+    if (end > area.size() && DriveUsed(drive) + (end - area.size()) > Capacity(drive)) return kDriveFull;
+    if (end > area.size()) area.resize(static_cast<std::size_t>(end));
+    std::copy(bytes.begin(), bytes.end(), area.begin() + address);
+    return kOk;
+}
+
+std::uint32_t PlcStores::FooterRead(Reader& in, Writer& out) {
+    std::uint32_t drive, type;
+    std::string name;
+    if (!in.U32(drive) || !in.U16(type) || !in.Text(name) || in.Left() != 0) return kArgumentInvalid;
+    std::vector<std::uint8_t> bytes;
+    if (!File(drive, name, type, bytes)) return kNoFile;
+    std::uint32_t sum = 0;
+    for (const std::uint8_t b : bytes) sum += b;
+    out.U32(static_cast<std::uint32_t>(bytes.size()));
+    out.U32(sum);
+    return kOk;
+}
+
+std::uint32_t PlcStores::DriveCapacityRead(Reader& in, Writer& out) {
+    std::uint32_t drive = 0;
+    if (!in.U32(drive) || in.Left() != 0) return kArgumentInvalid;
+    std::uint32_t files = drive == config_.fileRegisterDrive && machine_.Type().Count(DeviceCode::ZR) > 0 ? 1 : 0,
+                  folders = 0;
+    for (const auto& [key, bytes] : files_)
+        if (std::get<0>(key) == drive) ++files;
+    for (const auto& [key, attribute] : folders_)
+        if (key.first == drive) ++folders;
+    out.U32(Capacity(drive));
+    out.U32(DriveUsed(drive));
+    out.U16(std::min<std::uint32_t>(files, 0xFFFF));
+    out.U16(std::min<std::uint32_t>(folders, 0xFFFF));
     return kOk;
 }
 

@@ -49,7 +49,8 @@ inline constexpr const char* kMiconArea = "MICON";
 // Where the PLC keeps a copy of the parameters in effect in its raw memory (at most
 // kRawMemoryBytes - kParameterMemoryAddress bytes of them).
 inline constexpr std::uint32_t kParameterMemoryAddress = 0x3000;
-// Each drive's capacity in bytes (a file write or copy beyond it is refused).
+// The capacity in bytes of a drive the PLC's description does not size (a file write or copy
+// beyond a drive's capacity is refused).
 inline constexpr std::uint32_t kDriveCapacity = 1u << 20;
 // The drive a backup copies drive 0 to.
 inline constexpr std::uint32_t kBackupDrive = 4;
@@ -66,10 +67,13 @@ struct StoreConfig {
     // The motion unit's data area in bytes (0: no motion unit).
     std::uint32_t motionBytes = 0;
     std::vector<SpecialUnitConfig> specialUnits;
+    // The capacities of the drives the description names, by drive (the others hold kDriveCapacity).
+    std::map<std::uint32_t, std::uint32_t> driveBytes;
 };
 
 // Reads the store keys of one PLC entry of a simulator configuration: "fileRegister" {"drive",
-// "file"}, "motion" {"bytes"}, "specialUnits" [{"startIo", "words"}]. Throws std::runtime_error.
+// "file"}, "motion" {"bytes"}, "specialUnits" [{"startIo", "words"}], "drives" [{"drive", "bytes"}]
+// ("bytes" kDriveCapacity when left out). Throws std::runtime_error.
 void ReadStoreConfig(const nlohmann::json& entry, StoreConfig& config);
 
 // The motion unit's request layout: {u8 operation (1 write, 2 read), u8 0, u16 address, u16 length,
@@ -106,6 +110,16 @@ public:
     void CopyParametersToMemory();
     // `ms` of PLC time in scans of `scanMs`: the running backup or drive copy copies one file a scan.
     void Scans(std::uint32_t ms, std::uint32_t scanMs);
+
+    // The drive store in the state file (plc_drive_state.cpp): the member "driveStore" of the state
+    // file's object with the drives' files (bytes, attribute, time, date, common header), folders
+    // and binary areas. The current file register is not in it (it is the ZR device, which the
+    // state file keeps). Jobs and the calendar are not kept.
+    nlohmann::json DriveState() const;
+    // Reads the drive store of the state file at `path` (none when the file or its member is
+    // missing) and takes it only when all of it holds; false with `error` and the store unchanged
+    // otherwise. `take` false checks only.
+    bool LoadDriveState(const std::string& path, bool take, std::string& error);
 
 private:
     using FileKey = std::tuple<std::uint32_t, std::string, std::uint32_t>;  // drive, name, type
@@ -152,6 +166,11 @@ private:
     };
     bool StartJob(CopyJob& job, std::uint32_t toDrive);
     std::uint32_t Folder(protocol::Reader& in);
+    std::uint32_t Binary(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t FooterRead(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t DriveCapacityRead(protocol::Reader& in, protocol::Writer& out);
+    // The drive's capacity in bytes.
+    std::uint32_t Capacity(std::uint32_t drive) const;
     // Whether the folder of a file name ("FOLDER\\NAME": FOLDER; none for a name without one) is there.
     bool FolderOf(std::uint32_t drive, const std::string& name) const;
     // The program and parameter transfer (plc_program_store.cpp).
@@ -188,6 +207,7 @@ private:
     std::int64_t calendarBase_ = 0;  // the PLC's calendar at clock 0 (seconds since 1970)
     CopyJob backup_, driveCopy_;
     std::map<std::pair<std::uint32_t, std::string>, std::uint8_t> folders_;  // by drive and name: the attribute
+    std::map<std::uint32_t, std::vector<std::uint8_t>> binary_;              // by drive: its binary area
     std::uint32_t jobMs_ = 0;                                                // PLC time not yet scanned by the jobs
 };
 

@@ -202,7 +202,12 @@ bool SimulatedPlc::Start(std::string& error) {
                 return false;
             }
         }
-        if (!config_.stateFile.empty() && !machine_.LoadState(config_.stateFile, error)) return false;
+        // The drive store is checked before the machine takes its part of the state file, and
+        // taken after it: a refused file leaves both as they were.
+        if (!config_.stateFile.empty() &&
+            (!stores_.LoadDriveState(config_.stateFile, false, error) ||
+             !machine_.LoadState(config_.stateFile, error) || !stores_.LoadDriveState(config_.stateFile, true, error)))
+            return false;
         stores_.StoreRunningProgram();
         machine_.SetState(config_.run ? PlcRunMode::Run : PlcRunMode::Stop);
         lastTickMs_ = NowMs();
@@ -679,7 +684,9 @@ void SimulatedPlc::Tick() {
 
 bool SimulatedPlc::SaveState(std::string& error) {
     std::lock_guard<std::mutex> hold(lock_);
-    return config_.stateFile.empty() || machine_.SaveState(config_.stateFile, error);
+    if (config_.stateFile.empty()) return true;
+    const nlohmann::json more = {{"driveStore", stores_.DriveState()}};
+    return machine_.SaveState(config_.stateFile, error, &more);
 }
 
 void SimulatedPlc::Delay(int command, std::uint32_t ms, int count) {

@@ -53,7 +53,7 @@ CTlCommunication::CTlCommunication(IUnknown* outer) : ObjectBase(TesselPcModule(
 
 CTlCommunication::~CTlCommunication() {
     versionValues_.clear();
-    fileList_.clear();
+    ReleaseHeldFileList();
     if (ready_) {
         // An open connection is not closed: the library instance goes with it.
         if (CommLibraryBinder* library = CommLibraryInstance()) library->ObjectDelete(instance_);

@@ -93,6 +93,73 @@ com::Module& TesselPcModule();
 #define TESSELPC_BUILT_BufferMemoryRead ~, 1
 #define TESSELPC_BUILT_BufferMemoryWrite ~, 1
 #define TESSELPC_BUILT_CommandSendReceive ~, 1
+// The program interfaces (tl_program.cpp).
+#define TESSELPC_BUILT_GetProgramErrorOffset ~, 1
+#define TESSELPC_BUILT_GetProgramSize ~, 1
+#define TESSELPC_BUILT_GetRunProgramStepSize ~, 1
+#define TESSELPC_BUILT_GetStepMemoryAddress ~, 1
+#define TESSELPC_BUILT_ProgramRead ~, 1
+#define TESSELPC_BUILT_ProgramWrite ~, 1
+#define TESSELPC_BUILT_ProgramRunWrite ~, 1
+#define TESSELPC_BUILT_ProgramRunWriteBlocks ~, 1
+#define TESSELPC_BUILT_TCSetValueRead ~, 1
+#define TESSELPC_BUILT_TCSetValueWrite ~, 1
+#define TESSELPC_BUILT_TCSetValueRandomWrite ~, 1
+#define TESSELPC_BUILT_SfcProgramRead ~, 1
+#define TESSELPC_BUILT_SfcProgramWrite ~, 1
+#define TESSELPC_BUILT_SfcProgramRunWrite ~, 1
+#define TESSELPC_BUILT_MiconProgramRead ~, 1
+#define TESSELPC_BUILT_MiconProgramWrite ~, 1
+#define TESSELPC_BUILT_MiconProgramRunWrite ~, 1
+#define TESSELPC_BUILT_ProgramSearch ~, 1
+#define TESSELPC_BUILT_ProgramWriteSignal ~, 1
+#define TESSELPC_BUILT_ProgramRunWriteSignal ~, 1
+#define TESSELPC_BUILT_SfcProgramRunWriteExSignal ~, 1
+#define TESSELPC_BUILT_ProgramBlockRunWriteSignal ~, 1
+#define TESSELPC_BUILT_SetVersion ~, 1
+// The file interfaces (tl_file.cpp).
+#define TESSELPC_BUILT_Dir ~, 1
+#define TESSELPC_BUILT_FileRead ~, 1
+#define TESSELPC_BUILT_FileWrite ~, 1
+#define TESSELPC_BUILT_Format ~, 1
+#define TESSELPC_BUILT_Copy ~, 1
+#define TESSELPC_BUILT_Delete ~, 1
+#define TESSELPC_BUILT_FileSearch ~, 1
+#define TESSELPC_BUILT_HeaderRead ~, 1
+#define TESSELPC_BUILT_HeaderWrite ~, 1
+#define TESSELPC_BUILT_ChangeAttribute ~, 1
+#define TESSELPC_BUILT_GetDriveInformation ~, 1
+#define TESSELPC_BUILT_BinaryRead ~, 1
+#define TESSELPC_BUILT_BinaryWrite ~, 1
+#define TESSELPC_BUILT_PartsRead ~, 1
+#define TESSELPC_BUILT_PartsWrite ~, 1
+#define TESSELPC_BUILT_Erase ~, 1
+#define TESSELPC_BUILT_GetProgramInformation ~, 1
+#define TESSELPC_BUILT_RedundantDriveCopy ~, 1
+#define TESSELPC_BUILT_RedundantDriveCopyResultRead ~, 1
+#define TESSELPC_BUILT_BackupData ~, 1
+#define TESSELPC_BUILT_BackupDataResultRead ~, 1
+#define TESSELPC_BUILT_DriveCapacityInformationGet ~, 1
+#define TESSELPC_BUILT_FileListRead ~, 1
+#define TESSELPC_BUILT_FileListRelease ~, 1
+#define TESSELPC_BUILT_DirectoryMake ~, 1
+#define TESSELPC_BUILT_DirectoryDelete ~, 1
+#define TESSELPC_BUILT_DirectoryRemove ~, 1
+#define TESSELPC_BUILT_DirectoryCopy ~, 1
+#define TESSELPC_BUILT_DirectoryInformationChange2 ~, 1
+#define TESSELPC_BUILT_CommonFooterRead ~, 1
+#define TESSELPC_BUILT_DriveInformationLargeSizeRead ~, 1
+#define TESSELPC_BUILT_BackupDataCancel ~, 1
+// The parameter interface (tl_parameter.cpp).
+#define TESSELPC_BUILT_ParameterRead ~, 1
+#define TESSELPC_BUILT_ParameterWrite ~, 1
+#define TESSELPC_BUILT_BoardParameterRead ~, 1
+#define TESSELPC_BUILT_BoardParameterWrite ~, 1
+#define TESSELPC_BUILT_GetParameterInformation ~, 1
+#define TESSELPC_BUILT_GetParameterAddress ~, 1
+#define TESSELPC_BUILT_GetBlockData ~, 1
+#define TESSELPC_BUILT_ParameterSearch ~, 1
+#define TESSELPC_BUILT_BoardParameterSearch ~, 1
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -128,10 +195,10 @@ public:
     ICTlCommunication_VERSIONS(TESSELPC_METHODS_OF)
     ICTlCpuSystem_VERSIONS(TESSELPC_STUBS_OF)
     ICTlBoardSystem_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlProgram_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlProgram_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDeviceAccess_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDeviceAccessCtrl_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlParameter_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlParameter_VERSIONS(TESSELPC_METHODS_OF)
     ICTlComment_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDeviceMemory_VERSIONS(TESSELPC_METHODS_OF)
     ICTlMemory_VERSIONS(TESSELPC_METHODS_OF)
@@ -144,7 +211,7 @@ public:
     ICTlDiagnosis_VERSIONS(TESSELPC_STUBS_OF)
     ICTlOperation_VERSIONS(TESSELPC_STUBS_OF)
     ICTlMotion_VERSIONS(TESSELPC_METHODS_OF)
-    ICTlFile_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlFile_VERSIONS(TESSELPC_METHODS_OF)
     ICTlGeneralController_VERSIONS(TESSELPC_STUBS_OF)
     ICTlDataLogging_VERSIONS(TESSELPC_STUBS_OF)
         // clang-format on
@@ -170,6 +237,41 @@ private:
                         DWORD* lpdwValue, bool write, LONG* lplRetCode);
     void WipeHostText();
 
+    // The program transfer's shared paths (tl_program.cpp): a read of a sequence or SFC program, a
+    // write with or without its signal-flow table, a run-write (sequence or SFC, with or without
+    // the table) and a block run-write.
+    HRESULT ReadProgram(bool sfc, LONG lDriveName, LPCWSTR lpcwszFileName, LONG lStartStep, LONG lStepSize,
+                        LONG* lplProgramSize, BYTE** lppcProgram, LONG* lplRetCode);
+    HRESULT WriteProgram(bool signal, LONG lDriveName, LPCWSTR lpcwszFileName, LONG lStartStep, LONG lStepSize,
+                         LONG lProgramSize, BYTE* lpcProgram, LONG lRunStepSize, LONG lStatus, LONG lSignal,
+                         LONG* lplRetCode);
+    struct RunWriteCall {
+        LONG drive;
+        LPCWSTR name;
+        LONG startStep, sourceSize;
+        BYTE* source;
+        LONG destinationSize;
+        BYTE* destination;
+        LONG offsetStep, programStep, tableSize;
+        tagSTITCSETSTATUSTABLE* table;
+        LONG status, backupStatus, runStepSize;
+        bool sfc = false;
+        LONG stepTransitionFlag = 0, blockNumber = 0;
+        bool signal = false;
+        LONG signalValue = 0;
+    };
+    HRESULT RunWrite(const RunWriteCall& call, LONG* lplRetCode);
+    HRESULT BlockRunWrite(bool signal, LONG lDriveName, LPCWSTR lpcwszFileName, LONG lBlockCount,
+                          tagSTIRUNWRITEBLOCKS* lpstIBlocks, LONG lStatus, LONG lBackupStatus, LONG lRunStepSize,
+                          LONG lSignal, LONG* lplRetCode);
+    // Frees the held file list with its strings.
+    void ReleaseHeldFileList();
+    // The parameter transfer's shared paths (tl_parameter.cpp).
+    HRESULT ReadParameters(bool board, LONG lParameterType, LONG lDriveName, LPCWSTR lpcwszFileName, LONG* lplSize,
+                           BYTE** lppcData, LONG* lplRetCode);
+    HRESULT WriteParameters(bool board, LONG lParameterType, LONG lDriveName, LPCWSTR lpcwszFileName, LONG lSize,
+                            BYTE* lpcData, LONG* lplRetCode);
+
     // The communication library instance: the first argument of every library entry.
     PLC_H instance_ = 0;
     std::unique_ptr<ConverterBinding> converter_;
@@ -191,8 +293,10 @@ private:
     std::int32_t deviceErrorIndex_ = -1;
     // The version values applied to the converter at Open.
     std::vector<std::int32_t> versionValues_;
-    // The directory list of the file interface.
-    std::vector<PlcFileListEntry> fileList_;
+    // The list the last FileListRead handed out (the client's, but the object's to free): released by
+    // the next FileListRead, FileListRelease and the object's release.
+    tagSTIFILELIST2* heldFileList_ = nullptr;
+    std::size_t heldFileCount_ = 0;
 };
 
 #pragma GCC diagnostic pop

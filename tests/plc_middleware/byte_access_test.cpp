@@ -20,7 +20,7 @@
 #include "platform/registry/registry.h"
 #include "plc_middleware/tesselpc_interfaces.h"
 #include "recording_control.h"
-#include "support/twr_fixture.h"
+#include "tesselpc_fixture.h"
 
 namespace twr::plcmw::test {
 namespace {
@@ -28,10 +28,7 @@ namespace {
 using com::ComPtr;
 namespace fs = std::filesystem;
 
-constexpr const char* kTesselKey = "SOFTWARE\\KORVANE\\PlexaTessel";
-const CLSID kByteCommunicationClsid = com::MakeGuid("{D57365C6-ED60-4B95-A4BF-51A8441F3895}");
-constexpr std::int32_t kLoopbackNetwork = 100;  // the model's loopback network
-constexpr LONG kSkipped = 0x04075003;           // the converter left a device out
+constexpr LONG kSkipped = 0x04075003;  // the converter left a device out
 constexpr std::uint32_t kUnitIo = 0x20, kFieldIo = 0x10;
 
 // Common device memory {u32 count, per device {u8 code, u8 0, u32 number, u16 W, W x u16}}.
@@ -65,70 +62,23 @@ struct CommonBlock {
     BYTE* Data() { return bytes.data(); }
 };
 
-class ByteAccessTest : public twr::test::TwrFixture {
+class ByteAccessTest : public TesselPcFixture {
 protected:
-    void SetUp() override {
-        TwrFixture::SetUp();
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        install = tempDir / "plc";
-        std::string error;
-        ASSERT_EQ(plc::InstallPlcMiddleware(install.string(), (twr::test::BuildDir() / "lib").string(), &error),
-                  ERROR_SUCCESS)
-            << error;
-        auto r =
-            twr::test::RunProgram(twr::test::BuildDir() / "bin" / "regsvr",
-                                  {"-s", fs::canonical(twr::test::BuildDir() / "lib" / "libTesselPc.so").string()});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-    }
     // The object, made once the registry names the libraries it is to load.
-    void Create() {
-        EXPECT_EQ(CoCreateInstance(kByteCommunicationClsid, nullptr, CLSCTX_INPROC_SERVER, ICTlCommunication10::kIid,
-                                   comm.OutVoid()),
-                  S_OK);
-    }
-    void TearDown() override {
-        comm.Reset();
-        simulator.reset();
-        CoFreeUnusedLibraries();
-        CoUninitialize();
-        TwrFixture::TearDown();
-    }
+    void Create() { comm = TesselPcFixture::Create(); }
     // A stepped PLC of `cpuType` with every store of the model: a motion unit, a special unit and a
     // field-network master with the generic station 2 (time-out 100 ms).
     void StartPlc(std::uint32_t cpuType) {
-        simulator = std::make_unique<plc::Simulator>();
-        plc::PlcConfig c;
-        c.name = "plc1";
-        c.cpuType = cpuType;
-        c.stepped = true;
-        c.stores.motionBytes = 256;
-        c.stores.specialUnits.push_back({kUnitIo, 64});
-        c.fieldStartIo = kFieldIo;
-        c.fieldStations.push_back({2, "", 0, 100});
-        std::string error;
-        ASSERT_TRUE(simulator->Add(c, error)) << error;
-        plc = simulator->Find("plc1");
-    }
-    void Open(const std::string& host, std::int32_t cpuType) {
-        Create();
-        host16.assign(host.begin(), host.end());
-        tagSTIECMOPEN r{};
-        r.lCpuType = cpuType;
-        r.lProtocolType = kLoopbackNetwork;
-        r.lTimeOut = 2000;
-        r.lpcwszHostAddress = host16.c_str();
-        LONG code = -1;
-        ASSERT_EQ(comm->Open(&r, &code), S_OK) << std::hex << code;
+        TesselPcFixture::StartPlc(cpuType, [](plc::PlcConfig& c) {
+            c.stores.motionBytes = 256;
+            c.stores.specialUnits.push_back({kUnitIo, 64});
+            c.fieldStartIo = kFieldIo;
+            c.fieldStations.push_back({2, "", 0, 100});
+        });
     }
     void OpenPlc(std::uint32_t cpuType) {
         StartPlc(cpuType);
-        Open("127.0.0.1:" + std::to_string(plc->Port()), static_cast<std::int32_t>(cpuType));
-    }
-    template <typename I>
-    ComPtr<I> As() {
-        ComPtr<I> p = comm.As<I>();
-        EXPECT_NE(p.Get(), nullptr);
-        return p;
+        Open(HostOf(plc), static_cast<std::int32_t>(cpuType));
     }
     std::vector<DWORD> Devices(LPCWSTR device, DWORD count) {
         std::vector<DWORD> values(count, 0xFFFFFFFF);
@@ -138,11 +88,7 @@ protected:
         return values;
     }
 
-    fs::path install;
-    std::unique_ptr<plc::Simulator> simulator;
-    plc::SimulatedPlc* plc = nullptr;
     std::u16string host16;
-    ComPtr<ICTlCommunication10> comm;
 };
 
 // ---- device memory, initial values, ZR
@@ -573,18 +519,13 @@ class ByteAccessArgumentsTest : public ByteAccessTest {
 protected:
     void SetUp() override {
         ByteAccessTest::SetUp();
-        std::error_code ec;
-        fs::create_symlink(TWR_RECORDING_COMM, install / "Communication" / "reccomm2.so", ec);
-        ASSERT_FALSE(ec) << ec.message();
-        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, std::string(kTesselKey) + "\\Communication",
-                                 "CommunicationName", "reccomm.so"),
-                  ERROR_SUCCESS);
+        UseRecordingLibraries(false);
         recording = std::make_unique<Recording>();
         Create();
         host16 = u"127.0.0.1";
         tagSTIECMOPEN r{};
         r.lCpuType = 0xFFFF;
-        r.lProtocolType = kLoopbackNetwork;
+        r.lProtocolType = kNetwork;
         r.lpcwszHostAddress = host16.c_str();
         LONG code = -1;
         ASSERT_EQ(comm->Open(&r, &code), S_OK);

@@ -4,7 +4,8 @@
 // Every entry answers the result the test set for it, else the result set for all; ObjectNew
 // answers the handle the test set. An argument the test gave a shape is recorded as the text or the
 // bytes it points at, as they were at the call; a record's field that holds a twin reference is
-// recorded as the text or bytes the reference stands for.
+// recorded as the text or bytes the reference stands for. An out-value the test set for an argument
+// is written through its pointer after the call is recorded.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -37,6 +38,8 @@ struct TwinShape {
     int bytes;
 };
 std::map<std::string, std::map<int, TwinShape>> twinShapes;
+// 32-bit values written through the pointer arguments of an entry, by argument index.
+std::map<std::string, std::map<int, std::int32_t>> outs;
 
 std::string Shown(const void* p, int shape) {
     if (p == nullptr) return "null";
@@ -96,6 +99,16 @@ std::string Text(const char* name, int index, const T& value) {
     return buffer;
 }
 
+template <typename T>
+void Out(const char* name, int index, const T& value) {
+    if constexpr (std::is_pointer_v<T> && !std::is_const_v<std::remove_pointer_t<T>>) {
+        const auto entry = outs.find(name);
+        if (value == nullptr || entry == outs.end()) return;
+        if (const auto out = entry->second.find(index); out != entry->second.end())
+            std::memcpy(value, &out->second, sizeof out->second);
+    }
+}
+
 template <typename... A>
 std::int32_t Record(const char* name, const A&... args) {
     std::lock_guard<std::mutex> guard(lock);
@@ -106,6 +119,8 @@ std::int32_t Record(const char* name, const A&... args) {
     ((line += (index == 0 ? "" : ","), line += Text(name, index, args), ++index), ...);
     line += ")\n";
     calls += line;
+    index = 0;
+    ((Out(name, index, args), ++index), ...);
     const auto own = entryResults.find(name);
     return own == entryResults.end() ? result : own->second;
 }
@@ -127,6 +142,12 @@ REC_EXPORT void PlcRecordingClear() {
     shapes.clear();
     entryResults.clear();
     twinShapes.clear();
+    outs.clear();
+}
+// After a call of `entry` is recorded, `value` is written through its pointer argument `index`.
+REC_EXPORT void PlcRecordingSetOut(const char* entry, int index, std::int32_t value) {
+    std::lock_guard<std::mutex> guard(lock);
+    outs[entry][index] = value;
 }
 REC_EXPORT void PlcRecordingSetEntryResult(const char* entry, std::int32_t code) {
     std::lock_guard<std::mutex> guard(lock);

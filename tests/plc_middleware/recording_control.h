@@ -24,6 +24,7 @@ public:
         setShape_ = reinterpret_cast<void (*)(const char*, int, int)>(Symbol("PlcRecordingSetShape"));
         setEntryResult_ = reinterpret_cast<void (*)(const char*, std::int32_t)>(Symbol("PlcRecordingSetEntryResult"));
         setTwinShape_ = reinterpret_cast<void (*)(const char*, int, int, int)>(Symbol("PlcRecordingSetTwinShape"));
+        setOut_ = reinterpret_cast<void (*)(const char*, int, std::int32_t)>(Symbol("PlcRecordingSetOut"));
         Clear();
     }
     ~Recording() {
@@ -47,6 +48,8 @@ public:
     void RecordText(const char* entry, int index) { setShape_(entry, index, -1); }
     // ... or as the `count` bytes it points at.
     void RecordBytes(const char* entry, int index, int count) { setShape_(entry, index, count); }
+    // Each call of `entry` writes `value` through its pointer argument `index` (0 the handle).
+    void SetOut(const char* entry, int index, std::int32_t value) { setOut_(entry, index, value); }
 
 private:
     void* Symbol(const char* name) { return module_ ? dlsym(module_, name) : nullptr; }
@@ -58,6 +61,7 @@ private:
     void (*setShape_)(const char*, int, int) = nullptr;
     void (*setEntryResult_)(const char*, std::int32_t) = nullptr;
     void (*setTwinShape_)(const char*, int, int, int) = nullptr;
+    void (*setOut_)(const char*, int, std::int32_t) = nullptr;
 };
 
 }  // namespace twr::plcmw::test

@@ -24,7 +24,7 @@
 #include "platform/winmsg/winmsg.h"
 #include "plc_middleware/tesselpc_interfaces.h"
 #include "recording_control.h"
-#include "support/twr_fixture.h"
+#include "tesselpc_fixture.h"
 
 namespace twr::plcmw::test {
 namespace {
@@ -33,8 +33,6 @@ using com::ComPtr;
 namespace fs = std::filesystem;
 
 constexpr const char* kBase = "SOFTWARE\\KORVANE\\PlexaTessel";
-const CLSID kCommunicationClsid = com::MakeGuid("{D57365C6-ED60-4B95-A4BF-51A8441F3895}");
-constexpr std::int32_t kNetwork = 100;  // the model's loopback network
 
 // The recording converter's controls (its general module).
 class RecordingConverter {
@@ -67,78 +65,11 @@ private:
     void (*setClose_)(std::int32_t) = nullptr;
 };
 
-class TlCommunicationTest : public twr::test::TwrFixture {
+class TlCommunicationTest : public TesselPcFixture {
 protected:
-    void SetUp() override {
-        TwrFixture::SetUp();
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        install = tempDir / "plc";
-        std::string error;
-        ASSERT_EQ(plc::InstallPlcMiddleware(install.string(), (twr::test::BuildDir() / "lib").string(), &error),
-                  ERROR_SUCCESS)
-            << error;
-        auto r =
-            twr::test::RunProgram(twr::test::BuildDir() / "bin" / "regsvr",
-                                  {"-s", fs::canonical(twr::test::BuildDir() / "lib" / "libTesselPc.so").string()});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-    }
-    void TearDown() override {
-        simulator.reset();
-        CoFreeUnusedLibraries();  // the server goes, so the next test's server reads its registry anew
-        CoUninitialize();
-        TwrFixture::TearDown();
-    }
-
-    ComPtr<ICTlCommunication10> Create() {
-        ComPtr<ICTlCommunication10> comm;
-        EXPECT_EQ(CoCreateInstance(kCommunicationClsid, nullptr, CLSCTX_INPROC_SERVER, ICTlCommunication10::kIid,
-                                   comm.OutVoid()),
-                  S_OK);
-        return comm;
-    }
     plc::SimulatedPlc* StartPlc(std::uint32_t cpuType, const std::string& password = "") {
-        simulator = std::make_unique<plc::Simulator>();
-        plc::PlcConfig c;
-        c.name = "plc1";
-        c.cpuType = cpuType;
-        c.password = password;
-        c.stepped = true;
-        std::string error;
-        EXPECT_TRUE(simulator->Add(c, error)) << error;
-        return simulator->Find("plc1");
+        return TesselPcFixture::StartPlc(cpuType, [&](plc::PlcConfig& c) { c.password = password; });
     }
-    std::string HostOf(plc::SimulatedPlc* p) { return "127.0.0.1:" + std::to_string(p->Port()); }
-    // A network open record to `host` (kept alive by the test).
-    tagSTIECMOPEN Record(const std::string& host, std::int32_t cpuType, std::int32_t unitType = 0,
-                         std::int32_t protocolType = kNetwork) {
-        hosts.push_back(std::make_unique<std::u16string>(host.begin(), host.end()));
-        tagSTIECMOPEN r{};
-        r.lCpuType = cpuType;
-        r.lUnitType = unitType;
-        r.lProtocolType = protocolType;
-        r.lTimeOut = 2000;
-        r.lpcwszHostAddress = hosts.back()->c_str();
-        return r;
-    }
-    void UseRecordingLibraries() {
-        std::error_code ec;
-        fs::create_symlink(TWR_RECORDING_COMM, install / "Communication" / "reccomm2.so", ec);
-        ASSERT_FALSE(ec) << ec.message();
-        fs::create_symlink(TWR_RECORDING_CONV, install / "CodeGenerator" / "recconv2.so", ec);
-        ASSERT_FALSE(ec) << ec.message();
-        fs::create_symlink(TWR_RECORDING_CONV_KD, install / "CodeGenerator" / "recconvKD2.so", ec);
-        ASSERT_FALSE(ec) << ec.message();
-        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, std::string(kBase) + "\\Communication", "CommunicationName",
-                                 "reccomm.so"),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, std::string(kBase) + "\\CodeGenerator", "CodeGeneratorName",
-                                 "recconv.so"),
-                  ERROR_SUCCESS);
-    }
-
-    fs::path install;
-    std::unique_ptr<plc::Simulator> simulator;
-    std::vector<std::unique_ptr<std::u16string>> hosts;
 };
 
 TEST_F(TlCommunicationTest, OpensAgainstTheSimulatorKeepsTheRangeTableAndCloses) {

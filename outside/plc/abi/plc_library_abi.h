@@ -116,6 +116,14 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMM_PROCEDURE_BUSY 0x0180800E     // an access procedure runs (or none was started)
 #define PLC_COMM_PROCEDURE_FAILED 0x0180800F   // a wait step of the procedure timed out
 #define PLC_COMM_NO_FILE 0x01808020            // no such file on the drive
+#define PLC_COMM_PROGRAM_MISMATCH 0x01808021   // a run-write's pre-change code is not what the program holds
+#define PLC_COMM_NO_SET_VALUE 0x01808022       // the program holds no OUT of that timer or counter
+#define PLC_COMM_SIGNAL_MISMATCH 0x01808023    // a signal-flow table that does not match the code sent
+#define PLC_COMM_LAYOUT_INVALID 0x01808024     // a program or parameter block not of the PLC's layout
+#define PLC_COMM_SYSTEM_FILE 0x01808030        // a system file: not deleted, its attribute not changed
+#define PLC_COMM_DRIVE_FULL 0x01808031         // the write would go beyond the drive's capacity
+#define PLC_COMM_JOB_STATE 0x01808032          // a backup or drive copy already runs, or none runs
+#define PLC_COMM_FOLDER_STATE 0x01808033       // a folder already there, missing or not empty
 
 #ifdef __cplusplus
 }  // extern "C"

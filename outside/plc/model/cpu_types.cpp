@@ -28,12 +28,22 @@ constexpr const char* kStoreNames[] = {"file-parts-read", "file-parts-write", "i
                                        "comment-read",    "comment-write",    "memory-read",  "memory-write",
                                        "work-read",       "work-write",       "motion",       "unit-read",
                                        "unit-write",      "unit-command"};
+constexpr const char* kProgramNames[] = {
+    "program-read", "program-write",  "program-write-status", "run-write",      "run-write-table", "run-write-status",
+    "program-size", "set-value-read", "set-value-write",      "parameter-read", "parameter-write", "micon"};
+constexpr const char* kFileNames[] = {
+    "file-list",   "file-write",        "file-copy", "file-delete", "file-attribute", "header-read", "header-write",
+    "drive-erase", "drive-information", "job",       "folder",      "binary",         "footer-read", "drive-capacity"};
 static_assert(sizeof kNames / sizeof *kNames == kCommandCount + 1);
-static_assert(sizeof kStoreNames / sizeof *kStoreNames == kLastCommand - kFirstStoreCommand + 1);
+static_assert(sizeof kFileNames / sizeof *kFileNames == kLastCommand - kFirstFileCommand + 1);
+static_assert(sizeof kStoreNames / sizeof *kStoreNames == kUnitCommand - kFirstStoreCommand + 1);
+static_assert(sizeof kProgramNames / sizeof *kProgramNames == kMicon - kFirstProgramCommand + 1);
 }  // namespace
 
 std::string CommandName(int command) {
-    if (command >= kFirstStoreCommand && command <= kLastCommand) return kStoreNames[command - kFirstStoreCommand];
+    if (command >= kFirstFileCommand && command <= kLastCommand) return kFileNames[command - kFirstFileCommand];
+    if (command >= kFirstProgramCommand && command <= kMicon) return kProgramNames[command - kFirstProgramCommand];
+    if (command >= kFirstStoreCommand && command <= kUnitCommand) return kStoreNames[command - kFirstStoreCommand];
     return command >= 1 && command <= kCommandCount ? kNames[command] : std::string();
 }
 

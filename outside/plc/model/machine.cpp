@@ -311,8 +311,10 @@ void PlcMachine::PowerCycle() {
     clockMs_ = 0;
 }
 
-bool PlcMachine::SaveState(const std::string& path, std::string& error) const {
+bool PlcMachine::SaveState(const std::string& path, std::string& error, const nlohmann::json* more) const {
     nlohmann::json doc;
+    if (more)
+        for (const auto& [key, value] : more->items()) doc[key] = value;
     doc["cpuType"] = type_.type;
     doc["program"] = source_;
     const auto keep = [&](DeviceCode code, const char* name) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "outside/plc/model/cpu_types.h"
 #include "outside/plc/model/program.h"
 
@@ -62,9 +64,10 @@ public:
 
     // Power-off and on: every device cleared but L, R and ZR; program and state kept.
     void PowerCycle();
-    // The state file: program text, L, R and ZR (only nonzero values stored). Load: false with
-    // `error` when the file exists but cannot be used; a missing file is no error.
-    bool SaveState(const std::string& path, std::string& error) const;
+    // The state file: program text, L, R and ZR (only nonzero values stored), and the members of
+    // `more` (an object, when given) beside them. Load: false with `error` when the file exists but
+    // cannot be used; a missing file is no error.
+    bool SaveState(const std::string& path, std::string& error, const nlohmann::json* more = nullptr) const;
     bool LoadState(const std::string& path, std::string& error);
 
 private:

@@ -77,11 +77,95 @@ enum Command : std::uint16_t {
     kUnitRead = 43,
     kUnitWrite = 44,
     kUnitCommand = 45,
+
+    // Programs in the drive store (file type kProgramFileType; kind 0 a sequence program, 1 an SFC
+    // program). A read {u32 drive, u8 kind, u8 n, n name bytes, u32 start step, i32 step count (-1:
+    // to the end)} -> the program in the PLC's layout: whole for start 0 and count -1, else the part
+    // of those steps. The write {the same fields, bytes}: whole, the file replaced; a part replaces
+    // the steps it names. The newer write is the same with the write's status {..., i32 step count,
+    // u32 status (1 or 3), bytes}.
+    kProgramRead = 48,
+    kProgramWrite = 49,
+    kProgramWriteStatus = 50,
+    // A run-write {u32 drive, u8 kind, u8 n, n name bytes, u32 P, P bytes of the pre-change part,
+    // the changed part}: the pre-change code must be what the program (of an SFC program its code)
+    // holds at its first step. Then the changed code replaces it, in the running program at once
+    // when the file is the one it runs.
+    // The three generations of the run-write (the oldest, the one with the timer/counter table, the
+    // one with the write's status) carry the same payload.
+    kRunWrite = 51,
+    kRunWriteTable = 52,
+    kRunWriteStatus = 53,
+    // {u32 drive, u8 n, n name bytes, u8 what (0 bytes, 1 steps, 2 the program memory address of a
+    // step), and for 2 u32 step} -> {u32 value}
+    kProgramSize = 54,
+    // Timer and counter set values: the K constants of the OUT Tn / OUT Cn instructions of the
+    // program the PLC runs. {u8 device code, u32 number, u32 count} -> count x u16; the write
+    // {u8 device code, u32 number, u32 count, count x u16}.
+    kSetValueRead = 55,
+    kSetValueWrite = 56,
+    // Parameters by type per drive and file, or of the board: {u8 source (0 a drive file, 1 the
+    // board), u32 drive, u8 n, n name bytes, u16 type} -> the block in the PLC's parameter layout;
+    // the write {the same, bytes}. Source 2 with no more fields: the parameter information {13 x
+    // u32} (main program bytes, 0, R bytes, comment bytes of drive 0, micro-code area bytes of drive
+    // 0, 0, L bytes kept over a power cycle, 0, 0, 0, 0, 0, 0); source 3 the parameter address
+    // {u32 the raw memory address of the parameters in effect (0: none), u32 0, u32 0}.
+    kParameterRead = 57,
+    kParameterWrite = 58,
+    // The micro-code area of a drive: {u8 0, u32 drive, u32 start, u32 size} -> {u32 area size, size
+    // bytes}; the write {u8 1, u32 drive, u32 start, bytes}.
+    kMicon = 59,
+
+    // The drive store's files with their attribute, time and date of the last change and their
+    // 64-byte common header (the file's title is its header's title item). The list {u32 drive} ->
+    // {u16 count, count x 54-byte PLC file entries}; a whole file written {u32 drive, u16 file type,
+    // u8 n, n name bytes, bytes} (a name of at most 8 characters and an extension of at most 3);
+    // copied {u32 drive, u16 file type, u8 n, n name bytes, u32 destination drive, u8 m, m name
+    // bytes}; deleted {u32 drive, u16 file type, u8 n, n name bytes}; its attribute {the same, u8
+    // attribute}; its header read {the same} -> 64 bytes and written {the same, 64 bytes}. A
+    // system file (attribute 0x04) refuses the delete and the attribute change.
+    kFileList = 60,
+    kFileWrite = 61,
+    kFileCopy = 62,
+    kFileDelete = 63,
+    kFileAttribute = 64,
+    kHeaderRead = 65,
+    kHeaderWrite = 66,
+    // A drive erased {u32 drive}: every file but the system files goes.
+    kDriveErase = 67,
+    // A drive's capacity {u32 drive} -> {u32 capacity bytes, u32 bytes used}; a file write or copy
+    // beyond the capacity answers kDriveFull.
+    kDriveInformation = 68,
+    // The jobs that take scans: {u8 operation} with 0 start a backup (the files of drive 0 copied
+    // to drive kBackupDrive, one file a scan), 1 its result -> {u32 state, u32 files copied}, 2
+    // cancel it -> {u32 files copied}, 3 start the redundant-drive copy (drive 0 onto drive 1, one
+    // file a scan), 4 its result -> {u32 state, u32 files copied, u32 files in all}. States: 0 none
+    // started, 1 running, 2 done, 3 cancelled.
+    kJob = 69,
+    // Folders of a drive (one level: a file "FOLDER\NAME.EXT" lies in the folder FOLDER, which must
+    // be there): {u8 operation, u32 drive, u8 n, n name bytes, ...}: 0 make, 1 delete (an empty
+    // folder only), 2 remove {u32 destination drive, u8 m, m new name bytes} (the folder and its
+    // files move there), 3 copy (the same fields), 4 attribute {u8 attribute}.
+    kFolder = 70,
+    // A drive's binary area (bytes by address, beside its files and counted in what the drive
+    // holds): {u8 0, u32 drive, u32 address, u32 size} -> the bytes (a part outside the area answers
+    // kRangeExceeded); the write {u8 1, u32 drive, u32 address, bytes} (it may make the area longer
+    // but not start beyond its end).
+    kBinary = 71,
+    // A file's footer {u32 drive, u16 file type, u8 n, n name bytes} -> {u32 the file's bytes, u32
+    // the sum of its bytes}: what the PLC reckons from the file as it holds it.
+    kFooterRead = 72,
+    // A drive's capacity {u32 drive} -> {u32 capacity bytes, u32 bytes used, u16 files, u16 folders}.
+    kDriveCapacityRead = 73,
 };
 constexpr int kCommandCount = 21;
 // The store commands are numbered from kFirstStoreCommand to kLastCommand.
 constexpr int kFirstStoreCommand = 32;
-constexpr int kLastCommand = 45;
+constexpr int kLastCommand = 73;
+// The commands of the program and parameter transfer are numbered from kFirstProgramCommand, the
+// file operations' from kFirstFileCommand.
+constexpr int kFirstProgramCommand = 48;
+constexpr int kFirstFileCommand = 60;
 // The command's name in the control and the CPU type table; empty for an unknown number.
 std::string CommandName(int command);
 int CommandNumber(const std::string& name);  // 0 when unknown
@@ -100,6 +184,16 @@ enum Result : std::uint32_t {
     kProcedureBusy = 9,     // a procedure is already running for the station; none for a result read
     kProcedureFailed = 10,  // a wait step did not come true within the station's time-out
     kNoFile = 32,           // no such file on the drive
+    // The program and parameter transfer:
+    kProgramMismatch = 33,  // a run-write's pre-change code is not what the program holds there, or a
+                            // step range that does not start and end on instructions
+    kNoSetValue = 34,       // the program holds no OUT of that timer or counter
+    kLayoutInvalid = 35,    // a program or parameter block that is not of the PLC's layout
+    // The file operations:
+    kSystemFile = 48,   // a system file (attribute 0x04): not deleted, its attribute not changed
+    kDriveFull = 49,    // the write would go beyond the drive's capacity
+    kJobState = 50,     // a job already runs (start), or none runs (cancel)
+    kFolderState = 51,  // a folder that is already there (make, the new name), missing or not empty
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

@@ -24,6 +24,8 @@
 #include "outside/plc/abi/plc_twin_ref.h"
 #include "outside/plc/abi/plc_twins.h"
 #include "outside/plc/model/devices.h"
+#include "outside/plc/model/layouts.h"
+#include "outside/plc/model/program.h"
 #include "outside/plc/model/protocol.h"
 #include "outside/plc/plccomm/plccomm.h"
 #include "outside/plc/plcsim/simulator.h"
@@ -63,6 +65,13 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kProcedureBusy: return PLC_COMM_PROCEDURE_BUSY;
     case kProcedureFailed: return PLC_COMM_PROCEDURE_FAILED;
     case kNoFile: return PLC_COMM_NO_FILE;
+    case kProgramMismatch: return PLC_COMM_PROGRAM_MISMATCH;
+    case kNoSetValue: return PLC_COMM_NO_SET_VALUE;
+    case kLayoutInvalid: return PLC_COMM_LAYOUT_INVALID;
+    case kSystemFile: return PLC_COMM_SYSTEM_FILE;
+    case kDriveFull: return PLC_COMM_DRIVE_FULL;
+    case kJobState: return PLC_COMM_JOB_STATE;
+    case kFolderState: return PLC_COMM_FOLDER_STATE;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
@@ -667,11 +676,44 @@ T* PointerOf(PLC_X word) {
 
 }  // namespace
 
-extern "C" int32_t ParameterBlockRead(PLC_H handle, PLC_X, PLC_X block, PLC_X size, PLC_X buffer) {
+// Another block of the parameters: the data of the item of that kind in the parameter file "PARAM"
+// of the drive (type 0).
+static std::int32_t ParameterItemBlock(Instance& in, PLC_X drive, PLC_X block, std::vector<std::uint8_t>& data) {
+    if (block <= 0 || block > 0xFFFF) return PLC_COMM_NOT_SUPPORTED;
+    Writer request;
+    request.U8(0);
+    request.U32(static_cast<std::uint32_t>(drive));
+    request.Text("PARAM");
+    request.U16(0);
+    std::vector<std::uint8_t> reply;
+    if (const std::int32_t code = in.Call(kParameterRead, request, reply)) return code;
+    std::uint16_t type = 0;
+    std::vector<ParameterItem> items;
+    if (!DecodeParameters(reply.data(), reply.size(), type, items)) return PLC_COMM_PROTOCOL_ERROR;
+    for (const ParameterItem& item : items)
+        if (item.kind == block) {
+            data = item.data;
+            return data.empty() ? PLC_COMM_NO_FILE : 0;
+        }
+    return PLC_COMM_NO_FILE;
+}
+
+extern "C" int32_t ParameterBlockRead(PLC_H handle, PLC_X drive, PLC_X block, PLC_X size, PLC_X buffer) {
     const auto in = Find(handle);
     auto* bytes = PointerOf<std::int32_t>(size);
     if (!in || !bytes) return PLC_COMM_ARGUMENT;
-    if (block != 0x2000) return PLC_COMM_NOT_SUPPORTED;
+    if (block != 0x2000) {
+        std::lock_guard<std::mutex> hold(in->lock);
+        std::vector<std::uint8_t> data;
+        if (const std::int32_t code = ParameterItemBlock(*in, drive, block, data)) return code;
+        const auto need = static_cast<std::int32_t>(data.size());
+        if (buffer != 0) {
+            if (*bytes < need) return PLC_COMM_ARGUMENT;
+            std::memcpy(PointerOf<std::uint8_t>(buffer), data.data(), data.size());
+        }
+        *bytes = need;
+        return 0;
+    }
     std::lock_guard<std::mutex> hold(in->lock);
     std::vector<std::uint8_t> reply;
     if (const std::int32_t code = in->Call(kRangeTable, Writer{}, reply); code != 0) return code;
@@ -1067,3 +1109,9 @@ extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo
 }
 
 #include "outside/plc/plccomm/store_entries.inc"
+
+// After the stores' entries: it uses their helpers.
+#include "outside/plc/plccomm/program_entries.inc"
+
+// After the program entries: it uses their helpers too.
+#include "outside/plc/plccomm/file_entries.inc"

@@ -242,7 +242,8 @@ extern "C" int32_t ChangeMToPcode(PLC_H h, PLC_P block, PLC_P rangeTable, PLC_IP
 extern "C" int32_t ChangePToMcode(PLC_H h, PLC_P block, PLC_P rangeTable, PLC_IP count, PLC_IP tcCount, PLC_P tc) {
     std::shared_ptr<Instance> in;
     if (const std::int32_t code = Opened(h, in)) return code;
-    if (!block || !count || !tcCount || !tc) return PLC_CONV_ARGUMENT;
+    // The set values are optional: a caller that passes neither count nor array is not told them.
+    if (!block || !count || (!tcCount != !tc)) return PLC_CONV_ARGUMENT;
     std::lock_guard<std::mutex> hold(in->lock);
     void *target, *pcode, *work, *comment;
     if (!Resolve(Word(block, 0), target) || !Resolve(Word(block, 2), pcode) || !Resolve(Word(block, 3), work) ||
@@ -266,9 +267,11 @@ extern "C" int32_t ChangePToMcode(PLC_H h, PLC_P block, PLC_P rangeTable, PLC_IP
         *count = static_cast<std::int32_t>(words.size());
     }
     SetWord(block, 5, static_cast<std::uint32_t>(program.comment.size()));
-    *tcCount = static_cast<std::int32_t>(program.setValues.size());
-    if (!program.setValues.empty())
-        std::memcpy(tc, program.setValues.data(), program.setValues.size() * sizeof(PlcThreeWords));
+    if (tcCount) {
+        *tcCount = static_cast<std::int32_t>(program.setValues.size());
+        if (!program.setValues.empty())
+            std::memcpy(tc, program.setValues.data(), program.setValues.size() * sizeof(PlcThreeWords));
+    }
     // The working area gets the two extended set-value devices.
     if (work) {
         std::memcpy(work, &program.timerSetDevice, 6);

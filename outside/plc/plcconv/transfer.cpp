@@ -3,6 +3,7 @@
 // table of a code and the PLC's file list.
 #include <cstring>
 
+#include "outside/plc/model/common_layout.h"
 #include "outside/plc/model/layouts.h"
 #include "outside/plc/plcconv/converter.h"
 
@@ -31,6 +32,30 @@ bool Part(const CommonProgram& common, Program& part, std::int32_t& errorStep) {
         return false;
     }
     part.instructions.assign(code.instructions.begin() + from, code.instructions.begin() + to);
+    return true;
+}
+
+// The instruction streams of common-layout codes back to back: each code runs from the end of its
+// header and block to the next layout's header (an instruction never starts with the header's
+// first byte, 64: the operations end below it) or the end. False when a layout does not hold.
+bool CommonStreams(const std::uint8_t* bytes, std::size_t total, std::vector<std::uint8_t>& streams) {
+    std::size_t at = 0;
+    while (at < total) {
+        if (total - at < kLayoutHeader + 2 || bytes[at] != kLayoutHeader || bytes[at + 1] != 0) return false;
+        const std::size_t block = bytes[at + kLayoutHeader] | static_cast<std::size_t>(bytes[at + kLayoutHeader + 1])
+                                                                  << 8;
+        std::size_t end = at + kLayoutHeader + 2 + block;
+        if (end > total) return false;
+        const std::size_t start = end;
+        while (end < total && bytes[end] != kLayoutHeader) {
+            if (total - end < 2) return false;
+            const std::size_t length = 2 + 6 * static_cast<std::size_t>(bytes[end + 1]);
+            if (total - end < length) return false;
+            end += length;
+        }
+        streams.insert(streams.end(), bytes + start, bytes + end);
+        at = end;
+    }
     return true;
 }
 
@@ -192,13 +217,25 @@ extern "C" int32_t GetSignalFlowTable(PLC_H h, PLC_I size, PLC_P code, PLC_IP co
     if (const std::int32_t result = Opened(h, in)) return result;
     if (!code || !count || !chunks || !steps || size < 0 || size > kMaxCode) return PLC_CONV_ARGUMENT;
     std::lock_guard<std::mutex> hold(in->lock);
-    const auto* bytes = static_cast<const std::uint8_t*>(code);
+    std::vector<std::uint8_t> joined;
+    const std::uint8_t* bytes = static_cast<const std::uint8_t*>(code);
+    std::size_t total = static_cast<std::size_t>(size);
+    if (total >= 2 && bytes[0] == kLayoutHeader && bytes[1] == 0) {
+        // Codes in the common layout, one or more back to back: the table is over their instruction
+        // streams, joined.
+        if (!CommonStreams(bytes, total, joined)) {
+            in->errorOffset = 0;
+            return PLC_CONV_INPUT;
+        }
+        bytes = joined.data();
+        total = joined.size();
+    }
     Program program;
-    if (!DecodeStream(bytes, static_cast<std::size_t>(size), program)) {
+    if (!DecodeStream(bytes, total, program)) {
         in->errorOffset = 0;
         return PLC_CONV_INPUT;
     }
-    const std::size_t total = static_cast<std::size_t>(size), n = (total + 63) / 64;
+    const std::size_t n = (total + 63) / 64;
     if (target) {
         if (*count < 0 || static_cast<std::size_t>(*count) < n) return PLC_CONV_ARGUMENT;
         auto* out = static_cast<std::uint8_t*>(target);

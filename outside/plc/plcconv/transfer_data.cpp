@@ -153,6 +153,8 @@ using namespace twr::plc;
 using namespace twr::plc::conv;
 
 // Parameters in the common layout: items {u16 kind, u16 length, data} back to back.
+constexpr PLC_I kPlcParametersAlias = 5;
+
 extern "C" int32_t ChangeCommonParamToCPU(PLC_H h, PLC_P data, PLC_I size, PLC_P target, PLC_IP targetSize,
                                           PLC_I type) {
     std::shared_ptr<Instance> in;
@@ -175,7 +177,9 @@ extern "C" int32_t ChangeCommonParamToCPU(PLC_H h, PLC_P data, PLC_I size, PLC_P
         at += 4 + length;
     }
     if (items.size() > 0xFFFF) return PLC_CONV_CAPACITY;
-    return HandOut(EncodeParameters(static_cast<std::uint16_t>(type), items), target, targetSize);
+    // Type 5 is the communication object's name of the PLC's own parameters, type 0.
+    const auto blockType = static_cast<std::uint16_t>(type == kPlcParametersAlias ? 0 : type);
+    return HandOut(EncodeParameters(blockType, items), target, targetSize);
 }
 
 // Back; an item of a kind the model does not know is kept and reported with the warning.

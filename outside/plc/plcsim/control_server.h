@@ -8,6 +8,8 @@
 //   get PLC DEVICE [COUNT]  | set PLC DEVICE VALUE
 //   load PLC FILE                         a program in instruction-list text
 //   load-code PLC FILE                    a program in the PLC's program layout (model/program.h)
+//                                         (both also the stored program "MAIN" of drive 0)
+//   power PLC                             power off and on: the stored parameters take effect
 //   clock PLC stepped|real  | step PLC MS | scans PLC N   (N scans, then the clock stays stopped)
 //   drop PLC                              ends every connection of the PLC
 //   delay PLC COMMAND MS [COUNT] | refuse PLC COMMAND [COUNT]   (COUNT -1 or left out: every request)

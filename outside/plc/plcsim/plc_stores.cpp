@@ -60,6 +60,23 @@ void ReadStoreConfig(const nlohmann::json& entry, StoreConfig& config) {
             if (c.words == 0 || c.words > 0x10000) throw std::runtime_error("special unit buffer of 1 to 65536 words");
             config.specialUnits.push_back(c);
         }
+    if (entry.contains("drives")) {
+        const auto& drives = entry.at("drives");
+        if (!drives.is_array()) throw std::runtime_error("\"drives\" is no list of drives");
+        // A drive number and a size of 32 bits, the size above 0 (a negative one would wrap).
+        const auto number = [](const nlohmann::json& value, std::uint64_t lowest) {
+            if (!value.is_number_unsigned() || value.get<std::uint64_t>() < lowest ||
+                value.get<std::uint64_t>() > 0xFFFFFFFF)
+                throw std::runtime_error("\"drives\": " + value.dump() + " is no drive number or size");
+            return value.get<std::uint32_t>();
+        };
+        for (const auto& d : drives) {
+            const auto drive = number(d.at("drive"), 0);
+            const auto bytes = d.contains("bytes") ? number(d.at("bytes"), 1) : kDriveCapacity;
+            if (!config.driveBytes.emplace(drive, bytes).second)
+                throw std::runtime_error("drive " + std::to_string(drive) + " named twice");
+        }
+    }
 }
 
 PlcStores::PlcStores(const StoreConfig& config, PlcMachine& machine)
@@ -162,6 +179,7 @@ std::uint32_t PlcStores::FilePartsWrite(Reader& in) {
     if (offset + data.size() > kMaxPayload) return kRangeExceeded;
     if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size());
     std::copy(data.begin(), data.end(), bytes.begin() + offset);
+    Touch({drive, name, type});
     return kOk;
 }
 
@@ -272,6 +290,36 @@ std::uint32_t PlcStores::Handle(std::uint16_t command, Reader& in, Writer& out) 
         return kOk;
     }
     case kMotion: return Motion(in, out);
+    case kProgramRead: return ProgramRead(in, out);
+    case kProgramWrite: return ProgramWrite(in, false);
+    case kProgramWriteStatus: return ProgramWrite(in, true);
+    case kRunWrite:
+    case kRunWriteTable:
+    case kRunWriteStatus: return ProgramRunWrite(in);
+    case kProgramSize: return ProgramSize(in, out);
+    case kSetValueRead: return SetValues(false, in, out);
+    case kSetValueWrite: return SetValues(true, in, out);
+    case kParameterRead: return ParameterRead(in, out);
+    case kParameterWrite: return ParameterWrite(in);
+    case kFileList: return FileList(in, out);
+    case kFileWrite: return FileWrite(in);
+    case kFileCopy: return FileCopy(in);
+    case kFileDelete: return FileDelete(in);
+    case kFileAttribute: return FileAttribute(in);
+    case kHeaderRead: return HeaderRead(in, out);
+    case kHeaderWrite: return HeaderWrite(in);
+    case kDriveErase: return DriveErase(in);
+    case kDriveInformation: return DriveInformation(in, out);
+    case kJob: return Job(in, out);
+    case kFolder: return Folder(in);
+    case kBinary: return Binary(in, out);
+    case kFooterRead: return FooterRead(in, out);
+    case kDriveCapacityRead: return DriveCapacityRead(in, out);
+    case kMicon: {
+        std::uint32_t op = 0;
+        if (!in.U8(op) || op > 1) return kArgumentInvalid;
+        return op == 0 ? MiconRead(in, out) : MiconWrite(in);
+    }
     case kUnitRead:
     case kUnitWrite: {
         std::uint32_t startIo, address, words = 0;

@@ -22,6 +22,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "outside/plc/model/layouts.h"
+#include "outside/plc/model/program.h"
 #include "outside/plc/model/protocol.h"
 
 namespace twr::plc {
@@ -33,6 +35,25 @@ inline constexpr std::uint32_t kWorkDeviceBlocks = 8;
 inline constexpr std::uint32_t kWorkDeviceWords = 4096;
 // The file type of file-register files.
 inline constexpr std::uint32_t kFileRegisterType = 10;
+// The file types of program files (sequence and SFC programs in the PLC's program layouts),
+// parameter files (the PLC's parameter layout) and a drive's micro-code area.
+inline constexpr std::uint32_t kProgramFileType = 1;
+inline constexpr std::uint32_t kParameterFileType = 2;
+inline constexpr std::uint32_t kMiconFileType = 5;
+// The program the PLC runs is the program file "MAIN" of drive 0; the parameters that take effect
+// at power-on are the parameter file "PARAM" of drive 0 (type 0); the micro-code area of a drive
+// is its file "MICON".
+inline constexpr const char* kMainProgram = "MAIN";
+inline constexpr const char* kPlcParameters = "PARAM";
+inline constexpr const char* kMiconArea = "MICON";
+// Where the PLC keeps a copy of the parameters in effect in its raw memory (at most
+// kRawMemoryBytes - kParameterMemoryAddress bytes of them).
+inline constexpr std::uint32_t kParameterMemoryAddress = 0x3000;
+// The capacity in bytes of a drive the PLC's description does not size (a file write or copy
+// beyond a drive's capacity is refused).
+inline constexpr std::uint32_t kDriveCapacity = 1u << 20;
+// The drive a backup copies drive 0 to.
+inline constexpr std::uint32_t kBackupDrive = 4;
 
 struct SpecialUnitConfig {
     std::uint32_t startIo = 0;
@@ -46,10 +67,13 @@ struct StoreConfig {
     // The motion unit's data area in bytes (0: no motion unit).
     std::uint32_t motionBytes = 0;
     std::vector<SpecialUnitConfig> specialUnits;
+    // The capacities of the drives the description names, by drive (the others hold kDriveCapacity).
+    std::map<std::uint32_t, std::uint32_t> driveBytes;
 };
 
 // Reads the store keys of one PLC entry of a simulator configuration: "fileRegister" {"drive",
-// "file"}, "motion" {"bytes"}, "specialUnits" [{"startIo", "words"}]. Throws std::runtime_error.
+// "file"}, "motion" {"bytes"}, "specialUnits" [{"startIo", "words"}], "drives" [{"drive", "bytes"}]
+// ("bytes" kDriveCapacity when left out). Throws std::runtime_error.
 void ReadStoreConfig(const nlohmann::json& entry, StoreConfig& config);
 
 // The motion unit's request layout: {u8 operation (1 write, 2 read), u8 0, u16 address, u16 length,
@@ -72,6 +96,31 @@ public:
     const std::vector<std::uint8_t>* InitialValues(std::uint32_t drive, const std::string& name) const;
     std::uint16_t BufferWord(std::uint32_t startIo, std::uint32_t address) const;
 
+    // The program the machine runs written to the program file "MAIN" of drive 0 (at the start and
+    // after a program is loaded through the control).
+    void StoreRunningProgram();
+    // At the change to RUN: the machine takes the program file "MAIN" of drive 0 (when it holds a
+    // program the machine can run).
+    void LoadRunningProgram();
+    // The parameters that take effect at power-on (empty when none were written or they do not
+    // hold).
+    std::vector<ParameterItem> PowerOnParameters() const;
+    // At power-on: the PLC's parameters in effect copied into its raw memory at
+    // kParameterMemoryAddress (what the parameter address reply names; 0 when none are in effect).
+    void CopyParametersToMemory();
+    // `ms` of PLC time in scans of `scanMs`: the running backup or drive copy copies one file a scan.
+    void Scans(std::uint32_t ms, std::uint32_t scanMs);
+
+    // The drive store in the state file (plc_drive_state.cpp): the member "driveStore" of the state
+    // file's object with the drives' files (bytes, attribute, time, date, common header), folders
+    // and binary areas. The current file register is not in it (it is the ZR device, which the
+    // state file keeps). Jobs and the calendar are not kept.
+    nlohmann::json DriveState() const;
+    // Reads the drive store of the state file at `path` (none when the file or its member is
+    // missing) and takes it only when all of it holds; false with `error` and the store unchanged
+    // otherwise. `take` false checks only.
+    bool LoadDriveState(const std::string& path, bool take, std::string& error);
+
 private:
     using FileKey = std::tuple<std::uint32_t, std::string, std::uint32_t>;  // drive, name, type
     using AreaKey = std::pair<std::uint32_t, std::string>;                  // drive, name
@@ -88,6 +137,59 @@ private:
     std::uint32_t Motion(protocol::Reader& in, protocol::Writer& out);
     std::vector<std::uint8_t> MotionAnswer(const std::vector<std::uint8_t>& request);
     Unit* FindUnit(std::uint32_t startIo);
+    // The file operations (plc_file_store.cpp): a file's attribute, time and date of its last change
+    // and its common header.
+    struct FileInfo {
+        std::uint8_t attribute = 0;
+        std::uint16_t time = 0, day = 0;
+        std::vector<std::uint8_t> header;  // 64 bytes once written
+    };
+    // A file was written: its time and date become the PLC's calendar's.
+    void Touch(const FileKey& key);
+    std::uint32_t FileList(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t FileWrite(protocol::Reader& in);
+    std::uint32_t FileCopy(protocol::Reader& in);
+    std::uint32_t FileDelete(protocol::Reader& in);
+    std::uint32_t FileAttribute(protocol::Reader& in);
+    std::uint32_t HeaderRead(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t HeaderWrite(protocol::Reader& in);
+    std::uint32_t DriveErase(protocol::Reader& in);
+    std::uint32_t DriveInformation(protocol::Reader& in, protocol::Writer& out);
+    // The bytes of a drive's files (the current file register included).
+    std::uint32_t DriveUsed(std::uint32_t drive) const;
+    std::uint32_t Job(protocol::Reader& in, protocol::Writer& out);
+    struct CopyJob {
+        std::uint32_t state = 0;  // 0 none, 1 running, 2 done, 3 cancelled
+        std::uint32_t toDrive = 0;
+        std::vector<FileKey> files;  // the files to copy, in order
+        std::uint32_t copied = 0;
+    };
+    bool StartJob(CopyJob& job, std::uint32_t toDrive);
+    std::uint32_t Folder(protocol::Reader& in);
+    std::uint32_t Binary(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t FooterRead(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t DriveCapacityRead(protocol::Reader& in, protocol::Writer& out);
+    // The drive's capacity in bytes.
+    std::uint32_t Capacity(std::uint32_t drive) const;
+    // Whether the folder of a file name ("FOLDER\\NAME": FOLDER; none for a name without one) is there.
+    bool FolderOf(std::uint32_t drive, const std::string& name) const;
+    // The program and parameter transfer (plc_program_store.cpp).
+    std::uint32_t ProgramRead(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t ProgramWrite(protocol::Reader& in, bool withStatus);
+    std::uint32_t ProgramRunWrite(protocol::Reader& in);
+    std::uint32_t ProgramSize(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t SetValues(bool write, protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t ParameterRead(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t ParameterWrite(protocol::Reader& in);
+    std::uint32_t MiconRead(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t MiconWrite(protocol::Reader& in);
+    std::uint32_t StepAddress(std::uint32_t drive, std::uint32_t step, protocol::Writer& out);
+    std::uint32_t ParameterInfo(protocol::Writer& out);
+    // A stored sequence program (false when the file is missing or does not decode).
+    bool StoredProgram(std::uint32_t drive, const std::string& name, Program& program) const;
+    // Stores a program file; the running program follows at once when `now` and the file is
+    // "MAIN" of drive 0.
+    void StoreProgram(std::uint32_t drive, const std::string& name, const Program& program, bool now);
 
     StoreConfig config_;
     PlcMachine& machine_;
@@ -99,6 +201,14 @@ private:
     std::vector<std::uint8_t> motionArea_;
     std::vector<std::uint8_t> motionAnswer_;  // the answer to the last request, until a receive takes it
     std::map<std::uint32_t, Unit> units_;
+    std::map<std::uint32_t, std::vector<std::uint8_t>> boardParameters_;  // by parameter type
+    std::uint32_t parameterAddress_ = 0;  // the raw memory address of the parameters in effect
+    std::map<FileKey, FileInfo> fileInfo_;
+    std::int64_t calendarBase_ = 0;  // the PLC's calendar at clock 0 (seconds since 1970)
+    CopyJob backup_, driveCopy_;
+    std::map<std::pair<std::uint32_t, std::string>, std::uint8_t> folders_;  // by drive and name: the attribute
+    std::map<std::uint32_t, std::vector<std::uint8_t>> binary_;              // by drive: its binary area
+    std::uint32_t jobMs_ = 0;                                                // PLC time not yet scanned by the jobs
 };
 
 }  // namespace twr::plc

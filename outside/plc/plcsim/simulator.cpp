@@ -202,7 +202,13 @@ bool SimulatedPlc::Start(std::string& error) {
                 return false;
             }
         }
-        if (!config_.stateFile.empty() && !machine_.LoadState(config_.stateFile, error)) return false;
+        // The drive store is checked before the machine takes its part of the state file, and
+        // taken after it: a refused file leaves both as they were.
+        if (!config_.stateFile.empty() &&
+            (!stores_.LoadDriveState(config_.stateFile, false, error) ||
+             !machine_.LoadState(config_.stateFile, error) || !stores_.LoadDriveState(config_.stateFile, true, error)))
+            return false;
+        stores_.StoreRunningProgram();
         machine_.SetState(config_.run ? PlcRunMode::Run : PlcRunMode::Stop);
         lastTickMs_ = NowMs();
     }
@@ -461,7 +467,7 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
         out.U32(type.type);
         out.U32(config_.station);
         out.U32(static_cast<std::uint32_t>(type.tracePattern));
-        out.Text(config_.name);
+        out.Text(plcName_.empty() ? config_.name : plcName_);
         return kOk;
     case kRangeTable:
         out.U16(static_cast<std::uint32_t>(type.ranges.size()));
@@ -584,7 +590,42 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
 
 void SimulatedPlc::SetState(PlcRunMode state) {
     std::lock_guard<std::mutex> hold(lock_);
+    // The change to RUN takes the stored program "MAIN" of drive 0.
+    if (state == PlcRunMode::Run && machine_.State() != PlcRunMode::Run) stores_.LoadRunningProgram();
     machine_.SetState(state);
+}
+
+void SimulatedPlc::PowerCycle() {
+    std::lock_guard<std::mutex> hold(lock_);
+    machine_.SetState(PlcRunMode::Stop);
+    machine_.PowerCycle();
+    // The stored parameters take effect: the PLC name, the latch range (the latch relays outside
+    // it are cleared), the watchdog (a scan time above it keeps the PLC in STOP) and RUN at power-on.
+    bool run = true;
+    std::uint32_t watchdogMs = 0;
+    plcName_.clear();
+    for (const ParameterItem& item : stores_.PowerOnParameters()) {
+        const auto& d = item.data;
+        if (item.kind == kParamPlcName) {
+            plcName_.assign(reinterpret_cast<const char*>(d.data()),
+                            strnlen(reinterpret_cast<const char*>(d.data()), d.size()));
+        } else if (item.kind == kParamLatchRange) {
+            const std::uint32_t first = d[0] | d[1] << 8, last = d[2] | d[3] << 8;
+            const std::uint32_t relays = machine_.Type().Count(DeviceCode::L);
+            for (std::uint32_t n = 0; n < relays; ++n)
+                if (n < first || n > last) machine_.Set(DeviceCode::L, n, 0);
+        } else if (item.kind == kParamWatchdogMs) {
+            watchdogMs = d[0] | d[1] << 8;
+        } else if (item.kind == kParamRunAtPowerOn) {
+            run = d[0] != 0;
+        }
+    }
+    stores_.CopyParametersToMemory();
+    if (watchdogMs != 0 && machine_.ScanTimeMs() > watchdogMs) run = false;
+    if (run) {
+        stores_.LoadRunningProgram();
+        machine_.SetState(PlcRunMode::Run);
+    }
 }
 
 PlcRunMode SimulatedPlc::State() {
@@ -594,7 +635,9 @@ PlcRunMode SimulatedPlc::State() {
 
 bool SimulatedPlc::LoadProgram(const std::string& text, std::string& error) {
     std::lock_guard<std::mutex> hold(lock_);
-    return machine_.LoadProgram(text, error);
+    if (!machine_.LoadProgram(text, error)) return false;
+    stores_.StoreRunningProgram();  // a client reads back what was loaded
+    return true;
 }
 
 std::int64_t SimulatedPlc::Get(DeviceCode code, std::uint32_t number) {
@@ -614,8 +657,9 @@ void SimulatedPlc::StepClock(std::uint32_t ms) {
 }
 
 void SimulatedPlc::FieldScans(std::uint32_t ms) {
-    if (!field_) return;
     const std::uint32_t scan = config_.scanMs > 0 ? config_.scanMs : 10;
+    stores_.Scans(ms, scan);  // the backup and the drive copy
+    if (!field_) return;
     fieldMs_ += ms;
     while (fieldMs_ >= scan) {
         field_->Scan(scan);
@@ -640,7 +684,9 @@ void SimulatedPlc::Tick() {
 
 bool SimulatedPlc::SaveState(std::string& error) {
     std::lock_guard<std::mutex> hold(lock_);
-    return config_.stateFile.empty() || machine_.SaveState(config_.stateFile, error);
+    if (config_.stateFile.empty()) return true;
+    const nlohmann::json more = {{"driveStore", stores_.DriveState()}};
+    return machine_.SaveState(config_.stateFile, error, &more);
 }
 
 void SimulatedPlc::Delay(int command, std::uint32_t ms, int count) {
@@ -875,6 +921,10 @@ std::string Simulator::Control(const std::string& line) {
             return std::string("error ") + e.what();
         }
         return "ok";
+    }
+    if (verb == "power" && w.size() == 2) {
+        plc->PowerCycle();
+        return std::string("ok ") + PlcRunModeName(plc->State());
     }
     if (verb == "clock" && w.size() == 3 && (w[2] == "stepped" || w[2] == "real")) {
         plc->SetStepped(w[2] == "stepped");

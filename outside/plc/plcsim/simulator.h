@@ -91,7 +91,11 @@ public:
 
     void SetState(PlcRunMode state);
     PlcRunMode State();
+    // Loads a program in instruction-list text, also as the stored program "MAIN" of drive 0.
     bool LoadProgram(const std::string& text, std::string& error);
+    // Power off and on: the devices the machine does not keep are cleared and the stored
+    // parameters take effect (the PLC name, the latch range, the watchdog, RUN at power-on).
+    void PowerCycle();
     std::int64_t Get(DeviceCode code, std::uint32_t number);
     void Set(DeviceCode code, std::uint32_t number, std::int64_t value);
     void StepClock(std::uint32_t ms);
@@ -166,6 +170,7 @@ private:
     std::uint64_t received_ = 0;  // requests received, for the lossy line
     std::map<int, std::uint64_t> counts_;
     OpenRequest lastOpen_;
+    std::string plcName_;  // the PLC name of the parameters in effect (empty: the configuration's)
 };
 
 class Simulator {

@@ -330,9 +330,8 @@ TEST_F(PlcCommExports, UncoveredEntriesRefuseAndLeaveTheirBuffersAlone) {
     const auto untouched = buffer;
     auto clock = reinterpret_cast<PlcComm_ClockDataRead_Fn>(dlsym(library, "ClockDataRead"));
     EXPECT_EQ(clock(handle, reinterpret_cast<PLC_X>(buffer.data())), PLC_COMM_NOT_SUPPORTED);
-    auto program = reinterpret_cast<PlcComm_ProgramRead_Fn>(dlsym(library, "ProgramRead"));
-    EXPECT_EQ(program(handle, 0, 1, reinterpret_cast<PLC_X>(buffer.data()), 64, reinterpret_cast<PLC_X>(buffer.data()),
-                      reinterpret_cast<PLC_X>(buffer.data())),
+    auto trace = reinterpret_cast<PlcComm_SamplingTraceDataRead_Fn>(dlsym(library, "SamplingTraceDataRead"));
+    EXPECT_EQ(trace(handle, 0, reinterpret_cast<PLC_X>(buffer.data()), 64, reinterpret_cast<PLC_X>(buffer.data())),
               PLC_COMM_NOT_SUPPORTED);
     EXPECT_EQ(buffer, untouched);
     EXPECT_EQ(objectDelete(handle), 0);
@@ -408,7 +407,59 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
                                            "SetBackupFlag",
                                            "TransientPathInformationGet",
                                            "TransientPathInformationSet",
-                                           "WaitingCountWrite"};
+                                           "WaitingCountWrite",
+                                           "ProgramRead",
+                                           "SfcProgramReadEx",
+                                           "ProgramWrite",
+                                           "ProgramWrite2",
+                                           "SfcProgramWriteEx",
+                                           "ProgramWriteSignal",
+                                           "ProgramRunWrite",
+                                           "ProgramRunWrite2",
+                                           "ProgramRunWrite3",
+                                           "ProgramRunWriteSignal",
+                                           "ProgramBlockRunWrite2",
+                                           "ProgramBlockRunWriteSignal",
+                                           "TCSetValueRead",
+                                           "TCSetValueWrite",
+                                           "ProgramSizeRead",
+                                           "ProgramRunSizeRead",
+                                           "MemoryAddressGet",
+                                           "MiconProgramRead",
+                                           "MiconProgramWrite",
+                                           "MiconProgramRunWrite",
+                                           "ParameterRead2",
+                                           "ParameterWrite2",
+                                           "BoardParameterRead",
+                                           "BoardParameterWrite",
+                                           "ParameterInformationRead",
+                                           "ParameterAddressRead",
+                                           "SfcProgramRunWriteEx",
+                                           "SfcProgramRunWriteExSignal",
+                                           "FileList",
+                                           "FileRead",
+                                           "FileWrite",
+                                           "FileCopy",
+                                           "FileDelete",
+                                           "FileInformationChange2",
+                                           "CommonHeaderRead",
+                                           "CommonHeaderWrite",
+                                           "FileFormat2",
+                                           "DriveErase",
+                                           "DriveInformationRead",
+                                           "ProgramInformationRead",
+                                           "FileListRead",
+                                           "BackupData",
+                                           "BackupDataResultRead",
+                                           "BackupDataCancel",
+                                           "RedundantDriveCopy",
+                                           "RedundantDriveCopyResultRead",
+                                           "DirectoryMake",
+                                           "DirectoryDelete",
+                                           "DirectoryRemove",
+                                           "DirectoryCopy",
+                                           "DirectoryInformationChange2",
+                                           "DriveInformationLargeSizeRead"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \

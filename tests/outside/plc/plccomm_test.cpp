@@ -24,6 +24,8 @@
 #include "outside/plc/abi/plc_twin_ref.h"
 #include "outside/plc/abi/plc_twins.h"
 #include "outside/plc/install.h"
+#include "outside/plc/model/layouts.h"
+#include "outside/plc/model/program.h"
 #include "outside/plc/plccomm/plccomm.h"
 #include "outside/plc/plcsim/control_server.h"
 #include "outside/plc/plcsim/simulator.h"
@@ -644,6 +646,84 @@ TEST_F(PlcCommTest, InstallationWritesTheValuesTheMiddlewareReads) {
     EXPECT_NE(InstallPlcMiddleware((tempDir / "file" / "plc").string(), (test::BuildDir() / "lib").string(), &error),
               ERROR_SUCCESS);
     EXPECT_FALSE(error.empty());
+}
+
+// The program entries on the PLC's stored program: what a run-write or a signal write refuses
+// leaves the program as it was; the blocks of a block run-write land at their steps.
+TEST_F(PlcCommTest, ProgramEntriesChangeTheStoredProgramOnlyWhenTheirCodeHolds) {
+    SimulatedPlc* plc = Add("line2", 0x101);  // the type 0x41 has no block run-write
+    ASSERT_EQ(OpenTo(plc), 0);
+    const auto stored = [&] {
+        std::vector<std::uint8_t> bytes;
+        Program p;
+        std::lock_guard<std::mutex> hold(plc->FieldLock());
+        return plc->Stores().File(0, "MAIN", kProgramFileType, bytes) && DecodeProgram(bytes, p) ? ProgramText(p)
+                                                                                                 : "(none)";
+    };
+    const auto part = [](const std::string& text, std::uint32_t first) {
+        Program p;
+        std::string error;
+        EXPECT_TRUE(ParseProgram(text, p, error)) << error;
+        p.instructions.pop_back();
+        return EncodeProgramPart(p, first);
+    };
+    const std::string sample = stored();
+    ASSERT_NE(sample.find("OUT Y0"), std::string::npos);
+    // A signal table that is not the code's: refused, nothing written.
+    Program replacement;
+    std::string error;
+    ASSERT_TRUE(ParseProgram("LD X1\nOUT Y1\nEND\n", replacement, error));
+    std::vector<std::uint8_t> code = EncodeProgram(replacement);
+    std::uint16_t wrong = 1;
+    EXPECT_EQ(comm.ProgramWriteSignal(handle, 0, "MAIN", static_cast<PLC_I>(code.size()), code.data(), 0, -1, 0, 3, 0,
+                                      1, &wrong, 1, 0),
+              PLC_COMM_SIGNAL_MISMATCH);
+    EXPECT_EQ(stored(), sample);
+    // A pre-change code the program does not hold at its step: refused.
+    std::vector<std::uint8_t> pre = part("LD X7\n", 0), changed = part("LD X6\n", 0);
+    EXPECT_EQ(comm.ProgramRunWrite(handle, 0, "MAIN", pre.data(), 0, 1, changed.data(), 1, 0, 0),
+              PLC_COMM_PROGRAM_MISMATCH);
+    EXPECT_EQ(stored(), sample);
+    // Blocks at step 0 placed at their sequence step plus offset: the LD T0 of OUT Y0 at step 10
+    // (LDI T1, OUT T0 K10, LD T0, OUT T1 K10 before it) becomes LD X5.
+    std::vector<std::uint8_t> blockPre = part("LD T0\n", 0), blockChanged = part("LD X5\n", 0);
+    PlcRunWriteBlock block{};
+    block.stepName.dwSequenceStepNumber = 9;
+    block.offsetStep = 1;
+    block.preCode = Ref(blockPre.data());
+    block.preLength = 1;
+    block.changedCode = Ref(blockChanged.data());
+    block.changedLength = 1;
+    ASSERT_EQ(comm.ProgramBlockRunWrite2(handle, 0, "MAIN", 1, &block, 1, 0, 0), 0);
+    EXPECT_EQ(plc->Requests(protocol::kRunWriteStatus), 1u);
+    const std::string after = stored();
+    EXPECT_EQ(after.substr(0, after.find("OUT Y0")), "LDI T1\nOUT T0 K10\nLD T0\nOUT T1 K10\nLD X5\n");
+    // The running program follows at once: Y0 follows X5, not the blinker.
+    for (std::uint16_t x : {1, 0, 1}) {
+        ASSERT_EQ(Write("X5", {x}), 0);
+        plc->StepClock(20);
+        EXPECT_EQ(Read("Y0", 1)[0] & 1, x);
+    }
+}
+
+// A power cycle keeps only the latch relays of the parameters' latch range.
+TEST_F(PlcCommTest, ThePowerCycleAppliesTheStoredLatchRange) {
+    SimulatedPlc* plc = simulator->Find("line1");
+    ASSERT_EQ(OpenTo(plc), 0);
+    std::vector<ParameterItem> items(1);
+    items[0].kind = kParamLatchRange;
+    items[0].data = {10, 0, 19, 0};  // L10 to L19
+    std::vector<std::uint8_t> block = EncodeParameters(0, items);
+    ASSERT_EQ(comm.ParameterWrite2(handle, 0, "PARAM", 0, static_cast<PLC_I>(block.size()), block.data()), 0);
+    plc->Set(DeviceCode::L, 5, 1);
+    plc->Set(DeviceCode::L, 15, 1);
+    EXPECT_EQ(simulator->Control("power line1"), "ok RUN");
+    EXPECT_EQ(plc->Get(DeviceCode::L, 5), 0);
+    EXPECT_EQ(plc->Get(DeviceCode::L, 15), 1);
+    PlcParameterInformationReply information{};
+    ASSERT_EQ(comm.ParameterInformationRead(handle, &information), 0);
+    EXPECT_EQ(information.header, 56u);
+    EXPECT_EQ(information.values[6], 2);  // ten relays kept: two bytes
 }
 
 // The simulator as a program, named by its window.

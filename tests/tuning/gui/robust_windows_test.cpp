@@ -22,7 +22,6 @@
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
 #include "app/startup.h"
-#include "layout_findings.h"
 #include "params/param_definition.h"
 #include "params/series_tables.h"
 #include "platform/com/oleauto.h"
@@ -31,6 +30,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/vbrt/vb_format.h"
+#include "project/file_dialogs.h"
 #include "project/project_state.h"
 #include "support/window_click.h"
 #include "support/window_fixture.h"
@@ -40,6 +40,9 @@
 #include "tuning/robust_compensation.h"
 #include "tuning/tuning_state.h"
 #include "tuning/wiring.h"
+
+// After the controls it measures.
+#include "layout_findings.h"
 
 namespace twr::tuning {
 namespace {
@@ -324,6 +327,182 @@ TEST_F(RobustWindowsTest, ModeZeroNeedsAFileAndTheAnalyzerWindowClosed) {
     Choose(*w->Option1[0]);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0335"});
     EXPECT_TRUE(w->Option1[2]->Value());
+}
+
+TEST_F(RobustWindowsTest, ReadShowsTheAmplifiersWordsAndVerifyComparesThemWithTheResult) {
+    robust_frm* w = OpenTuning();
+    ASSERT_NE(w, nullptr);
+    const std::pair<int, std::u16string> words[] = {{27, u"0100"}, {28, u"FFF0"}, {29, u"0200"}, {30, u"2D41"},
+                                                    {31, u"0CCD"}, {32, u"0028"}, {33, u"0320"}};
+    for (const auto& [number, value] : words) Poke(4, number, value);
+    Press(*w->Command3[4]);
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_EQ(w->Text1[1]->Text(), "2.5");
+    EXPECT_EQ(w->Text1[2]->Text(), "800");
+    EXPECT_EQ(w->Label4[1]->Caption(), "4495");  // 1798 x 2.5
+    EXPECT_DOUBLE_EQ(RobustResult.robust_H2, -16);
+    EXPECT_EQ(RobustResult.robust_para_H2, "FFF0");
+    Press(*w->Command3[1]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9728"});
+
+    // Words the compensation cannot run with are shown as the slowest setting, and then differ.
+    Poke(4, 32, u"0008");
+    Poke(4, 33, u"0000");
+    Answers();
+    Press(*w->Command3[4]);
+    EXPECT_EQ(w->Text1[1]->Text(), "1.0");
+    EXPECT_EQ(w->Text1[2]->Text(), "100");
+    Press(*w->Command3[1]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0010"});
+    EXPECT_EQ(Detail(0, "0010"), "PE32 PE33 ");
+}
+
+TEST_F(RobustWindowsTest, ACompensationAlreadyOnIsShownAndItsOnButtonOnlyPreparesTheAmplifier) {
+    Poke(4, 17, u"0010");
+    Poke(4, 32, u"0020");
+    robust_frm* w = OpenTuning();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(RobustResult.RobustStateOn);
+    EXPECT_EQ(w->Command2[1]->BackColor(), kRobustStateColor);
+    EXPECT_EQ(w->Command2[0]->BackColor(), kRobustOtherColor);
+    // VIC as the amplifier runs it without the compensation's multiplier: PB10 x PE32 / 16.
+    EXPECT_DOUBLE_EQ(RobustResult.robust_VIC_start, 17.8 * 2);
+    Log();
+    Press(*w->Command2[1]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9735"});  // the filter mode asked for
+    const std::string calls = Log();
+    EXPECT_NE(calls.find("Parameter_GetData2(1, 0, 19)"), std::string::npos);
+    EXPECT_NE(calls.find("Parameter_SetData2(0, 8, "), std::string::npos);
+    EXPECT_EQ(RobustResult.robust_flg, 0);
+    // Off asks the confirmation window for the switch.
+    Answers();
+    Press(*w->Command2[0]);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_EQ(RobustResult.robust_flg, 0);
+    EXPECT_EQ(Log().find("Parameter_SetData2(4, 17"), std::string::npos);
+}
+
+TEST_F(RobustWindowsTest, AFailedReadAtTheFirstActivationClosesTheWindowAndKeepsTheSavedState) {
+    RobustSavedState.KvgText = "4.0";
+    RobustSavedState.Vg2Caption = "1000";
+    ASSERT_EQ(control->SetDataResult(4, 32, static_cast<LONG>(0x80010014)), S_OK);
+    OpenTuning();
+    EXPECT_FALSE(Loaded("robust_frm"));
+    EXPECT_FALSE(Shown().empty());  // the result checker's report
+    EXPECT_EQ(RobustSavedState.KvgText, "4.0");
+    EXPECT_EQ(RobustSavedState.Vg2Caption, "1000");
+}
+
+TEST_F(RobustWindowsTest, ReopeningShowsTheLastFileModeInputsAndGains) {
+    robust_frm* w = OpenTuning();
+    ASSERT_NE(w, nullptr);
+    const std::string path = WriteMachineFile("machine.hgf");
+    Choose(*w->Option1[0]);
+    ui.Clear();
+    ui.PushPath(path);
+    for (int i = 0; i < 4; ++i) ui.PushButton(1);
+    Press(*w->Command1);
+    EXPECT_EQ(w->Label6->Caption(), path);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_GE(RobustResult.robust_kgv, 1);  // computed from the file
+    Choose(*w->Option1[2]);
+    Type(*w->Text1[1], "3");
+    Key(*w->Text1[1], Qt::Key_Return);
+    Type(*w->Text1[2], "700");
+    Key(*w->Text1[2], Qt::Key_Return);
+    EXPECT_EQ(w->Label4[1]->Caption(), "5394");
+    Press(*w->Command3[2]);
+    EXPECT_FALSE(Loaded("robust_frm"));
+    EXPECT_EQ(RobustSavedState.Mode, 2);
+
+    Answers();
+    w = OpenTuning();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_TRUE(w->Option1[2]->Value());
+    EXPECT_EQ(w->Label6->Caption(), path);
+    EXPECT_EQ(w->Text1[1]->Text(), "3.0");
+    EXPECT_EQ(w->Text1[2]->Text(), "700");
+    EXPECT_EQ(w->Label4[0]->Caption(), "1798");
+    EXPECT_EQ(w->Label4[1]->Caption(), "5394");
+    EXPECT_DOUBLE_EQ(RobustResult.robust_WL, 700);
+
+    // A WL refused at the moment the windows are all closed is not kept.
+    Type(*w->Text1[2], "20");
+    Key(*w->Text1[2], Qt::Key_Return);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9300"});
+    project::ClosingWindows = true;
+    EXPECT_TRUE(w->Unload());
+    project::ClosingWindows = false;
+    EXPECT_EQ(RobustSavedState.WlText, "700");
+}
+
+TEST_F(RobustWindowsTest, TheHiddenChordOpensTheBodeGraphOnlyFromAFile) {
+    forms::RegisterFormType("graphRobust_frm", [] { return std::make_unique<StandIn>("graphRobust_frm"); });
+    robust_frm* w = OpenTuning();
+    ASSERT_NE(w, nullptr);
+    Key(*w->Option1[1], Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_FALSE(Loaded("graphRobust_frm"));
+    w->Label6->SetCaption(WriteMachineFile("machine.hgf"));
+    Choose(*w->Option1[0]);
+    Key(*w->Option1[0], Qt::Key_K, Qt::ControlModifier);  // without the Win key: nothing
+    EXPECT_FALSE(Loaded("graphRobust_frm"));
+    Key(*w->Option1[0], Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_TRUE(Loaded("graphRobust_frm"));
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_EQ(AnalyzerPointCount, 500);  // the file was read for the graph
+    EXPECT_GT(AnalyzerFreq[1], 0);
+    // Closing the tuning window closes its graph.
+    Press(*w->Command3[2]);
+    EXPECT_FALSE(Loaded("graphRobust_frm"));
+}
+
+TEST_F(RobustWindowsTest, TheStartPageStopsWhereTheAmplifierOrTheAnalyzerRefuses) {
+    auto next = [this] {
+        if (forms::Form* page = forms::ShowForm("robustwiz_frm")) page->Activate();
+        QApplication::processEvents();
+        auto* page = dynamic_cast<robustwiz_frm*>(forms::FindLoadedForm("robustwiz_frm"));
+        if (page != nullptr) Press(*page->Command1);
+    };
+    // The analyzer window is open and the last opening was from a file.
+    forms::RegisterFormType("macana_frm", [] { return std::make_unique<StandIn>("macana_frm"); });
+    forms::ShowForm("macana_frm");
+    RobustSavedState.Mode = 0;
+    next();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0335"});
+    EXPECT_TRUE(Loaded("robustwiz_frm"));
+    EXPECT_FALSE(Loaded("robust_frm"));
+    forms::FindLoadedForm("robustwiz_frm")->Unload();
+    forms::FindLoadedForm("macana_frm")->Unload();
+
+    // The parameter block refuses the tool.
+    RobustSavedState.Mode = 1;
+    Poke(0, 19, u"0000");
+    Answers();
+    next();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0171"});
+    EXPECT_FALSE(Loaded("robustwiz_frm"));
+    EXPECT_FALSE(Loaded("robust_frm"));
+
+    // A block read that fails was reported; the tuning window opens all the same.
+    ASSERT_EQ(control->SetDataResult(0, 19, static_cast<LONG>(0x80010014)), S_OK);
+    Answers();
+    next();
+    EXPECT_FALSE(Shown().empty());
+    EXPECT_FALSE(Loaded("robustwiz_frm"));
+    EXPECT_TRUE(Loaded("robust_frm"));
+}
+
+TEST_F(RobustWindowsTest, WithoutItsPictureTheStartPageReportsAndCloses) {
+    const auto folder = tempDir / "no picture";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"dispchr.dat", "dispchr.idx", "message.dat", "message.idx"})
+        std::filesystem::copy_file(dataDir / name, folder / name);
+    app::DataFolder = folder.string() + "/";
+    if (forms::Form* page = forms::ShowForm("robustwiz_frm")) page->Activate();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_FALSE(Loaded("robustwiz_frm"));
 }
 
 }  // namespace

@@ -383,6 +383,8 @@ void mdimain_frm::MDIForm_Load() {
     try {
         app::ApplyFormLook(*this, -1);
         if (!app::ReloadMainWindow && !Visible()) Move(0, 0, 1024 * 15, 768 * 15);
+        // The robust compensation window opens with its start values again.
+        tuning::ResetRobustSavedState();
         if (app::LanguageCode != "JP") {
             QFont font = tv_->font();
             font.setPointSizeF(8);

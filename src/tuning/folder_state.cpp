@@ -4,6 +4,7 @@
 #include "tuning/analyzer_result.h"
 #include "tuning/gain_evaluation.h"
 #include "tuning/notch_tables.h"
+#include "tuning/robust_compensation.h"
 #include "tuning/tuning_state.h"
 #include "tuning/tuning_writer.h"
 #include "tuning/window_host.h"
@@ -15,6 +16,7 @@ void ResetFolderState() {
     ResetAnalyzerResult();
     ResetGainEvaluation();
     ResetNotchTables();
+    ResetRobustResult();
     ResetTuningWriter();
     SetTuningHost(nullptr);
     Hooks() = {};

@@ -22,6 +22,10 @@ bool FilterTuningRunning = false;
 bool AnalyzerActive = false;
 float InertiaReadInterval = 1.0F;
 RobustSavedStateRecord RobustSavedState;
+bool RobustParamWindowOpen = false;
+bool RobustParamRefresh = false;
+
+void ResetRobustSavedState() { RobustSavedState = {}; }
 
 void ResetTuningState() {
     TuningModeCodes = {};
@@ -39,7 +43,9 @@ void ResetTuningState() {
     MismatchList = {};
     VibrationTuningRunning = false;
     FilterTuningRunning = false;
-    RobustSavedState = {};
+    ResetRobustSavedState();
+    RobustParamWindowOpen = false;
+    RobustParamRefresh = false;
     AnalyzerActive = false;
     InertiaReadInterval = 1.0F;
 }

@@ -59,12 +59,28 @@ extern bool AnalyzerActive;
 // Seconds between two reads of the load inertia ratio in the auto tuning window (single precision).
 extern float InertiaReadInterval;
 
-// What the robust-compensation window keeps between its openings: Mode is which of
-// its three mode options (0, 1, 2) was chosen when it closed last (1 at program start).
+// What the robust-compensation window keeps between its openings (written when it closes,
+// shown when it opens again): Mode is which of its three mode options (0, 1, 2) was chosen when it
+// closed last (1 at program start); the texts and captions of its inputs and gain labels; the
+// result values it restores at its first activation.
 struct RobustSavedStateRecord {
+    std::string RdKrCaption = "1";
+    std::string KvgText = "1";
+    std::string WlText = "100";
+    std::string FilePath;
     std::int16_t Mode = 1;
+    std::string Vg2Caption;
+    std::string CompensatedVg2Caption;
+    double H1 = 0, H2 = 0, F1 = 0, F2 = 0, Kgv = 0, Wlpf = 0;
 };
 extern RobustSavedStateRecord RobustSavedState;
+// The start values (the main window's load and the folder's reset).
+void ResetRobustSavedState();
+// While the robust compensation's parameter window is loaded.
+extern bool RobustParamWindowOpen;
+// Set when the tuning window opens the parameter window; the parameter window clears it once it
+// has filled its cells.
+extern bool RobustParamRefresh;
 
 void ResetTuningState();
 

@@ -11,6 +11,7 @@
 #include "tuning/gui/gain_search_pages.h"
 #include "tuning/gui/gainsearch_frm.h"
 #include "tuning/gui/graph2tune_frm.h"
+#include "tuning/gui/robust_frm.h"
 #include "tuning/gui/sim_level_picture.h"
 #include "tuning/gui/tuncmperr_frm.h"
 #include "tuning/gui/tuncomflt_frm.h"
@@ -51,6 +52,8 @@ void Wire() {
     forms::RegisterFormType("bfgainserch_frm", [] { return std::make_unique<bfgainserch_frm>(); });
     forms::RegisterFormType("gainplot_frm", [] { return std::make_unique<gainplot_frm>(); });
     forms::RegisterFormType("inpset_frm", [] { return std::make_unique<inpset_frm>(); });
+    forms::RegisterFormType("robustwiz_frm", [] { return std::make_unique<robustwiz_frm>(); });
+    forms::RegisterFormType("robust_frm", [] { return std::make_unique<robust_frm>(); });
     app::WindowFileOperations gainFiles;
     // File > Open, Save and Save as JPEG of the gain search result.
     gainFiles.open = []() -> std::int16_t {

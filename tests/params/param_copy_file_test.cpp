@@ -239,11 +239,11 @@ TEST_F(ParamCopyTest, ReadSaveChangeLoadWriteAndReadAgainGivesTheFirstSet) {
     EXPECT_EQ(text::Trim(CopyParamTable[1][5].Value), "0000");  // PB05 is reserved
     EXPECT_FALSE(AreaOpen());
     const std::string readLog = Log();
-    EXPECT_EQ(Count(readLog, "Generic_CommandData(\"05\""), 140u);
-    EXPECT_EQ(Count(readLog, "Generic_CommandData(\"85\", \"01\""), 140u);
+    EXPECT_EQ(Count(readLog, "Generic_CommandData(\"05\""), 156u);
+    EXPECT_EQ(Count(readLog, "Generic_CommandData(\"85\", \"01\""), 156u);
     EXPECT_EQ(Count(readLog, "Generic_CommandData(\"85\", \"02\""), 1u);
     EXPECT_EQ(readLog.find("5A3C"), std::string::npos);
-    EXPECT_EQ(eventRuns, 140);
+    EXPECT_EQ(eventRuns, 156);
     const ParamCopyValues first = Values();
 
     SavePath = (tempDir / "set.prc").string();
@@ -278,7 +278,7 @@ TEST_F(ParamCopyTest, ReadSaveChangeLoadWriteAndReadAgainGivesTheFirstSet) {
     EXPECT_FALSE(BusyCursor);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"busy", "controls off", "normal", "controls on"}));
     const std::string writeLog = Log();
-    EXPECT_EQ(Count(writeLog, "Generic_CommandData(\"84\""), 140u);
+    EXPECT_EQ(Count(writeLog, "Generic_CommandData(\"84\""), 156u);
     EXPECT_EQ(Count(writeLog, "Generic_CommandData(\"85\", \"02\""), 1u);
     EXPECT_NE(writeLog.find("Generic_CommandData(\"84\", \"6\", 8, \"D0011170\", 0)"), std::string::npos);
     EXPECT_NE(writeLog.find("Generic_CommandData(\"84\", \"7\", 8, \"D307A120\", 0)"), std::string::npos);

@@ -229,6 +229,10 @@ struct ISvSimControl : IUnknown {
     // The amplifier time (ms) the adaptive filter tuning watches the machine before it ends; 0 or
     // less: the standard 3000 ms. ResetAmplifier goes back to the standard.
     virtual HRESULT SetFilterTuningTime(double ms) = 0;
+    // The load-side encoder of the fully closed loop (a description's "fullyClosed"): its cable
+    // unplugged (0) or plugged (1) at every station, as the watched value "LoadEncoder"
+    // ("removed" / "attached") does; ResetAmplifier plugs it.
+    virtual HRESULT SetLoadEncoderConnected(LONG connected) = 0;
 
 protected:
     ~ISvSimControl() = default;

@@ -5,6 +5,8 @@
 // trigger line, the others follow it). Reported as amplifier time over wall time; the reference
 // is the bare discretised state update of the plant for the same control periods, in the same run.
 // The eight-station goal is a ratio to the one-station figure of the same run: at least a ninth.
+// The fully closed case records the same with the position loop closed on the load-side encoder
+// through the dual-feedback filter (DUF 10 rad/s); its goal: at least 0.8 of the plain recording.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,8 +23,18 @@ namespace {
 
 constexpr int kSamples = 51200;
 
-double RecordOnce(int stations) {
+double RecordOnce(int stations, bool fullyClosed = false) {
     SimulatedAmplifier amp(LoadModelFolder(TWR_BENCH_MODELS_DIR), 21);
+    if (fullyClosed) {
+        // FCT1 fully closed, FBN / FBD the gear between the two encoders, DUF on; in effect from
+        // the power cycle on.
+        amp.PokeValue(4, 1, "0001");
+        amp.PokeValue(4, 4, "4");
+        amp.PokeValue(4, 8, "10");
+        amp.Motion().SetClock(true, 0.0);
+        amp.PowerCycle(0);
+        amp.Motion().AdvanceClock(kPowerCycleMs + 100);
+    }
     for (LONG s = 1; s < stations; ++s) amp.AddStation(s);
     for (LONG s = 0; s < stations; ++s) amp.SetStationServoOn(s, true);
     MotionSim& motion = amp.Motion();
@@ -52,6 +64,7 @@ double RecordOnce(int stations) {
             motion.WithMonitor(s, amp.Model(), [](SamplingMonitor& m, std::int64_t) { return m.CurrentState(); });
         if (state != 0) throw std::runtime_error("a recording did not complete");
     }
+    if (fullyClosed && !motion.State(0).fullyClosedControl) throw std::runtime_error("not in fully closed control");
     return amplifierMs / 1000.0 / wall;
 }
 
@@ -68,6 +81,13 @@ void BM_Recording51200EightStations(benchmark::State& state) {
     state.counters["amplifier_time_over_wall_time"] = ratio;
 }
 BENCHMARK(BM_Recording51200EightStations)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Recording51200FullyClosed(benchmark::State& state) {
+    double ratio = 0;
+    for (auto _ : state) ratio = RecordOnce(1, true);
+    state.counters["amplifier_time_over_wall_time"] = ratio;
+}
+BENCHMARK(BM_Recording51200FullyClosed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Reference: the plant's state update alone for the same control periods.
 void BM_PlantReference(benchmark::State& state) {
@@ -96,10 +116,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The best of three of each, alternating, so that both see the same machine load.
-    double recording = 0, eight = 0;
+    double recording = 0, eight = 0, closed = 0;
     for (int i = 0; i < 3; ++i) {
         recording = std::max(recording, RecordOnce(1));
         eight = std::max(eight, RecordOnce(8));
+        closed = std::max(closed, RecordOnce(1, true));
     }
     const auto models = LoadModelFolder(TWR_BENCH_MODELS_DIR);
     ServoMachine machine;
@@ -113,7 +134,8 @@ int main(int argc, char** argv) {
     std::printf(
         "recording: amplifier time / wall time = %.0f (goal at least 100); "
         "bare plant update = %.0f; recording / plant = %.3f\n"
-        "eight stations: amplifier time / wall time = %.1f; eight / one station = %.3f (goal at least %.3f)\n",
-        recording, plant, recording / plant, eight, eight / recording, 1.0 / 9.0);
+        "eight stations: amplifier time / wall time = %.1f; eight / one station = %.3f (goal at least %.3f)\n"
+        "fully closed: amplifier time / wall time = %.0f; fully closed / plain = %.3f (goal at least 0.800)\n",
+        recording, plant, recording / plant, eight, eight / recording, 1.0 / 9.0, closed, closed / recording);
     return 0;
 }

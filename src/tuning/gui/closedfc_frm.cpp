@@ -321,20 +321,20 @@ void closedfc_frm::Form_Activate() {
                 return;
             }
             MonitorSize = size;
+            // A Close pressed while a step lets events run ends the activation after that step.
+            auto closedMeanwhile = [this] {
+                if (!Closing && IsLoaded()) return false;
+                inStep_ = false;
+                forms::SetMousePointer(forms::vbDefault);
+                if (IsLoaded() && !IsUnloading()) Unload();
+                return true;
+            };
             MoniRead();
             forms::DoEvents();
-            if (Closing || !IsLoaded()) {
-                inStep_ = false;
-                forms::SetMousePointer(forms::vbDefault);
-                return;
-            }
+            if (closedMeanwhile()) return;
             Allpararead();
             forms::DoEvents();
-            if (Closing || !IsLoaded()) {
-                inStep_ = false;
-                forms::SetMousePointer(forms::vbDefault);
-                return;
-            }
+            if (closedMeanwhile()) return;
             StartPolling();
             if (app::HostStartMode == 1 && !counted_) {
                 ++app::HostEditWindowCount;

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +167,14 @@ TEST_F(ClosedFcWindowTest, OpensWithTheParametersAndPollsTheMachine) {
     EXPECT_FALSE(Red(*w.Label8[4]));
     EXPECT_TRUE(w.Line25->Widget()->isVisibleTo(w.Window()));
     EXPECT_FALSE(w.Line26->Widget()->isVisibleTo(w.Window()));
+    // What the lamps draw: red on, white off.
+    auto centre = [](const forms::Control& c) {
+        const QImage picture = c.Widget()->grab().toImage();
+        return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    };
+    EXPECT_EQ(centre(*w.Label8[3]), QColor(255, 0, 0));
+    EXPECT_EQ(centre(*w.Label8[4]), QColor(255, 255, 255));
+    EXPECT_EQ(centre(*w.Label8[0]), QColor(255, 0, 0));
     EXPECT_EQ(w.Label3[5]->Caption(), "65536");
     // The values follow the moving machine from tick to tick.
     const std::string before = w.Label3[3]->Caption();
@@ -367,6 +378,21 @@ TEST_F(ClosedFcWindowTest, AFailedPollClosesTheWindowAndLosesTheLink) {
     EXPECT_TRUE(app::CommLost);
 }
 
+TEST_F(ClosedFcWindowTest, CloseDuringTheFirstActivationStopsItAfterTheStepInProgress) {
+    auto* w = dynamic_cast<closedfc_frm*>(forms::FormInstance("closedfc_frm"));
+    ASSERT_NE(w, nullptr);
+    // The click arrives while the first polling step lets events run.
+    QTimer::singleShot(0, [w] { test::ClickInWindow(w->Command4->Widget()); });
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    w->Show();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->IsLoaded());
+    const std::string log = CallLog();
+    EXPECT_NE(log.find("Diagnosis_GetFullClosedData"), std::string::npos);  // the step ended
+    EXPECT_EQ(log.find("Parameter_"), std::string::npos);                   // no reading followed
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+}
+
 TEST_F(ClosedFcWindowTest, TheGraphWindowLeavesAStoppedPollingAlone) {
     closedfc_frm& w = Open();
     graph::graph2_frm graph;
@@ -409,6 +435,11 @@ TEST_F(ClosedFcWindowTest, HostStartModeLocksTheMenusAndCountsTheWindowOnce) {
     EXPECT_EQ(app::HostEditWindowCount, 2);
     EXPECT_EQ(shell.menus.size(), 6u);
     EXPECT_EQ(shell.menus.back(), (std::pair<int, int>{10, -1}));
+    // Closed before its first activation: it never counted itself, and takes nothing off.
+    auto* again = dynamic_cast<closedfc_frm*>(forms::FormInstance("closedfc_frm"));
+    again->Load();
+    again->Unload();
+    EXPECT_EQ(app::HostEditWindowCount, 2);
 }
 
 }  // namespace

@@ -26,10 +26,9 @@ constexpr int kSamples = 51200;
 double RecordOnce(int stations, bool fullyClosed = false) {
     SimulatedAmplifier amp(LoadModelFolder(TWR_BENCH_MODELS_DIR), 21);
     if (fullyClosed) {
-        // FCT1 fully closed, FBN / FBD the gear between the two encoders, DUF on; in effect from
-        // the power cycle on.
+        // FCT1 fully closed (the gear FBN / FBD 1 / 1 between the two encoders of the
+        // description), DUF on; in effect from the power cycle on.
         amp.PokeValue(4, 1, "0001");
-        amp.PokeValue(4, 4, "4");
         amp.PokeValue(4, 8, "10");
         amp.Motion().SetClock(true, 0.0);
         amp.PowerCycle(0);

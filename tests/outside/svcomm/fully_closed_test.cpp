@@ -16,8 +16,8 @@ using namespace twr::svcomm;
 
 namespace {
 
-constexpr int kPE = 4;                                     // the group of the fully closed loop's parameters
-constexpr double kMotorPerLoadCount = 262144.0 / 65536.0;  // the description's resolutions
+constexpr int kPE = 4;                      // the group of the fully closed loop's parameters
+constexpr double kMotorPerLoadCount = 1.0;  // the description's encoders: 262144 pulses a turn each
 
 class FullyClosedTest : public twr::test::TwrFixture {
 protected:
@@ -43,7 +43,7 @@ protected:
     void Set(int number, const std::string& text) { ASSERT_EQ(amp->PokeValue(kPE, number, text), SV_OK) << number; }
     // The fully closed loop selected with the gear that matches the two encoders, after the
     // power cycle that makes it take effect.
-    void SelectFullyClosed(const std::string& fbn = "4", const std::string& polarity = "0000") {
+    void SelectFullyClosed(const std::string& fbn = "1", const std::string& polarity = "0000") {
         Set(1, "0001");  // FCT1: fully closed, encoder kind 0
         Set(4, fbn);     // FBN / FBD
         Set(5, "1");
@@ -63,7 +63,6 @@ TEST_F(FullyClosedTest, TheSelectionShowsAtOnceAndTakesEffectAtThePowerCycle) {
     EXPECT_FALSE(Flag(2));
     EXPECT_TRUE(Flag(3));  // the encoder fitted is of the kind FCT1 digit 2 names (0)
     Set(1, "0001");
-    Set(4, "4");
     Pass(20);
     EXPECT_TRUE(Flag(1));
     EXPECT_FALSE(Flag(2));
@@ -121,7 +120,7 @@ TEST_F(FullyClosedTest, AWrongPolarityOrGearIsCaughtByTheDetection) {
     };
     // Detection mode 1 checks the speed deviation (BC1 400 r/min), 2 the position deviation
     // (BC2 100 kpulse).
-    for (const Case c : {Case{"polarity reversed", "4", "0001", "0001"}, Case{"gear 1/1", "1", "0000", "0002"}}) {
+    for (const Case c : {Case{"polarity reversed", "1", "0001", "0001"}, Case{"gear 2/1", "2", "0000", "0002"}}) {
         SCOPED_TRACE(c.what);
         amp->Reset();
         amp->Motion().SetClock(true, 0);
@@ -186,12 +185,12 @@ TEST_F(FullyClosedTest, TheLoadSideValuesFollowTheLoadAndTheCountClears) {
     EXPECT_GT(count, 1000);
     std::string item;
     ASSERT_EQ(link->GetDiagnosisData(25, item), SV_OK);
-    EXPECT_EQ(item, "65536");
+    EXPECT_EQ(item, "262144");
     ASSERT_EQ(link->GetDiagnosisData(26, item), SV_OK);
     const double inTurn = std::atof(item.c_str());
     ASSERT_EQ(link->GetDiagnosisData(27, item), SV_OK);
     const double turns = std::atof(item.c_str());
-    EXPECT_NEAR(turns * 65536 + inTurn, State().loadSideFeedback, 1);
+    EXPECT_NEAR(turns * 262144 + inTurn, State().loadSideFeedback, 1);
     ASSERT_EQ(link->ClearStatusData(19), SV_OK);
     amp->Motion().StartMove(false);
     EXPECT_NEAR(status(19), 0, 1);

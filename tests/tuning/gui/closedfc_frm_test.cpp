@@ -175,7 +175,7 @@ TEST_F(ClosedFcWindowTest, OpensWithTheParametersAndPollsTheMachine) {
     EXPECT_EQ(centre(*w.Label8[3]), QColor(255, 0, 0));
     EXPECT_EQ(centre(*w.Label8[4]), QColor(255, 255, 255));
     EXPECT_EQ(centre(*w.Label8[0]), QColor(255, 0, 0));
-    EXPECT_EQ(w.Label3[5]->Caption(), "65536");
+    EXPECT_EQ(w.Label3[5]->Caption(), "262144");
     // The values follow the moving machine from tick to tick.
     const std::string before = w.Label3[3]->Caption();
     const std::string loadBefore = w.Label3[6]->Caption();
@@ -280,7 +280,7 @@ TEST_F(ClosedFcWindowTest, TypedValuesAreCheckedOnEnterAndWhenTheFocusLeaves) {
 TEST_F(ClosedFcWindowTest, WriteAllWritesWithReadBackAndTheSelectionTakesEffectAtThePowerCycle) {
     ASSERT_EQ(control->SetServoOn(1), S_OK);
     closedfc_frm& w = Open();
-    Type(w, 3, "4");     // FBN: the gear between the two encoders
+    Type(w, 5, "20");    // DUF
     Type(w, 7, "0001");  // fully closed
     Click(*w.Command3[1]);
     ASSERT_EQ(control->ClearCallLog(), S_OK);
@@ -289,7 +289,7 @@ TEST_F(ClosedFcWindowTest, WriteAllWritesWithReadBackAndTheSelectionTakesEffectA
     Answer(1);  // 0021
     Click(*w.Command6[1]);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"9301", "0199", "0021"}));
-    EXPECT_EQ(Amplifier("4", "4"), "4");
+    EXPECT_EQ(Amplifier("4", "8"), "20");
     EXPECT_EQ(Amplifier("4", "1"), "0001");
     EXPECT_FALSE(w.Timer1->Enabled());  // the polling is not restarted
     // Three groups in the list's order: PA (boxes 0, 1), PB, PE, PB, PE: five writes.

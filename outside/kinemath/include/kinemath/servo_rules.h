@@ -405,12 +405,20 @@ struct DualFeedback {
             lagged = loadSide - motorSide;
             return loadSide;
         }
-        // The exact first-order lag of the difference over one period.
-        const double a = 1.0 - std::exp(-duf * period);
-        lagged += (loadSide - motorSide - lagged) * a;
+        // The exact first-order lag of the difference over one period (its factor kept while
+        // DUF and the period stay).
+        if (duf != duf_ || period != period_) {
+            duf_ = duf;
+            period_ = period;
+            a_ = 1.0 - std::exp(-duf * period);
+        }
+        lagged += (loadSide - motorSide - lagged) * a_;
         return motorSide + lagged;
     }
     void Reset(double difference = 0) { lagged = difference; }
+
+private:
+    double duf_ = 0, period_ = 0, a_ = 0;
 };
 
 // The fully closed loop's error detection (FCT2 digit 4): 1 the speed deviation between the

@@ -8,6 +8,8 @@
 // The same one-station recording with the robust compensation on (kvg 4, WL 2263 rad/s: its
 // filter on the speed controller's torque every control period); its goal is a ratio to the plain
 // recording of the same run: at least 0.8.
+// The fully closed case records the same with the position loop closed on the load-side encoder
+// through the dual-feedback filter (DUF 10 rad/s); its goal: at least 0.8 of the plain recording.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,9 +62,20 @@ void SwitchCompensationOn(SimulatedAmplifier& amp) {
     Poke(amp, "ROB", "0010");
 }
 
-double RecordOnce(int stations, bool compensated = false) {
+enum class Variant { Plain, Compensated, FullyClosed };
+
+double RecordOnce(int stations, Variant variant = Variant::Plain) {
     SimulatedAmplifier amp(LoadModelFolder(TWR_BENCH_MODELS_DIR), 21);
-    if (compensated) SwitchCompensationOn(amp);
+    if (variant == Variant::Compensated) SwitchCompensationOn(amp);
+    if (variant == Variant::FullyClosed) {
+        // FCT1 fully closed (the gear FBN / FBD 1 / 1 between the two encoders of the
+        // description), DUF on; in effect from the power cycle on.
+        amp.PokeValue(4, 1, "0001");
+        amp.PokeValue(4, 8, "10");
+        amp.Motion().SetClock(true, 0.0);
+        amp.PowerCycle(0);
+        amp.Motion().AdvanceClock(kPowerCycleMs + 100);
+    }
     for (LONG s = 1; s < stations; ++s) amp.AddStation(s);
     for (LONG s = 0; s < stations; ++s) amp.SetStationServoOn(s, true);
     MotionSim& motion = amp.Motion();
@@ -92,6 +105,7 @@ double RecordOnce(int stations, bool compensated = false) {
             motion.WithMonitor(s, amp.Model(), [](SamplingMonitor& m, std::int64_t) { return m.CurrentState(); });
         if (state != 0) throw std::runtime_error("a recording did not complete");
     }
+    if (fullyClosed && !motion.State(0).fullyClosedControl) throw std::runtime_error("not in fully closed control");
     return amplifierMs / 1000.0 / wall;
 }
 
@@ -111,10 +125,17 @@ BENCHMARK(BM_Recording51200EightStations)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_Recording51200Compensated(benchmark::State& state) {
     double ratio = 0;
-    for (auto _ : state) ratio = RecordOnce(1, true);
+    for (auto _ : state) ratio = RecordOnce(1, Variant::Compensated);
     state.counters["amplifier_time_over_wall_time"] = ratio;
 }
 BENCHMARK(BM_Recording51200Compensated)->Unit(benchmark::kMillisecond)->Iterations(kRepeats);
+
+void BM_Recording51200FullyClosed(benchmark::State& state) {
+    double ratio = 0;
+    for (auto _ : state) ratio = RecordOnce(1, Variant::FullyClosed);
+    state.counters["amplifier_time_over_wall_time"] = ratio;
+}
+BENCHMARK(BM_Recording51200FullyClosed)->Unit(benchmark::kMillisecond)->Iterations(kRepeats);
 
 // Reference: the plant's state update alone for the same control periods.
 void BM_PlantReference(benchmark::State& state) {
@@ -144,11 +165,12 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     // The best of three of each (one in the smoke run), alternating, so that all see the same machine
     // load.
-    double recording = 0, eight = 0, compensated = 0;
+    double recording = 0, eight = 0, compensated = 0, closed = 0;
     for (int i = 0; i < kRepeats; ++i) {
         recording = std::max(recording, RecordOnce(1));
         eight = std::max(eight, RecordOnce(8));
-        compensated = std::max(compensated, RecordOnce(1, true));
+        compensated = std::max(compensated, RecordOnce(1, Variant::Compensated));
+        closed = std::max(closed, RecordOnce(1, Variant::FullyClosed));
     }
     const auto models = LoadModelFolder(TWR_BENCH_MODELS_DIR);
     ServoMachine machine;
@@ -163,7 +185,9 @@ int main(int argc, char** argv) {
         "recording: amplifier time / wall time = %.0f (goal at least 100); "
         "bare plant update = %.0f; recording / plant = %.3f\n"
         "eight stations: amplifier time / wall time = %.1f; eight / one station = %.3f (goal at least %.3f)\n"
-        "compensated: amplifier time / wall time = %.0f; compensated / plain = %.3f (goal at least 0.8)\n",
-        recording, plant, recording / plant, eight, eight / recording, 1.0 / 9.0, compensated, compensated / recording);
+        "compensated: amplifier time / wall time = %.0f; compensated / plain = %.3f (goal at least 0.8)\n"
+        "fully closed: amplifier time / wall time = %.0f; fully closed / plain = %.3f (goal at least 0.800)\n",
+        recording, plant, recording / plant, eight, eight / recording, 1.0 / 9.0, compensated, compensated / recording,
+        closed, closed / recording);
     return 0;
 }

@@ -157,7 +157,7 @@ bool SimulatedAmplifier::DeviceWatchRunning() const {
 
 void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
     std::optional<std::string> last, lastAlarm, lastLink, lastPower, lastServoOn, lastDiagnosis, lastInput,
-        lastResonance, lastLoadTorque;
+        lastResonance, lastLoadTorque, lastLoadEncoder;
     for (;;) {
         // The text of a watched value when it changed since the last read.
         auto changed = [](const char* value, std::optional<std::string>& seen) -> std::optional<std::string> {
@@ -184,6 +184,9 @@ void SimulatedAmplifier::WatchDevice(std::chrono::milliseconds interval) {
         if (auto text = changed(kInputWatchValue, lastInput)) ApplyInputText(*text);
         if (auto text = changed(kResonanceWatchValue, lastResonance)) ApplyResonanceText(*text);
         if (auto text = changed(kLoadTorqueWatchValue, lastLoadTorque)) ApplyLoadTorqueText(*text);
+        if (auto text = changed(kLoadEncoderWatchValue, lastLoadEncoder)) {
+            if (*text == "attached" || *text == "removed") Motion().SetLoadEncoderConnected(-1, *text == "attached");
+        }
         std::unique_lock lock(watchMutex_);
         if (watchWake_.wait_for(lock, interval, [this] { return watchStop_; })) return;
     }
@@ -412,6 +415,22 @@ std::optional<std::int64_t> SimulatedAmplifier::ValueInEffect(LONG station, int 
     const auto& stores = Has(*p, "restart") ? powerOn_ : stores_;
     const auto s = stores.find(station);
     if (s == stores.end()) return p->initial;
+    const auto t = s->second.find(type);
+    if (t == s->second.end()) return p->initial;
+    const auto gi = t->second.find(group);
+    if (gi == t->second.end()) return p->initial;
+    const auto v = gi->second.find(number);
+    return v != gi->second.end() ? v->second : p->initial;
+}
+
+std::optional<std::int64_t> SimulatedAmplifier::ValueWritten(LONG station, int type, int group, int number) const {
+    std::lock_guard lock(mutex_);
+    const ModelDescription* m = FindModel(type);
+    const GroupDef* g = m ? m->FindGroup(group) : nullptr;
+    const ParameterDef* p = g ? g->Find(number) : nullptr;
+    if (!p) return std::nullopt;
+    const auto s = stores_.find(station);
+    if (s == stores_.end()) return p->initial;
     const auto t = s->second.find(type);
     if (t == s->second.end()) return p->initial;
     const auto gi = t->second.find(group);

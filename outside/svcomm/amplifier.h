@@ -345,6 +345,8 @@ public:
     // at power-on ("restart") keeps the value it had at the last power-on until the station is
     // switched off and on again; any other is the value in the store.
     std::optional<std::int64_t> ValueInEffect(LONG station, int type, int group, int number) const;
+    // The value as last written (in the store), whether or not it has taken effect yet.
+    std::optional<std::int64_t> ValueWritten(LONG station, int type, int group, int number) const;
     // Switches a station off and on again (-1: every station the device answers): the values of
     // the parameters that take effect at power-on are taken, every alarm of the station is
     // cleared (also one a reset cannot clear), the machine starts again at rest and the links to
@@ -801,6 +803,7 @@ inline constexpr const char* kResonanceWatchValue = "Resonance";
 inline constexpr const char* kDiagnosisWatchValue = "Diagnosis";
 inline constexpr const char* kInputWatchValue = "Input";
 inline constexpr const char* kLoadTorqueWatchValue = "LoadTorque";
+inline constexpr const char* kLoadEncoderWatchValue = "LoadEncoder";
 
 // One server instance's view of the link.
 // An amplifier name the amplifier keeps: four characters of "0"-"9", "A"-"F", "a"-"f", "-" and
@@ -936,6 +939,11 @@ public:
     LONG ClearAlarm();
     LONG ClearHistory();
     LONG GetDiagnosisData(LONG index, std::string& text) const;
+    // The fully closed loop's diagnosis flags (1 true, 0 false): 1 the loop is selected in the
+    // selection word as written, 2 the position loop is closed on the load side now, 3 the
+    // load-side encoder is plugged and of the kind the amplifier expects. SV_BAD_ARGUMENT for
+    // another index; SV_NOT_SUPPORTED on a model without a load-side encoder.
+    LONG GetFullClosedData(LONG index, LONG& flag) const;
     // The reasons why the motor does not turn (diagnosis_items.cpp): the size takes a snapshot of
     // the description's reasons whose condition holds now, in the list's order; a reason reads
     // the snapshot (SV_BAD_ARGUMENT outside it). An offline link's snapshot is a fresh

@@ -31,6 +31,9 @@ constexpr DiagnosisItemDef kItems[] = {
     {22, "amplifier software version", DiagnosisSource::Description},
     {23, "present position in command pulses through the electronic gear, signed", DiagnosisSource::PresentCommand},
     {24, "home position in command pulses through the electronic gear, signed", DiagnosisSource::HomeCommand},
+    {25, "load-side encoder: pulses per load revolution, decimal", DiagnosisSource::LoadEncoderResolution},
+    {26, "load-side encoder: position within one load revolution, pulses", DiagnosisSource::LoadEncoderInTurn},
+    {27, "load-side encoder: multi-revolution counter, signed", DiagnosisSource::LoadEncoderTurns},
 };
 
 }  // namespace
@@ -83,6 +86,24 @@ LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
         return SV_OK;
     }
     if (offline || item->source == S::NotBuilt) return SV_DIAG_NO_ITEM;
+    if (item->source == S::LoadEncoderResolution || item->source == S::LoadEncoderInTurn ||
+        item->source == S::LoadEncoderTurns) {
+        if (!model.loadEncoder.present) return SV_DIAG_NO_ITEM;
+        const MotionSim::LoadEncoderView e = amp_.Motion().LoadEncoder(Station());
+        if (!e.connected) {
+            text.clear();
+            return SV_LOAD_ENCODER_UNPLUGGED;
+        }
+        const int perTurn = static_cast<int>(model.loadEncoder.pulsesPerRev);
+        const auto count = static_cast<std::int64_t>(e.count);
+        if (item->source == S::LoadEncoderResolution)
+            text = std::to_string(perTurn);
+        else if (item->source == S::LoadEncoderInTurn)
+            text = std::to_string(EncoderInTurn(count, perTurn));
+        else
+            text = std::to_string(EncoderTurns(count, perTurn));
+        return SV_OK;
+    }
     auto inTurn = [&](std::int64_t p) { return EncoderInTurn(p, model.motor.pulsesPerRev); };
     auto turns = [&](std::int64_t p) { return EncoderTurns(p, model.motor.pulsesPerRev); };
     // Command pulses through the electronic gear: encoder pulses x CDV / CMX.
@@ -120,6 +141,32 @@ LONG LinkSession::GetDiagnosisData(LONG index, std::string& text) const {
     default: break;
     }
     return SV_DIAG_NO_ITEM;
+}
+
+LONG LinkSession::GetFullClosedData(LONG index, LONG& flag) const {
+    if (LONG r = Ready(); r < 0) return r;
+    const ModelDescription& model = Model();
+    if (!model.loadEncoder.present) return SV_NOT_SUPPORTED;
+    if (index < 1 || index > 3) return SV_BAD_ARGUMENT;
+    bool on = false;
+    if (ConnectTypeOpen() != CONNECT_OFFLINE) {
+        if (index == 1) {
+            // The selection word as written: the loop is selected before it takes effect.
+            for (const GroupDef& g : model.groups)
+                for (const ParameterDef& p : g.parameters) {
+                    std::string symbol = p.symbol;
+                    symbol.erase(std::remove(symbol.begin(), symbol.end(), '*'), symbol.end());
+                    if (symbol != "FCT1") continue;
+                    const auto v = amp_.ValueWritten(Station(), model.type, g.number, p.number);
+                    on = v && ::kinemath::servo::OptionDigit(static_cast<long>(*v), 4) == 1;
+                }
+        } else {
+            const MotionSim::LoadEncoderView e = amp_.Motion().LoadEncoder(Station());
+            on = index == 2 ? e.inEffect : e.usable;
+        }
+    }
+    flag = on ? 1 : 0;  // the truth of the outside interface: 1 true
+    return SV_OK;
 }
 
 LONG LinkSession::GetRotReasonSize(LONG& size) {

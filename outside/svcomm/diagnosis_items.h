@@ -29,7 +29,13 @@ enum class DiagnosisSource {
     AnalogInput,   // the analog speed-command input as the amplifier sees it, mV, signed
     AnalogOffset,  // its offset setting, mV, signed
     OffsetAdjust,  // the automatic offset adjustment: answers "0"
-    NotBuilt,      // a source the amplifier does not model yet: answers "no such item"
+    // The load-side encoder of the fully closed loop: its pulses per load revolution, its position
+    // within one load revolution and its multi-revolution counter (SV_LOAD_ENCODER_UNPLUGGED
+    // while its cable is unplugged; no such item on a model without one).
+    LoadEncoderResolution,
+    LoadEncoderInTurn,
+    LoadEncoderTurns,
+    NotBuilt,  // a source the amplifier does not model yet: answers "no such item"
 };
 
 struct DiagnosisItemDef {

@@ -166,6 +166,17 @@ namespace {
 // The motor, monitor, signal and command fields of a description. `field` names the field being
 // read, for the error when one has the wrong JSON type.
 void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string& field) {
+    field = "fullyClosed";
+    if (j.contains("fullyClosed")) {
+        const auto& o = j.at("fullyClosed");
+        auto& e = m.loadEncoder;
+        e.present = true;
+        e.kind = o.value("encoderKind", e.kind);
+        e.pulsesPerRev = o.value("pulsesPerLoadRev", e.pulsesPerRev);
+        e.direction = o.value("direction", e.direction) < 0 ? -1 : 1;
+        if (e.kind < 0 || e.kind > 15 || e.pulsesPerRev < 1)
+            throw ModelError("fullyClosed: the encoder kind lies in 0-15 and its pulses per load revolution above 0");
+    }
     field = "motor";
     if (j.contains("motor")) {
         const auto& o = j.at("motor");

@@ -323,6 +323,15 @@ struct ModelDescription {
     std::vector<StatusWordDef> statusWords;  // at most kStatusWords
     // The memory the maintenance reads and writes reach ("memory").
     MemoryMap memory;
+    // The load-side encoder of the fully closed loop ("fullyClosed"): its kind (a code of the
+    // choice list "fctpls.dat", which the selection word's digit 2 must name), its pulses per
+    // load revolution and its direction as mounted (+1 or -1). Absent: no load-side encoder.
+    struct LoadEncoderDef {
+        bool present = false;
+        int kind = 0;
+        double pulsesPerRev = 1048576;
+        int direction = 1;
+    } loadEncoder;
 
     const AnalogSignal* FindAnalog(int code) const;
     const CommandEntry* FindCommand(const std::string& key) const;

@@ -11,6 +11,8 @@
 
 namespace twr::svcomm {
 
+namespace rules = ::kinemath::servo;
+
 namespace {
 
 // The real clock catches up at most this much amplifier time at once; a longer pause is skipped.
@@ -60,6 +62,7 @@ void MotionSim::Reset() {
     pointCount_ = -1;
     positionMode_ = -1;
     analyzerHold_ = false;
+    loadEncoderConnected_ = true;
     analyzerFailAt_ = -1;
     failedPins_ = {};
     extraItemBad_ = false;
@@ -270,6 +273,32 @@ MachineState MotionSim::State(LONG station) {
     return AxisState(AxisOf(station));
 }
 
+void MotionSim::SetLoadEncoderConnected(LONG station, bool connected) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    if (station < 0) {
+        loadEncoderConnected_ = connected;
+        for (auto& [s, axis] : axes_) axis->machine.SetLoadEncoderConnected(connected);
+        return;
+    }
+    AxisOf(station).machine.SetLoadEncoderConnected(connected);
+}
+
+MotionSim::LoadEncoderView MotionSim::LoadEncoder(LONG station) {
+    std::lock_guard lock(mutex_);
+    CatchUp();
+    const Axis& axis = AxisOf(station);
+    const ServoMachine& m = axis.machine;
+    LoadEncoderView v;
+    v.fitted = m.Gains().loadEncoderFitted;
+    v.connected = m.LoadEncoderConnected();
+    v.usable = m.LoadEncoderUsable();
+    v.inEffect = AxisState(axis).fullyClosedControl;
+    v.count = m.LoadSideCount();
+    v.pulsesPerRev = m.Gains().loadPulsesPerRev;
+    return v;
+}
+
 LoopGains MotionSim::Gains(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
@@ -346,6 +375,7 @@ MotionSim::Axis& MotionSim::AxisOf(LONG station) {
         axis = std::make_unique<Axis>();
         axis->station = station;
         axis->analyzer.HoldMeasuring(analyzerHold_);
+        axis->machine.SetLoadEncoderConnected(loadEncoderConnected_);
         Configure(*axis);
         order_.clear();
         for (auto& [s, a] : axes_) order_.push_back(a.get());
@@ -492,6 +522,22 @@ void MotionSim::Configure(Axis& axis) {
     g.robustF2 = word("RF2", 0);
     g.robustK1 = word("RK1", 0);
     g.robustKvg = word("RKVG", d.robustKvg);
+    // The fully closed loop: FCT1, FCT2, FBN and FBD as at power-on, the others as they stand.
+    if (model.loadEncoder.present && axis.symbols.count("FCT1")) {
+        const long fct1 = static_cast<long>(value("FCT1", 0));
+        g.fullyClosed = rules::OptionDigit(fct1, 4) == 1;
+        g.loadEncoderFitted = true;
+        g.loadEncoderKindRight = rules::OptionDigit(fct1, 2) == model.loadEncoder.kind;
+        g.loadPulsesPerRev = model.loadEncoder.pulsesPerRev;
+        g.loadDirection = model.loadEncoder.direction;
+        g.fbn = value("FBN", 1);
+        g.fbd = value("FBD", 1);
+        g.polarity = rules::OptionDigit(static_cast<long>(value("FCT3", 0)), 4);
+        g.duf = value("DUF", 0);
+        g.detectionMode = rules::OptionDigit(static_cast<long>(value("FCT2", 0)), 4);
+        g.bc1 = value("BC1", d.bc1);
+        g.bc2 = value("BC2", d.bc2);
+    }
     // Rotation direction: 1 turns the motor the other way for the same command.
     axis.direction = static_cast<long>(value("POL", 0)) % 2 == 1 ? -1.0 : 1.0;
     PlantMotor motor = model.motor;
@@ -982,6 +1028,17 @@ void MotionSim::WatchConditions(Axis& axis, const MachineState& s) {
     const bool overspeed = std::abs(s.motorSpeed) > kOverspeedFactor * axis.machine.Motor().ratedSpeed;
     amp_.SetCausePresent(axis.station, "overload", overloaded);
     amp_.SetCausePresent(axis.station, "overspeed", overspeed);
+    // The fully closed loop's checks: a deviation between the motor and the load side beyond its
+    // level while the loop is closed on the load side, and the load-side encoder unplugged while
+    // the fully closed loop is selected with the servo on.
+    const LoopGains& fc = axis.machine.Gains();
+    const bool fcError =
+        s.fullyClosedControl && rules::FullyClosedErrorDetected(fc.detectionMode, s.motorLoadSpeedDeviation,
+                                                                s.motorLoadDeviation, fc.bc1, fc.bc2);
+    const bool encoderLost =
+        fc.fullyClosed && fc.loadEncoderFitted && s.servoOn && !axis.machine.LoadEncoderConnected();
+    amp_.SetCausePresent(axis.station, "fullyClosedError", fcError);
+    amp_.SetCausePresent(axis.station, "loadEncoder", encoderLost);
     // The forced-stop warning stands while the input is open and goes with it.
     amp_.SetCausePresent(axis.station, "forcedStop", axis.forcedStop);
     if (axis.forcedStop != axis.alarm) {
@@ -996,6 +1053,10 @@ void MotionSim::WatchConditions(Axis& axis, const MachineState& s) {
         amp_.RaiseCauseAlarm(axis.station, "overload", SimulatedAmplifier::ClockTextAt(ms), s);
     else if (overspeed)
         amp_.RaiseCauseAlarm(axis.station, "overspeed", SimulatedAmplifier::ClockTextAt(ms), s);
+    else if (encoderLost)
+        amp_.RaiseCauseAlarm(axis.station, "loadEncoder", SimulatedAmplifier::ClockTextAt(ms), s);
+    else if (fcError)
+        amp_.RaiseCauseAlarm(axis.station, "fullyClosedError", SimulatedAmplifier::ClockTextAt(ms), s);
 }
 
 void MotionSim::TakeAlarmRecord(LONG station) {

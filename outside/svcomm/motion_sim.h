@@ -287,6 +287,19 @@ public:
     // (the alarm-time waveform's transfer); nothing when none is complete.
     void TakeAlarmRecord(LONG station);
 
+    // The load-side encoder of the fully closed loop: its cable plugged or not (station -1: every
+    // station, also one whose machine is made later), and what the amplifier knows of it now.
+    void SetLoadEncoderConnected(LONG station, bool connected);
+    struct LoadEncoderView {
+        bool fitted = false;    // the model has a load-side encoder
+        bool usable = false;    // plugged and of the expected kind
+        bool inEffect = false;  // the position loop is closed on it now
+        bool connected = true;  // its cable is plugged
+        double count = 0;       // its count
+        double pulsesPerRev = 0;
+    };
+    LoadEncoderView LoadEncoder(LONG station);
+
     // For the benchmark and tests: the machine state now (of the station the device answers first).
     MachineState State();
     MachineState State(LONG station);
@@ -445,6 +458,7 @@ private:
     LONG pointCount_ = -1;
     LONG positionMode_ = -1;
     bool analyzerHold_ = false;
+    bool loadEncoderConnected_ = true;  // the load-side encoders' cable (SetLoadEncoderConnected(-1, ...))
     LONG analyzerFailAt_ = -1;
     std::array<LONG, 2> failedPins_{};  // the control's failed bits: inputs, outputs
     bool extraItemBad_ = false;

@@ -56,6 +56,9 @@ constexpr LONG SV_PROGRAM_CHECKSUM = static_cast<LONG>(0x80090105);  // the prog
 constexpr LONG SV_PROGRAM_BUSY =
     static_cast<LONG>(0x80090106);  // programs are not taken now (write status held, positioning running)
 constexpr LONG SV_DIAG_NO_ITEM = static_cast<LONG>(0x80060101);  // no such diagnosis item
+// A warning (success): the load-side encoder's cable is unplugged; its diagnosis items answer an
+// empty text. Not an error: the link stays, and a window polling the items goes on.
+constexpr LONG SV_LOAD_ENCODER_UNPLUGGED = static_cast<LONG>(0x00060103);
 constexpr LONG SV_UNIT_NOT_FITTED =
     static_cast<LONG>(0x80060102);  // no extension unit of that type code is fitted (its option card)
 constexpr LONG SV_ANALYZER_RANGE = static_cast<LONG>(0x800B0101);  // a machine-analyzer setting outside its range

@@ -29,6 +29,9 @@ double MachineState::Quantity(const std::string& source) const {
     if (source == "feedbackPosition") return feedbackPosition;
     if (source == "commandPosition") return commandPosition;
     if (source == "loadPosition") return loadPosition;
+    if (source == "loadSideFeedback") return loadSideFeedback;
+    if (source == "fullyClosedDroop") return fullyClosedDroop;
+    if (source == "motorLoadDeviation") return motorLoadDeviation;
     if (source == "speedDeviation") return speedDeviation;
     if (source == "positionInRevolution") return positionInRevolution;
     if (source == "busVoltage") return busVoltage;
@@ -226,6 +229,7 @@ void ServoMachine::Reset() {
     lowPass_.Reset();
     compensation_.Reset();
     lastControl_ = 0;
+    dual_.Reset();
     limited_ = servoOn_ = alarm_ = false;
 }
 
@@ -244,9 +248,28 @@ void ServoMachine::PlantOnly(double torque) {
     x_ = next;
 }
 
+double ServoMachine::LoadSideCount() const {
+    if (!gains_.loadEncoderFitted) return 0;
+    return rules::LoadSideCount(x_[2], gains_.loadPulsesPerRev, gains_.loadDirection);
+}
+
+double ServoMachine::LoadSideMotorPulses() const {
+    return rules::LoadSideInMotorPulses(LoadSideCount(), gains_.fbn, gains_.fbd, gains_.polarity);
+}
+
+double ServoMachine::PositionFeedback(bool step) {
+    const double motorSide = x_[0] * encoderPerRad_;
+    if (!FullyClosedReady()) return motorSide;
+    const double loadSide = LoadSideMotorPulses();
+    if (!step) return motorSide + dual_.lagged;
+    return dual_.Step(motorSide, loadSide, gains_.duf, kControlPeriod);
+}
+
 void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
     const double T = kControlPeriod;
-    const double feedback = x_[0] * encoderPerRad_;
+    // At rest with the servo off the dual feedback starts from where the two sides stand.
+    if (!(servoOn && !alarm) && FullyClosedReady()) dual_.Reset(LoadSideMotorPulses() - x_[0] * encoderPerRad_);
+    const double feedback = PositionFeedback(true);
     servoOn_ = servoOn && !alarm;
     alarm_ = alarm;
     double torqueRef = 0;
@@ -369,7 +392,8 @@ void ServoMachine::Step(double commandPulses, bool servoOn, bool alarm) {
     }
     x_ = next;
     if (!servoOn_) {
-        command_ = filtered_ = sampledPosition_ = x_[0] * encoderPerRad_;
+        if (FullyClosedReady()) dual_.Reset(LoadSideMotorPulses() - x_[0] * encoderPerRad_);
+        command_ = filtered_ = sampledPosition_ = PositionFeedback(false);
         model_.Reset(command_);
         vibrationPrimed_ = false;
     }
@@ -469,6 +493,18 @@ MachineState ServoMachine::State() const {
     s.commandPosition = command_;
     s.loadPosition = x_[2] * encoderPerRad_;
     s.speedDeviation = s.speedCommand - s.motorSpeed;
+    if (gains_.loadEncoderFitted && loadEncoderConnected_) {
+        const double loadSide = LoadSideMotorPulses();
+        s.loadSideFeedback = LoadSideCount();
+        s.fullyClosedDroop = command_ - loadSide;
+        s.motorLoadDeviation = feedback - loadSide;
+        // The load side's speed as the motor's, through the same gear and polarity.
+        const double perRad = gains_.loadPulsesPerRev / rules::kTwoPi * gains_.loadDirection;
+        const double loadSideSpeed =
+            rules::LoadSideInMotorPulses(x_[3] * perRad, gains_.fbn, gains_.fbd, gains_.polarity) / encoderPerRad_;
+        s.motorLoadSpeedDeviation = s.motorSpeed - rules::RadPerSecondToRpm(loadSideSpeed);
+    }
+    s.fullyClosedControl = servoOn_ && FullyClosedReady();
     const double turn = static_cast<double>(motor_.pulsesPerRev);
     s.positionInRevolution = turn > 0 ? feedback - std::floor(feedback / turn) * turn : 0.0;
     s.busVoltage = kBusVoltage;
@@ -476,7 +512,7 @@ MachineState ServoMachine::State() const {
     s.alarm = alarm_;
     s.ready = servoOn_ && !alarm_;
     s.brake = servoOn_ && !alarm_;
-    s.inPosition = servoOn_ && std::abs(s.droop) <= gains_.inp;
+    s.inPosition = servoOn_ && std::abs(s.fullyClosedControl ? s.fullyClosedDroop : s.droop) <= gains_.inp;
     s.zeroSpeed = std::abs(s.motorSpeed) <= 50.0;
     s.torqueLimit = limited_;
     s.speedReached = servoOn_ && std::abs(s.speedCommand) > 50.0 &&

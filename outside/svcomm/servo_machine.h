@@ -83,6 +83,21 @@ struct LoopGains {
     bool robustOn = false;
     long robustH1 = 0, robustH2 = 0, robustF1 = 0, robustF2 = 0, robustK1 = 0;
     long robustKvg = 16;
+    // The fully closed loop (kinemath/servo_rules.h): selected in the value in effect (FCT1
+    // digit 4), with a load-side encoder of the kind the amplifier expects (FCT1 digit 2 names the
+    // kind fitted), its resolution and its direction as mounted; the feedback gear FBN / FBD, the
+    // polarity digit (FCT3 digit 4), the dual-feedback filter DUF (rad/s), the error detection
+    // mode (FCT2 digit 4) with its levels BC1 (r/min) and BC2 (kpulse).
+    bool fullyClosed = false;
+    bool loadEncoderFitted = false;
+    bool loadEncoderKindRight = false;
+    double loadPulsesPerRev = 1048576;
+    int loadDirection = 1;
+    double fbn = 1, fbd = 1;
+    int polarity = 0;
+    double duf = 0;
+    int detectionMode = 0;
+    double bc1 = 400, bc2 = 100;
     bool operator==(const LoopGains&) const = default;
 };
 
@@ -130,6 +145,14 @@ struct MachineState {
     // The evaluations of the last move (ms; encoder pulses): the machine leaves them 0, a station's
     // monitor samples its own (sampling_monitor.h).
     double settlingTime = 0, overshoot = 0;
+    // The load-side encoder: its count (in its own direction), the fully closed loop's droop
+    // (command minus the load side in motor encoder pulses), the deviation between the motor and
+    // the load side (motor encoder pulses) and between their speeds (r/min); 0 without the encoder.
+    double loadSideFeedback = 0;
+    double fullyClosedDroop = 0;
+    double motorLoadDeviation = 0;
+    double motorLoadSpeedDeviation = 0;
+    bool fullyClosedControl = false;  // the position loop is closed on the load side now
     bool servoOn = false, ready = false, inPosition = false, zeroSpeed = false, brake = false, torqueLimit = false,
          speedReached = false, alarm = false;
 
@@ -215,6 +238,20 @@ public:
     // The speed command the speed-control mode's time constants made of the controller's, rad/s.
     double ShapedSpeed() const { return shapedSpeed_; }
 
+    // The load-side encoder's cable: plugged (true) or not.
+    void SetLoadEncoderConnected(bool connected) { loadEncoderConnected_ = connected; }
+    bool LoadEncoderConnected() const { return loadEncoderConnected_; }
+    // The encoder is fitted, plugged and of the kind the amplifier expects.
+    bool LoadEncoderUsable() const {
+        return gains_.loadEncoderFitted && gains_.loadEncoderKindRight && loadEncoderConnected_;
+    }
+    // The position loop is closed on the load side while the servo runs.
+    bool FullyClosedReady() const { return gains_.fullyClosed && LoadEncoderUsable(); }
+    // The load-side encoder's count now, and that count in motor encoder pulses as the position
+    // loop takes it.
+    double LoadSideCount() const;
+    double LoadSideMotorPulses() const;
+
     // Command pulses per second of a motor speed through the electronic gear.
     double CommandPulsesPerSecond(double rpm) const;
 
@@ -284,6 +321,11 @@ private:
     double torqueCmd_ = 0;    // N m after the limit
     double commandRate_ = 0;  // command pulses per second
     bool limited_ = false, servoOn_ = false, alarm_ = false;
+    bool loadEncoderConnected_ = true;
+    ::kinemath::servo::DualFeedback dual_;
+    // The position the position loop is closed on: the motor side, or the fully closed loop's
+    // dual feedback (one filter step per control period).
+    double PositionFeedback(bool step);
 };
 
 // Position of the repeating move at a time since it started, in command pulses.

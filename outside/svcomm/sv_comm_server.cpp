@@ -452,6 +452,10 @@ public:
         if (!std::isfinite(newtonMetres)) return E_INVALIDARG;
         return amp_.Motion().SetLoadTorque(newtonMetres), S_OK;
     }
+
+    HRESULT SetLoadEncoderConnected(LONG connected) override {
+        return amp_.Motion().SetLoadEncoderConnected(-1, connected != 0), S_OK;
+    }
     HRESULT HoldReadyStatus(LONG hold) override { return amp_.Motion().HoldReadyStatus(hold != 0), S_OK; }
     HRESULT DropTestMode(LONG address) override { return amp_.Motion().DropTestMode(address), S_OK; }
     HRESULT IgnoreNextModeSwitch() override { return amp_.Motion().IgnoreNextModeSwitch(), S_OK; }
@@ -930,6 +934,9 @@ public:
     LONG Do_Diagnosis_GetRotReason(LONG lIndex, LPOLESTR* pbstrReason, End) {
         std::string t;
         return HandOut(session_.GetRotReason(lIndex, t), {{pbstrReason, &t}});
+    }
+    LONG Do_Diagnosis_GetFullClosedData(LONG lIndex, LONG* pvbData, End) {
+        return OutValue(pvbData, [&](LONG& v) { return session_.GetFullClosedData(lIndex, v); });
     }
     LONG Do_Diagnosis_GetData(LONG lIndex, LPOLESTR* pbstrData, End) {
         std::string t;

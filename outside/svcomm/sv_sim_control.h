@@ -234,6 +234,10 @@ struct ISvSimControl : IUnknown {
     // is on (the brake holds the load otherwise); a power cycle keeps it, ResetAmplifier clears it.
     // The watched value "LoadTorque" does the same in % of each station's rated torque.
     virtual HRESULT SetLoadTorque(double newtonMetres) = 0;
+    // The load-side encoder of the fully closed loop (a description's "fullyClosed"): its cable
+    // unplugged (0) or plugged (1) at every station, as the watched value "LoadEncoder"
+    // ("removed" / "attached") does; ResetAmplifier plugs it.
+    virtual HRESULT SetLoadEncoderConnected(LONG connected) = 0;
 
 protected:
     ~ISvSimControl() = default;

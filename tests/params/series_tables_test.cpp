@@ -302,12 +302,13 @@ protected:
 };
 
 TEST_F(MonitorItemsTest, TheModelsItemsAsTheAmplifierCountsThem) {
-    // The generated file of the type-20 model: its last three items are not counted at the end.
+    // The generated file of the type-20 model: its last six items (the remaining travel and the
+    // fully closed loop's three) are not counted at the end.
     app::MonitorItemFile = "MoniItm20_0.dat";
     ASSERT_EQ(Load(0), -1);
-    EXPECT_EQ(size, 19);
+    EXPECT_EQ(size, 22);
     EXPECT_EQ(count, 16);
-    ASSERT_EQ(names.size(), 20u);
+    ASSERT_EQ(names.size(), 23u);
     EXPECT_EQ(codes[1], "01");
     EXPECT_EQ(names[1], "Servo motor speed");
     EXPECT_EQ(units[1], "r/min");

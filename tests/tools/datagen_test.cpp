@@ -453,7 +453,11 @@ TEST_F(DatagenTest, TheExtensionUnitDisplayFilesFollowTheUnitDescription) {
     ASSERT_EQ(unit->monitorItems.size(), 5u);
     const auto& list = sets.front().model.monitorItems;
     const std::vector<std::string> rows = Records(FileNamesFor(1, 0).unitIoDisplay, 10);
-    ASSERT_EQ(rows.size(), list.size());
+    // One row per place every model's list has (the unit display reads them against any model).
+    std::size_t common = list.size();
+    for (const ModelSet& s : sets) common = std::min(common, s.model.monitorItems.size());
+    ASSERT_LT(common, list.size());  // types 20 and 21 have the fully closed loop's items besides
+    ASSERT_EQ(rows.size(), common);
     std::map<int, std::string> bySlot;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         EXPECT_EQ(text::Trim(rows[r].substr(3, 3)), list[r].code);

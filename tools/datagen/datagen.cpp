@@ -58,6 +58,14 @@ void CheckSpecialMonitorItems(const ModelSet& s) {
                                                 [](const SpecialSettingDesc& e) { return e.name == "4"; });
     if (programOperation && !hasRemainingTravel)
         throw GenError("special setting \"4\" (the remaining travel item) is missing");
+    // Every special setting names an item of the list: "4" by its index from 0, the others by
+    // their position from 1.
+    for (const SpecialSettingDesc& e : s.specialSettings) {
+        const int index = e.name == "4" ? e.number : e.number - 1;
+        if (index < 0 || index >= static_cast<int>(s.model.monitorItems.size()))
+            throw GenError("special setting \"" + e.name + "\" names monitor item " + std::to_string(e.number) +
+                           ", which the list has not");
+    }
     for (const Special& k : kSpecials) {
         if (k.type != 0 && s.model.type != k.type) continue;
         for (const SpecialSettingDesc& e : s.specialSettings) {
@@ -509,6 +517,49 @@ void CheckTorqueLimitRanges(const svcomm::ModelDescription& model) {
 
 }  // namespace
 
+// The fully closed loop's lists: twelve parameters of the model, each in its own box 0-11, and
+// nine monitor items, items 0-4 and 8 naming special settings of the model, 5-7 diagnosis items.
+FullyClosedDesc ReadFullyClosed(const json& o, const ModelSet& s) {
+    FullyClosedDesc d;
+    std::vector<bool> boxes(12, false);
+    for (const json& p : o.at("parameters")) {
+        FullyClosedParamDesc e{p.at("group").get<std::string>(), p.at("number").get<int>(), p.at("box").get<int>()};
+        const svcomm::GroupDef& g = s.model.groups[static_cast<std::size_t>(GroupIndex(s.model, e.group))];
+        if (!g.Find(e.number))
+            throw GenError("fullyClosed: parameter " + e.group + std::to_string(e.number) + " is not described");
+        if (e.box < 0 || e.box > 11 || boxes[static_cast<std::size_t>(e.box)])
+            throw GenError("fullyClosed: box " + std::to_string(e.box) + " is not one of 0-11 or is given twice");
+        if (g.number > 15) throw GenError("fullyClosed: group " + e.group + " has no one-digit number");
+        boxes[static_cast<std::size_t>(e.box)] = true;
+        d.parameters.push_back(e);
+    }
+    if (d.parameters.size() != 12) throw GenError("fullyClosed: twelve parameters are needed");
+    for (const json& m : o.at("monitor")) {
+        FullyClosedMonitorDesc e;
+        e.name = m.at("name").get<std::string>();
+        e.unit = m.value("unit", "");
+        e.special = m.value("special", "");
+        e.diagnosis = m.value("diagnosis", 0);
+        e.clearLock = m.value("clearLock", false);
+        d.monitor.push_back(e);
+    }
+    if (d.monitor.size() != 9) throw GenError("fullyClosed: nine monitor items are needed");
+    for (std::size_t i = 0; i < d.monitor.size(); ++i) {
+        const FullyClosedMonitorDesc& e = d.monitor[i];
+        const bool status = i <= 4 || i == 8;
+        if (status) {
+            const bool defined = std::any_of(s.specialSettings.begin(), s.specialSettings.end(),
+                                             [&](const SpecialSettingDesc& x) { return x.name == e.special; });
+            if (!defined)
+                throw GenError("fullyClosed: monitor item " + std::to_string(i) + " names no special setting \"" +
+                               e.special + "\"");
+        } else if (e.diagnosis < 1 || e.diagnosis > 99) {
+            throw GenError("fullyClosed: monitor item " + std::to_string(i) + " needs a diagnosis number 1-99");
+        }
+    }
+    return d;
+}
+
 ModelSet LoadModelSet(const std::filesystem::path& file) {
     ModelSet s;
     try {
@@ -602,6 +653,7 @@ ModelSet LoadModelSet(const std::filesystem::path& file) {
                 {e.at("number").get<int>(), e.at("name").get<std::string>(), e.value("text", "")});
         }
         CheckSpecialMonitorItems(s);
+        if (j.contains("fullyClosed")) s.fullyClosed = ReadFullyClosed(j.at("fullyClosed"), s);
         if (j.contains("waitTime")) s.waitTime = j.at("waitTime").get<int>();
         if (j.contains("basicSettings")) {
             const json& lists = j.at("basicSettings");
@@ -1288,8 +1340,12 @@ std::string UnitIoDisplaySlotRecords(const UnitDesc& unit, const std::vector<Mod
         }
         slots[place] = item.slot;
     }
+    // One row per place every model's list has: the unit display reads the rows against the
+    // item list of the model in use, which must hold at least as many items.
+    std::size_t common = list.size();
+    for (const ModelSet& s : sets) common = std::min(common, s.model.monitorItems.size());
     std::string out;
-    for (std::size_t m = 0; m < list.size(); ++m) {
+    for (std::size_t m = 0; m < common; ++m) {
         AppendRecord(out,
                      "   " + Exact(list[m].code, 3, "monitor item code") +
                          Right(slots[m] == 0 ? std::string() : std::to_string(slots[m]), 2),
@@ -1586,6 +1642,61 @@ VloopGainTableFiles VloopGainTables(int levels, double maxGd2) {
     return out;
 }
 
+std::string FullyClosedParamListName(int type) { return "fcpara" + std::to_string(type) + ".dat"; }
+std::string FullyClosedMonitorListName(int type) { return "fcmoni" + std::to_string(type) + ".dat"; }
+
+std::string FullyClosedParamList(const ModelSet& set) {
+    std::string out;
+    for (const FullyClosedParamDesc& p : set.fullyClosed->parameters) {
+        const svcomm::GroupDef& g = set.model.groups[static_cast<std::size_t>(GroupIndex(set.model, p.group))];
+        std::string symbol = g.Find(p.number)->symbol;
+        std::erase(symbol, '*');
+        static const char* kHex = "0123456789ABCDEF";
+        // symbol, number, group name, blank, write flag "0", blank, group digit, blank, box.
+        AppendRecord(out,
+                     Left(symbol, 7) + Right(std::to_string(p.number), 3) + Left(p.group, 6) + " 0 " +
+                         std::string(1, kHex[g.number]) + " " + Left("Text1", 7) + Left(std::to_string(p.box), 2),
+                     32);
+    }
+    return out;
+}
+
+std::string FullyClosedMonitorList(const ModelSet& set) {
+    std::string out;
+    int i = 0;
+    for (const FullyClosedMonitorDesc& m : set.fullyClosed->monitor) {
+        const std::string item =
+            m.special.empty() ? Right(std::to_string(m.diagnosis), 2) : Exact(m.special, 2, "special setting name");
+        AppendRecord(out,
+                     Left(Right(std::to_string(i), 2), 3) + Exact(m.name, 50, "monitor item name") +
+                         Exact(m.unit, 16, "monitor item unit") + "  " + " " + (m.special.empty() ? "DG" : "ST") + " " +
+                         (m.clearLock ? "1" : "0") + " " + "  " + " " + item,
+                     84);
+        ++i;
+    }
+    return out;
+}
+
+std::string FullyClosedPulseChoices() {
+    // One kind of load-side encoder per value of the selection word's digit 2.
+    static const char* kKinds[16] = {"ABZ-phase",    "Serial 2W",    "Serial 4W",    "ABS linear",
+                                     "INC linear",   "ABS rotary",   "INC rotary",   "Sin/cos 1Vpp",
+                                     "Resolver",     "SSI",          "Serial ABS-H", "Serial INC-H",
+                                     "Magnetic ABS", "Magnetic INC", "Optical ABS",  "Optical INC"};
+    std::string out;
+    for (int code = 0; code < 16; ++code)
+        AppendRecord(out, Left(std::to_string(code), 4) + Exact(kKinds[code], 12, "encoder kind"), 18);
+    return out;
+}
+
+std::string FullyClosedAlarmChoices() {
+    static const char* kModes[4] = {"No check", "Speed deviation", "Position deviation", "Speed and position"};
+    std::string out;
+    for (int code = 0; code < 4; ++code)
+        AppendRecord(out, Left(std::to_string(code), 4) + Exact(kModes[code], 26, "detection mode"), 32);
+    return out;
+}
+
 void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& common, const std::filesystem::path& dir) {
     WriteFile(dir / "MOTTRQ.DAT", MotorTorqueTableFile(sets));
     if (!common.olderSeries.parameters.empty()) {
@@ -1691,6 +1802,29 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
         }
     }
     WriteFile(dir / "kindsdsp.dat", kinds);
+    // The fully closed loop window's index files: record n names the lists of type n (blank for a
+    // type without the function).
+    {
+        std::string paraIdx, moniIdx;
+        for (int type = 1; type <= highestType; ++type) {
+            const auto it = std::find_if(sets.begin(), sets.end(), [&](const ModelSet& s) {
+                return s.model.type == type && s.model.special == 0 && s.fullyClosed;
+            });
+            if (it == sets.end()) {
+                AppendRecord(paraIdx, Left("", 18), 20);
+                AppendRecord(moniIdx, Left("", 18), 20);
+                continue;
+            }
+            AppendRecord(paraIdx, Exact(FullyClosedParamListName(type), 18, "list name"), 20);
+            AppendRecord(moniIdx, Exact(FullyClosedMonitorListName(type), 18, "list name"), 20);
+            WriteFile(dir / FullyClosedParamListName(type), FullyClosedParamList(*it));
+            WriteFile(dir / FullyClosedMonitorListName(type), FullyClosedMonitorList(*it));
+        }
+        WriteFile(dir / "fcppara.idx", paraIdx);
+        WriteFile(dir / "fcmonitor.idx", moniIdx);
+        WriteFile(dir / "fctpls.dat", FullyClosedPulseChoices());
+        WriteFile(dir / "fctal42.dat", FullyClosedAlarmChoices());
+    }
     // Amplifier classes: one record per model row and class value it offers.
     std::string classes;
     for (const ModelSet& s : sets) {

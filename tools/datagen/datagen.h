@@ -63,6 +63,25 @@ struct InputEnableDesc {
     std::vector<std::string> bitCodes;
 };
 
+// The fully closed loop window's lists of a model ("fullyClosed" of a description): twelve
+// parameters (group name, number, the value box 0-11 that shows it) and nine monitor items (name,
+// unit, and either the special setting that names a status item or a diagnosis item's number).
+struct FullyClosedParamDesc {
+    std::string group;
+    int number = 0;
+    int box = 0;
+};
+struct FullyClosedMonitorDesc {
+    std::string name, unit;
+    std::string special;  // a special setting's name (status items)
+    int diagnosis = 0;    // a diagnosis item's number (the others)
+    bool clearLock = false;
+};
+struct FullyClosedDesc {
+    std::vector<FullyClosedParamDesc> parameters;
+    std::vector<FullyClosedMonitorDesc> monitor;
+};
+
 // A model description with the data-folder fields of the generator.
 struct ModelSet {
     svcomm::ModelDescription model;
@@ -81,7 +100,17 @@ struct ModelSet {
     std::vector<std::vector<std::pair<std::string, std::string>>> basicLists;
     // The parameters whose bits enable input functions (DiOnFunc.dat).
     std::vector<InputEnableDesc> inputEnables;
+    std::optional<FullyClosedDesc> fullyClosed;
 };
+
+// The fully closed loop files: the list file names of a type, a parameter list, a monitor list,
+// and the two choice lists of the selection dialogs.
+std::string FullyClosedParamListName(int type);
+std::string FullyClosedMonitorListName(int type);
+std::string FullyClosedParamList(const ModelSet& set);
+std::string FullyClosedMonitorList(const ModelSet& set);
+std::string FullyClosedPulseChoices();
+std::string FullyClosedAlarmChoices();
 
 struct UnitDesc {
     int number = 0;

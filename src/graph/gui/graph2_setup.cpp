@@ -724,10 +724,11 @@ bool IsPollingWindow(const std::string& name) {
     return false;
 }
 
-// A fully closed loop window whose Label8 is white does not poll: its timer is left alone.
+// A fully closed loop window whose polling lamp Label8(0) is white does not poll: its timer is
+// left alone.
 bool TimerLeftAlone(forms::Form& window) {
     if (window.Name() != "closedfc_frm" && window.Name() != "closedre_frm") return false;
-    forms::Control* label = window.FindControl("Label8");
+    forms::Control* label = window.FindControl("Label8", 0);
     return label && label->BackColor() == forms::vbWhite;
 }
 

@@ -514,7 +514,8 @@ TEST_F(Graph2FrmTest, StopPutsTheKeptRecordBackExceptAfterATimeOut) {
 
 // ---- support routines
 
-// A monitor window that polls with Timer1 (and, for the fully closed loop windows, has a Label8).
+// A monitor window that polls with Timer1 (and, for the fully closed loop windows, has the polling
+// lamp Label8(0)).
 class PollingWindow final : public forms::Form {
 public:
     explicit PollingWindow(const std::string& name) : forms::Form(name, forms::FormKind::TopLevel) {
@@ -522,7 +523,7 @@ public:
         Timer1.SetEnabled(true);
     }
     forms::Timer Timer1{*this, "Timer1"};
-    forms::Label Label8{*this, "Label8"};
+    forms::Label Label8{*this, "Label8", 0};
 };
 
 TEST_F(Graph2FrmTest, MonitorWindowsAreSlowedWhileRecordingAndRestoredAfter) {
@@ -534,7 +535,7 @@ TEST_F(Graph2FrmTest, MonitorWindowsAreSlowedWhileRecordingAndRestoredAfter) {
     w.DwnMoniTmr(1);
     EXPECT_EQ(monitor.Timer1.Interval(), 500);
     EXPECT_EQ(loop.Timer1.Interval(), 500);
-    EXPECT_EQ(white.Timer1.Interval(), 200);  // a white Label8: left alone
+    EXPECT_EQ(white.Timer1.Interval(), 200);  // a white Label8(0): left alone (mended: looked up in its array)
     EXPECT_EQ(other.Timer1.Interval(), 200);  // not a monitor window
     EXPECT_TRUE(monitor.Timer1.Enabled());
     // A second suspend keeps the intervals remembered first (mended).

@@ -106,7 +106,7 @@ TEST_F(AlarmTimeMonitorTest, ReadShowsTheStatusDisplayOfTheAlarmInstantOnContigu
     w.Label5[1]->SetCaption("earlier.amo");
     ClearLog();
     Click(*w.Command1[0]);
-    EXPECT_EQ(Log("Alarm_PreRead"), std::vector<std::string>{"Alarm_PreRead(1, 0, 19)"});
+    EXPECT_EQ(Log("Alarm_PreRead"), std::vector<std::string>{"Alarm_PreRead(1, 0, 22)"});
     const int shownItems[] = {0, 2, 3, 5, 6};
     for (int row = 0; row < 5; ++row) {
         const auto item = static_cast<std::size_t>(shownItems[row]);
@@ -178,13 +178,14 @@ TEST_F(AlarmTimeMonitorTest, OfflineReadIsDisabled) {
 }
 
 TEST_F(AlarmTimeMonitorTest, AnItemFileOfMoreShownItemsThanRowsFailsTheRead) {
-    Use(20, std::vector<std::string>(21, "0"));
-    ASSERT_EQ(control->SetMonitorItemCount(21), S_OK);
+    Use(20, std::vector<std::string>(23, "0"));
+    ASSERT_EQ(control->SetMonitorItemCount(23), S_OK);
     alarmdsp_frm& w = Open();
     Answer(1);
     Click(*w.Command1[0]);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
-    EXPECT_EQ(w.Label1[19]->Caption(), "Extra");  // the twentieth row, the last there is
+    // The twentieth row, the last there is: the model's item 20.
+    EXPECT_EQ(w.Label1[19]->Caption(), "Load-side cumulative pulses");
     EXPECT_FALSE(w.DataValid);
     EXPECT_EQ(shell.menuStates.back(), 2);
 }

@@ -110,7 +110,7 @@ TEST_F(HighMonitorTest, NothingChosenPollsNothingUntilAnEmptyChoiceIsConfirmed) 
     EXPECT_EQ(w.Timer1->Interval(), 100);
     ClearLog();
     w.Timer1->Fire();
-    EXPECT_EQ(Count("Monitor_Read(0, 0, 19)"), 1);  // the block of every item
+    EXPECT_EQ(Count("Monitor_Read(0, 0, 22)"), 1);  // the block of every item
     EXPECT_EQ(Count("Monitor_GetMonitorData("), 0);
     EXPECT_TRUE(w.Command1[1]->Enabled());
 }

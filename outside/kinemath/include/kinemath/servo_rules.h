@@ -515,6 +515,65 @@ constexpr CompensatedGains CompensatedLoopGains(double pg2, double vg2, double v
     return {pg2 * kvg, vg2 * kvg, vicMs * kvg * kvg};
 }
 
+// ---- the fully closed loop
+//
+// A load-side encoder on the load counts `pulsesPerLoadRev` per load revolution in its own
+// direction (+1 or -1: as mounted; the polarity word reverses it again). The option words' digits
+// are numbered from the left: digit 4 is the last hexadecimal digit.
+
+// The hexadecimal digit `digit` (1 the leftmost of four) of an option word.
+constexpr int OptionDigit(long word, int digit) { return static_cast<int>((word >> (4 * (4 - digit))) & 0xF); }
+
+// The load-side encoder's count of a load angle (rad).
+inline double LoadSideCount(double loadAngle, double pulsesPerLoadRev, int direction) {
+    return std::floor(direction * loadAngle * pulsesPerLoadRev / kTwoPi);
+}
+
+// The load-side count as the position loop sees it: in motor encoder pulses through the
+// feedback gear FBN / FBD, and reversed when the polarity digit (FCT3 digit 4) is 1.
+constexpr double LoadSideInMotorPulses(double count, double fbn, double fbd, int polarityDigit) {
+    const double sign = polarityDigit == 1 ? -1.0 : 1.0;
+    return fbd > 0 ? sign * count * fbn / fbd : 0.0;
+}
+
+// The dual-feedback filter DUF (rad/s): the position loop's feedback follows the load side below
+// DUF and the motor side above it, by a first-order lag of the difference between them; DUF 0
+// feeds back the load side alone. `lagged` holds the lagged difference (load minus motor side).
+struct DualFeedback {
+    double lagged = 0;
+    double Step(double motorSide, double loadSide, double duf, double period) {
+        if (duf <= 0) {
+            lagged = loadSide - motorSide;
+            return loadSide;
+        }
+        // The exact first-order lag of the difference over one period (its factor kept while
+        // DUF and the period stay).
+        if (duf != duf_ || period != period_) {
+            duf_ = duf;
+            period_ = period;
+            a_ = 1.0 - std::exp(-duf * period);
+        }
+        lagged += (loadSide - motorSide - lagged) * a_;
+        return motorSide + lagged;
+    }
+    void Reset(double difference = 0) { lagged = difference; }
+
+private:
+    double duf_ = 0, period_ = 0, a_ = 0;
+};
+
+// The fully closed loop's error detection (FCT2 digit 4): 1 the speed deviation between the
+// motor and the load side against BC1 (r/min), 2 the position deviation against BC2 (kpulse,
+// motor encoder pulses), 3 both, 0 none. True when a checked deviation is beyond its level.
+constexpr bool FullyClosedErrorDetected(int mode, double speedDeviationRpm, double positionDeviation, double bc1,
+                                        double bc2Kpulse) {
+    const bool speedChecked = mode == 1 || mode == 3;
+    const bool positionChecked = mode == 2 || mode == 3;
+    const double absSpeed = speedDeviationRpm < 0 ? -speedDeviationRpm : speedDeviationRpm;
+    const double absPosition = positionDeviation < 0 ? -positionDeviation : positionDeviation;
+    return (speedChecked && absSpeed > bc1) || (positionChecked && absPosition > bc2Kpulse * 1000.0);
+}
+
 // ---- the move evaluations
 
 // Settling time: from the end of the command to the last sample outside the band, plus one

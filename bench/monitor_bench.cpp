@@ -105,7 +105,8 @@ double RecordOnce(int stations, Variant variant = Variant::Plain) {
             motion.WithMonitor(s, amp.Model(), [](SamplingMonitor& m, std::int64_t) { return m.CurrentState(); });
         if (state != 0) throw std::runtime_error("a recording did not complete");
     }
-    if (fullyClosed && !motion.State(0).fullyClosedControl) throw std::runtime_error("not in fully closed control");
+    if (variant == Variant::FullyClosed && !motion.State(0).fullyClosedControl)
+        throw std::runtime_error("not in fully closed control");
     return amplifierMs / 1000.0 / wall;
 }
 

@@ -23,7 +23,7 @@ namespace twr::analyzer {
 namespace {
 
 using kinemath::EntryId;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kVloopPi = 3.14159265358979323846;
 
 // The window's entries, switches, page and margins as the computation reaches them.
 struct FakeView : VloopView {
@@ -78,19 +78,19 @@ protected:
             v->assign(n + 3, 0.0), (*v)[0] = 1, (*v)[1] = n;
         for (int i = 0; i < n; ++i) {
             const double hz = std::pow(10.0, std::log10(4500.0) * i / (n - 1));
-            const std::complex<double> s(0, 2 * kPi * hz);
+            const std::complex<double> s(0, 2 * kVloopPi * hz);
             std::complex<double> g;
             if (resonanceHz <= 0) {
                 g = 1.0 / ((jm + jl) * s);
             } else {
-                const double wr = 2 * kPi * resonanceHz, mu = jm * jl / (jm + jl), k = wr * wr * mu,
+                const double wr = 2 * kVloopPi * resonanceHz, mu = jm * jl / (jm + jl), k = wr * wr * mu,
                              c = 2 * 0.02 * wr * mu;
                 g = (jl * s * s + c * s + k) / (s * (jm * jl * s * s + (jm + jl) * (c * s + k)));
             }
             const auto at = static_cast<std::size_t>(i + 2);
             tuning::AnalyzerGain[at] = 20 * std::log10(std::abs(g));
-            tuning::AnalyzerPhase[at] = std::arg(g) * 180 / kPi;
-            tuning::AnalyzerFreq[at] = 2 * kPi * hz;
+            tuning::AnalyzerPhase[at] = std::arg(g) * 180 / kVloopPi;
+            tuning::AnalyzerFreq[at] = 2 * kVloopPi * hz;
         }
     }
     static double Margin(const FakeView& v, int i) { return std::stod(v.margin[static_cast<std::size_t>(i)]); }
@@ -373,12 +373,12 @@ TEST_F(VelocityLoopTest, TheOpenLoopCrossesOverAtTheGainOverTheTotalInertia) {
     FakeView v;
     ASSERT_EQ(ComputeVelocityLoop(v, {}), VloopOutcome::Drawn);
     // VG2 600 on a rigid load of ratio 2: 200 rad/s.
-    const double crossover = Margin(v, 0) * 2 * kPi;
+    const double crossover = Margin(v, 0) * 2 * kVloopPi;
     EXPECT_NEAR(crossover, 200, 10);
     EXPECT_GT(Margin(v, 1), 30);
     v.text[1] = "1200";
     ASSERT_EQ(ComputeVelocityLoop(v, {}), VloopOutcome::Drawn);
-    EXPECT_GT(Margin(v, 0) * 2 * kPi, crossover * 1.7);
+    EXPECT_GT(Margin(v, 0) * 2 * kVloopPi, crossover * 1.7);
     // The closed loop is near 0 dB at low frequency.
     v.page = 1;
     ASSERT_EQ(ComputeVelocityLoop(v, {}), VloopOutcome::Drawn);
@@ -391,7 +391,7 @@ TEST_F(VelocityLoopTest, ANotchOnTheResonanceTakesThePeakOutOfTheLoop) {
     const auto peak = [] {
         double top = -1e9;
         for (std::size_t i = 2; i < tuning::VloopRespFreq.size() - 1; ++i)
-            if (tuning::VloopRespFreq[i] > 2 * kPi * 1000) top = std::max(top, tuning::VloopRespGain[i]);
+            if (tuning::VloopRespFreq[i] > 2 * kVloopPi * 1000) top = std::max(top, tuning::VloopRespGain[i]);
         return top;
     };
     FakeView v;

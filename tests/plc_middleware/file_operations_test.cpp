@@ -22,7 +22,7 @@ namespace {
 
 using com::ComPtr;
 
-constexpr std::uint32_t kType = 0x101;
+constexpr std::uint32_t kFilePlcType = 0x101;
 constexpr WORD kDataFile = 3;
 
 class FileOperationsTest : public TesselPcFixture {
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(FileOperationsTest, FilesAreListedWrittenCopiedAndDeletedWithTheirHeaders) {
-    OpenPlc(kType);
+    OpenPlc(kFilePlcType);
     EXPECT_TRUE(Names(3).empty());  // an empty drive: count 0, no list
     ASSERT_EQ(Write(1, u"A.DAT", {1, 2, 3}), 0);
     ASSERT_EQ(Write(1, u"B.DAT", std::vector<BYTE>(20, 7)), 0);
@@ -104,7 +104,7 @@ TEST_F(FileOperationsTest, FilesAreListedWrittenCopiedAndDeletedWithTheirHeaders
 }
 
 TEST_F(FileOperationsTest, AMissingFileAndASystemFileAreRefusedWithTheModelsCodes) {
-    OpenPlc(kType);
+    OpenPlc(kFilePlcType);
     LONG code = -1;
     EXPECT_EQ(Files()->FileSearch(1, u"NONE.DAT", kDataFile, &code), E_FAIL);
     EXPECT_EQ(code, PLC_COMM_NO_FILE);
@@ -127,7 +127,7 @@ TEST_F(FileOperationsTest, AMissingFileAndASystemFileAreRefusedWithTheModelsCode
 }
 
 TEST_F(FileOperationsTest, TheHeldListProgramsCapacityAndAnEraseFollowTheDrive) {
-    OpenPlc(kType);
+    OpenPlc(kFilePlcType);
     ASSERT_EQ(Write(1, u"A.DAT", {1, 2}), 0);
     LONG count = 0, code = -1;
     tagSTIFILELIST2* first = nullptr;
@@ -176,7 +176,7 @@ TEST_F(FileOperationsTest, TheHeldListProgramsCapacityAndAnEraseFollowTheDrive) 
 }
 
 TEST_F(FileOperationsTest, ABackupCopiesAFileAScanAndACancelledOneStops) {
-    OpenPlc(kType);
+    OpenPlc(kFilePlcType);
     for (const char16_t* name : {u"A.DAT", u"B.DAT", u"C.DAT"}) ASSERT_EQ(Write(0, name, {1, 2, 3}), 0);
     auto files = Files();
     LONG state = -1, copied = -1, code = -1;
@@ -210,7 +210,7 @@ TEST_F(FileOperationsTest, ABackupCopiesAFileAScanAndACancelledOneStops) {
 }
 
 TEST_F(FileOperationsTest, AFolderKeepsItsFilesAndMovesWithThem) {
-    OpenPlc(kType);
+    OpenPlc(kFilePlcType);
     auto files = Files();
     LONG code = -1;
     EXPECT_EQ(Write(1, u"LOG\\A.DAT", {1}), PLC_COMM_FOLDER_STATE);  // no such folder yet
@@ -233,7 +233,7 @@ TEST_F(FileOperationsTest, AFolderKeepsItsFilesAndMovesWithThem) {
 }
 
 TEST_F(FileOperationsTest, TheBinaryAreaFooterAndCapacityFollowWhatTheDriveHolds) {
-    OpenPlc(kType);
+    OpenPlc(kFilePlcType);
     auto files = Files();
     LONG code = -1, size = -1;
     // A binary written is what a later read returns; it may grow the area but not start beyond it.
@@ -322,7 +322,7 @@ TEST_F(FileOperationsTest, TheStateFileKeepsTheDriveStoreOverARestart) {
     const auto path = std::filesystem::temp_directory_path() / ("plc_drives_" + std::to_string(::getpid()) + ".json");
     std::filesystem::remove(path);
     const auto withState = [&](plc::PlcConfig& c) { c.stateFile = path.string(); };
-    OpenPlc(kType, withState);
+    OpenPlc(kFilePlcType, withState);
     auto files = Files();
     LONG code = -1;
     ASSERT_EQ(files->DirectoryMake(1, u"LOG", &code), S_OK);
@@ -340,7 +340,7 @@ TEST_F(FileOperationsTest, TheStateFileKeepsTheDriveStoreOverARestart) {
     files.Reset();
     comm.Reset();
     // A restart of the simulator on the same state file.
-    OpenPlc(kType, withState);
+    OpenPlc(kFilePlcType, withState);
     files = Files();
     EXPECT_EQ(Read(1, u"LOG\\A.DAT"), (std::vector<BYTE>{4, 5, 0, 255}));
     std::string titleAfter;
@@ -376,7 +376,7 @@ TEST_F(FileOperationsTest, TheStateFileKeepsTheDriveStoreOverARestart) {
     simulator = std::make_unique<plc::Simulator>();
     plc::PlcConfig c;
     c.name = "plc1";
-    c.cpuType = kType;
+    c.cpuType = kFilePlcType;
     c.stepped = true;
     c.stateFile = path.string();
     std::string error;
@@ -389,7 +389,7 @@ TEST_F(FileOperationsTest, TheStateFileKeepsTheDriveStoreOverARestart) {
 TEST_F(FileOperationsTest, TheHeldListIsReleasedByTheObjectAndTheAttributeGoesAfterTheType) {
     UseRecordingLibraries(false);
     Recording recording;
-    Open("127.0.0.1", static_cast<std::int32_t>(kType));
+    Open("127.0.0.1", static_cast<std::int32_t>(kFilePlcType));
     recording.Clear();
     recording.RecordText("FileInformationChange2", 2);
     LONG code = -1;

@@ -313,7 +313,7 @@ void Vloop_frm::Form_Load() {
     graphView_->EndCursorDrag();
     Move(Left(), Top(), kBaseWidth, kBaseHeight);
     Picture9->Move(135, 910, Picture9->Width(), Picture9->Height());
-    FormTexts.assign(18, std::string());
+    FormTexts.assign(19, std::string());
     if (app::LoadFormTexts(FormTexts, "DC01") != -1 || FormTexts[1].empty()) {
         loadFailed_ = true;
         return;

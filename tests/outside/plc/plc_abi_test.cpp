@@ -459,7 +459,11 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
                                            "DirectoryRemove",
                                            "DirectoryCopy",
                                            "DirectoryInformationChange2",
-                                           "DriveInformationLargeSizeRead"};
+                                           "DriveInformationLargeSizeRead",
+                                           "DriveCapacityInformationGet",
+                                           "CommonFooterRead",
+                                           "BinaryRead",
+                                           "BinaryWrite"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \

@@ -39,7 +39,7 @@ namespace twr::tuning {
 namespace {
 
 // Records what reaches the main window's menus.
-struct MenuShell : app::MainShell {
+struct FcMenuShell : app::MainShell {
     std::vector<std::pair<int, int>> menus;  // (kind, flag)
     void SetMainMenuEnabled(std::int16_t code, std::int16_t flag, std::int16_t& previous) override {
         menus.emplace_back(code, flag);
@@ -409,7 +409,7 @@ TEST_F(ClosedFcWindowTest, TheGraphWindowLeavesAStoppedPollingAlone) {
 }
 
 TEST_F(ClosedFcWindowTest, HostStartModeLocksTheMenusAndCountsTheWindowOnce) {
-    MenuShell shell;
+    FcMenuShell shell;
     app::SetShell(&shell);
     params::WireHostWords();  // the host route's word conversions, as the program wires them
     ASSERT_EQ(params::LoadParamWordTable("PrmWrd21.dat", "1"), -1);

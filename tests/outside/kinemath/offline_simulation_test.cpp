@@ -436,7 +436,7 @@ TEST_F(OfflineSimulationTest, ATorqueVibrationFailsCheckOneUnlessANotchIsIn) {
 }
 
 // A loop that settles within the band but keeps the torque ringing at the resonance: check 2
-// fails against TorqueVib3, and TorqueVib3 0 switches it off.
+// fails against TorqueVibration(2), and TorqueVibration(2) 0 switches it off.
 TEST_F(OfflineSimulationTest, ResidualVibrationAfterSettlingFailsCheckTwoUnlessItIsOff) {
     Inputs in;
     in.model = DelayedTwoMass(kJm, 2 * kJm, 300, 0.01, 0.8e-3);

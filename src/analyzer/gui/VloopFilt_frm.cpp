@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "analyzer/gui/Vloop_frm.h"
+#include "analyzer/gui/bode_window_view.h"
 #include "analyzer/velocity_loop.h"
 #include "app/app_state.h"
 #include "app/gui/form_look.h"
@@ -99,18 +100,7 @@ VloopFilt_frm::VloopFilt_frm() : Form("VloopFilt_frm", forms::FormKind::Dialog) 
     Check2->Click = [this] { CheckClick(2); };
     Check3->Click = [this] { CheckClick(3); };
     Combo3->Click = [this] { LPFEnabledSet(); };
-    for (int i = 0; i < 3; ++i) {
-        forms::TextBox& box = *Text1[static_cast<std::size_t>(i)];
-        box.Validate = [this, i](bool& cancel) {
-            if (forms::ActiveForm() == this) Text1_Validate(i, cancel);
-        };
-        box.KeyPress = [this, i](int& key) {
-            if (key != 13) return;
-            key = 0;
-            bool cancel = false;
-            Text1_Validate(i, cancel);
-        };
-    }
+    WireEntryChecks(this, Text1, 3, [this](int i, bool& cancel) { Text1_Validate(i, cancel); });
     Command1[0]->Click = [this] { Store(true); };
     Command1[1]->Click = [this] { Unload(); };
     Command1[2]->Click = [this] { Store(false); };

@@ -266,18 +266,7 @@ Vloop_frm::Vloop_frm() : Form("Vloop_frm", forms::FormKind::MdiChild) {
         Check1[static_cast<std::size_t>(i)]->Click = [this] {
             if (GraphReady != 0) Compute();
         };
-    for (int i = 0; i < 4; ++i) {
-        forms::TextBox& box = *Text1[static_cast<std::size_t>(i)];
-        box.Validate = [this, i](bool& cancel) {
-            if (forms::ActiveForm() == this) Text1_Validate(i, cancel);
-        };
-        box.KeyPress = [this, i](int& key) {
-            if (key != 13) return;
-            key = 0;
-            bool cancel = false;
-            Text1_Validate(i, cancel);
-        };
-    }
+    WireEntryChecks(this, Text1, 4, [this](int i, bool& cancel) { Text1_Validate(i, cancel); });
     UpDown1->UpClick = [this] { UpDown1_Click(true); };
     UpDown1->DownClick = [this] { UpDown1_Click(false); };
 }
@@ -413,13 +402,9 @@ void Vloop_frm::Init() {
 // The six other captions of each scale from its middle one and the page's divisions.
 void Vloop_frm::RecomputeCaptions(int page) {
     const auto p = static_cast<std::size_t>(page);
-    for (auto [captions, perDiv] : {std::pair{&Label15, GainDiv[p]}, std::pair{&Label16, PhaseDiv[p]}}) {
-        std::int32_t value[7] = {};
-        value[3] = vb::IsNumeric((*captions)[3]->Caption()) ? vb::CLng((*captions)[3]->Caption()) : 0;
-        for (int n = 2; n >= 0; --n) value[n] = value[n + 1] + perDiv;
-        for (int n = 4; n <= 6; ++n) value[n] = value[n - 1] - perDiv;
-        for (std::size_t n = 0; n < 7; ++n) (*captions)[n]->SetCaption(vb::CStr(value[n]));
-    }
+    for (auto [captions, perDiv] : {std::pair{&Label15, GainDiv[p]}, std::pair{&Label16, PhaseDiv[p]}})
+        SetScaleCaptions(*captions, vb::IsNumeric((*captions)[3]->Caption()) ? vb::CLng((*captions)[3]->Caption()) : 0,
+                         perDiv);
 }
 
 void Vloop_frm::Form_Activate() {

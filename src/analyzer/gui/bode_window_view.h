@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -115,6 +116,36 @@ inline void SetButtonPicture(forms::CommandButton& button, const std::string& ca
         button.SetCaption("");
     } catch (const vb::VbError&) {
         // Left with its caption.
+    }
+}
+
+// The seven scale captions of a Bode graph: `middle` at the fourth, `perDiv` apart, the larger
+// values above.
+inline void SetScaleCaptions(const std::array<std::unique_ptr<forms::Label>, 7>& captions, std::int32_t middle,
+                             std::int32_t perDiv) {
+    std::int32_t value[7] = {};
+    value[3] = middle;
+    for (int n = 2; n >= 0; --n) value[n] = value[n + 1] + perDiv;
+    for (int n = 4; n <= 6; ++n) value[n] = value[n - 1] - perDiv;
+    for (std::size_t n = 0; n < 7; ++n) captions[n]->SetCaption(vb::CStr(value[n]));
+}
+
+// The entry boxes of a window checked as a person leaves one inside the window or presses Enter
+// in it (a click into another window leaves the entry unchecked): check(i, cancel) for box i.
+template <class Boxes>
+void WireEntryChecks(const forms::Form* form, Boxes& boxes, std::size_t count, std::function<void(int, bool&)> check) {
+    for (std::size_t k = 0; k < count; ++k) {
+        forms::TextBox& box = *boxes[k];
+        const int i = static_cast<int>(k);
+        box.Validate = [form, i, check](bool& cancel) {
+            if (forms::ActiveForm() == form) check(i, cancel);
+        };
+        box.KeyPress = [i, check](int& key) {
+            if (key != 13) return;
+            key = 0;
+            bool cancel = false;
+            check(i, cancel);
+        };
     }
 }
 

@@ -192,13 +192,8 @@ void macanacl_frm::Init() {
     }
     GainPerDiv = vb::CLng(Combo1->Text());
     PhasePerDiv = vb::CLng(Combo2->Text());
-    for (auto [captions, perDiv] : {std::pair{&Label15, GainPerDiv}, std::pair{&Label16, PhasePerDiv}}) {
-        std::int32_t value[7] = {};
-        value[3] = 0;
-        for (int n = 2; n >= 0; --n) value[n] = value[n + 1] + perDiv;
-        for (int n = 4; n <= 6; ++n) value[n] = value[n - 1] - perDiv;
-        for (std::size_t n = 0; n < 7; ++n) (*captions)[n]->SetCaption(vb::CStr(value[n]));
-    }
+    for (auto [captions, perDiv] : {std::pair{&Label15, GainPerDiv}, std::pair{&Label16, PhasePerDiv}})
+        SetScaleCaptions(*captions, 0, perDiv);
 }
 
 void macanacl_frm::Form_Activate() {

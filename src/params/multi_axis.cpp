@@ -250,7 +250,9 @@ ShownBlock ChooseShownBlock() {
         if (!found) unsure = true;
     }
     ShownBlock shown;
-    if (unsure && (chosen == 0 || chosen == 1)) {
+    // With no axis listed (the window opened outside a host start) the first record's groups
+    // name the tabs, as for an axis whose block is not known.
+    if ((unsure || best == 0) && (chosen == 0 || chosen == 1)) {
         chosen = 0;
         best = app::LeadingNumber(app::ParamBlockTable[0].GroupCountInBlock);
     }

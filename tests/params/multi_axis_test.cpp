@@ -198,6 +198,13 @@ TEST_F(MultiAxisTest, TabsShowTheBlockOfMostGroups) {
     EXPECT_EQ(shown.tabGroup[7], 9);
     EXPECT_EQ(shown.tabGroup[8], 10);
     for (int tab : {2, 3, 4, 5, 6}) EXPECT_EQ(shown.tabGroup[tab], -1) << tab;
+
+    // No axis listed (outside a host start): the first record still names the tabs.
+    app::HostStationList.clear();
+    shown = ChooseShownBlock();
+    EXPECT_EQ(shown.record, 0);
+    EXPECT_EQ(shown.tabGroup[1], 0);
+    EXPECT_EQ(shown.tabGroup[2], 1);
 }
 
 TEST_F(MultiAxisTest, GridRowsFollowBlocksAndDefinitions) {

@@ -67,28 +67,6 @@ constexpr IntendedStack kIntendedStacks[] = {
     {"macana_frm", "Label3", "Picture1", "the gain graph's frequency labels stand on its bottom edge"},
 };
 
-// Findings known and not mended yet, each with what is wrong; the check reports every other one.
-struct KnownFinding {
-    const char* form;
-    const char* finding;  // a part of the finding's text
-    const char* what;
-};
-constexpr KnownFinding kNotYetMended[] = {
-    {"ParaMlt_frm", "larger than the main window's client area",
-     "the multi-axis parameter grid and its eight buttons are laid out for a wider main window"},
-    {"ParaMlt_frm", "has no caption",
-     "opened outside a host start, the multi-axis window names none of its group tabs"},
-    {"moniCmdStt_frm", "larger than the main window's client area",
-     "the command status monitor's rows are laid out wider than the main window"},
-    {"graph2_frm", "LblDigital", "a digital channel's name in pure red, its curve's colour, on the black frame"},
-};
-
-bool IsNotYetMended(const std::string& form, const std::string& finding) {
-    for (const KnownFinding& k : kNotYetMended)
-        if (form == k.form && finding.find(k.finding) != std::string::npos) return true;
-    return false;
-}
-
 bool IsIntendedStack(const std::string& form, const forms::Control& a, const forms::Control& b) {
     for (const IntendedStack& s : kIntendedStacks) {
         if (form != s.form) continue;
@@ -182,7 +160,6 @@ public:
                 if (PaintsOwnArea(*shown[j])) Overlap(*shown[i], *shown[j]);
             }
         }
-        std::erase_if(findings_, [this](const std::string& f) { return IsNotYetMended(form_.Name(), f); });
         return findings_;
     }
 

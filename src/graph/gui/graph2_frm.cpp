@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "graph/graph_settings.h"
 #include "graph/graph_state.h"
+#include "graph/gui/label_color.h"
 #include "graph/gui/scroll_bar_color.h"
 #include "graph/signal_tables.h"
 #include "graph/time_base.h"
@@ -447,6 +448,8 @@ void graph2_frm::SetBtnGrayEnabled(bool enabled) { BtnGray->SetEnabled(enabled);
 
 void graph2_frm::SetChannelLabelColor(ChannelLabel label, int index, VbColor color) {
     forms::Label* heads[3] = {lblCH1.get(), lblCH2.get(), lblCH3.get()};
+    // The captions stand on the black channel panels.
+    color = ReadableOn(color, forms::vbBlack);
     switch (label) {
     case ChannelLabel::lblCH: heads[index]->SetForeColor(color); break;
     case ChannelLabel::LblCh: LblCh.at(static_cast<std::size_t>(index))->SetForeColor(color); break;

@@ -241,15 +241,14 @@ void graph2_frm::Setup() {
     m_sMotorTypeName.clear();
     m_sMotorID.clear();
     // 19. Channel colours.
-    forms::Label* heads[3] = {lblCH1.get(), lblCH2.get(), lblCH3.get()};
     for (int c = 0; c < 3; ++c) {
-        heads[c]->SetForeColor(m_clsGraph2->AChColorRGB(c));
-        LblCh[c]->SetForeColor(m_clsGraph2->AChColorRGB(c));
-        if (AxisLabelMode()) lblCHJK[c]->SetForeColor(m_clsGraph2->AChColorRGB(c));
+        SetChannelLabelColor(ChannelLabel::lblCH, c, m_clsGraph2->AChColorRGB(c));
+        SetChannelLabelColor(ChannelLabel::LblCh, c, m_clsGraph2->AChColorRGB(c));
+        if (AxisLabelMode()) SetChannelLabelColor(ChannelLabel::lblCHJK, c, m_clsGraph2->AChColorRGB(c));
     }
     for (int c = 0; c < 4; ++c) {
-        LblDigital[c]->SetForeColor(m_clsGraph2->DChColorRGB(c));
-        if (AxisLabelMode()) LblDigJK[c]->SetForeColor(m_clsGraph2->DChColorRGB(c));
+        SetChannelLabelColor(ChannelLabel::LblDigital, c, m_clsGraph2->DChColorRGB(c));
+        if (AxisLabelMode()) SetChannelLabelColor(ChannelLabel::LblDigJK, c, m_clsGraph2->DChColorRGB(c));
     }
     lblTriggrPos->SetVisible(false);
     // 20.

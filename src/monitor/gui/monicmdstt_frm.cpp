@@ -21,15 +21,19 @@ constexpr forms::VbColor kKeyColor = forms::RGB(224, 224, 224);
 constexpr forms::VbColor kOffColor = forms::RGB(255, 255, 255);
 constexpr forms::VbColor kOnColor = forms::RGB(255, 255, 0);
 
-// The grid: eight columns of a key and a name label, one row every 255 twips under the titles.
+// The grid: the left half's four columns (words 1-4) above the right half's (words 7-10), each
+// column a key and a name label, one row every 240 twips under its title, so that the window
+// fits the main window's client area.
 constexpr int kMargin = 120;
 constexpr int kKeyWidth = 660, kNameWidth = 1560, kGap = 60;
 constexpr int kColumnPitch = kKeyWidth + kNameWidth + kGap;
-constexpr int kRowHeight = 255, kTitleTop = 120, kFirstRowTop = 480;
-constexpr int kGridWidth = 8 * kColumnPitch - kGap;
-int ColumnLeft(int column) { return kMargin + column * kColumnPitch; }
-int RowTop(int row) { return kFirstRowTop + row * kRowHeight; }
-constexpr int kButtonTop = kFirstRowTop + 16 * kRowHeight + 180;
+constexpr int kRowHeight = 240, kTitleTop = 120, kFirstRowTop = 450;
+constexpr int kBandHeight = kFirstRowTop - kTitleTop + 16 * kRowHeight + 120;
+constexpr int kGridWidth = 4 * kColumnPitch - kGap;
+int ColumnLeft(int column) { return kMargin + (column % 4) * kColumnPitch; }
+int BandTop(int column) { return column < 4 ? 0 : kBandHeight; }
+int RowTop(int column, int row) { return BandTop(column) + kFirstRowTop + row * kRowHeight; }
+constexpr int kButtonTop = kBandHeight + kFirstRowTop + 16 * kRowHeight + 120;
 
 }  // namespace
 
@@ -40,14 +44,14 @@ moniCmdStt_frm::moniCmdStt_frm() : MonitorWindow("moniCmdStt_frm", "D501", 1, 0)
         auto& names = ColumnLabels[static_cast<std::size_t>(c + 8)];
         for (int r = 0; r < 16; ++r) {
             auto key = std::make_unique<Label>(*this, "Label" + std::to_string(c + 1), r);
-            key->Move(ColumnLeft(c), RowTop(r), kKeyWidth, kRowHeight - 15);
+            key->Move(ColumnLeft(c), RowTop(c, r), kKeyWidth, kRowHeight - 15);
             keys[static_cast<std::size_t>(r)] = std::move(key);
             auto name = std::make_unique<Label>(*this, "Label" + std::to_string(c + 9), r);
-            name->Move(ColumnLeft(c) + kKeyWidth, RowTop(r), kNameWidth, kRowHeight - 15);
+            name->Move(ColumnLeft(c) + kKeyWidth, RowTop(c, r), kNameWidth, kRowHeight - 15);
             names[static_cast<std::size_t>(r)] = std::move(name);
         }
         Label17[static_cast<std::size_t>(c)] = std::make_unique<Label>(*this, "Label17", c);
-        Label17[static_cast<std::size_t>(c)]->Move(ColumnLeft(c), kTitleTop, kKeyWidth + kNameWidth, 285);
+        Label17[static_cast<std::size_t>(c)]->Move(ColumnLeft(c), BandTop(c) + kTitleTop, kKeyWidth + kNameWidth, 285);
         Label17[static_cast<std::size_t>(c)]->SetAlignment(2);
     }
     Command1 = std::make_unique<CommandButton>(*this, "Command1");

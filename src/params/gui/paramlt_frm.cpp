@@ -48,6 +48,9 @@ constexpr forms::VbColor kHeaderMark = forms::RGB(192, 255, 255);
 constexpr forms::VbColor kOutOfRangeMark = forms::RGB(255, 192, 192);
 constexpr std::array<int, kFixedCols> kFixedWidths = {500, 700, 4200, 1400, 1100};
 constexpr int kAxisWidth = 900;
+// Eight buttons under the grid, the window as wide as the main window's client area leaves room
+// for (the grid scrolls to the axes beyond).
+constexpr int kButtonPitch = 1420;
 
 // The grid sizes, saved once a run (MltGridSizesSaved) and applied to every window of the run.
 std::array<int, 71> savedRowHeights{};
@@ -112,16 +115,16 @@ void RegisterMultiAxisWindow() {
 ParaMlt_frm::ParaMlt_frm() : Form("ParaMlt_frm", forms::FormKind::MdiChild) {
     using namespace forms;
     TabStrip1 = std::make_unique<TabControl>(*this, "TabStrip1", -1, nullptr, kTabs);
-    TabStrip1->Move(100, 100, 13700, 6000);
+    TabStrip1->Move(100, 100, 11400, 6000);
     VSFlexGrid1 = std::make_unique<FlexGrid>(*this, "VSFlexGrid1");
     for (int i = 0; i < 6; ++i) {
         Command1[i] = std::make_unique<CommandButton>(*this, "Command1", i);
-        Command1[i]->Move(100 + i * 1715, 6250, 1700, 420);
+        Command1[i]->Move(100 + i * kButtonPitch, 6250, kButtonPitch - 20, 420);
         Command1[i]->Click = [this, i] { Command1_Click(i); };
     }
     for (int i = 0; i < 2; ++i) {
         Command2[i] = std::make_unique<CommandButton>(*this, "Command2", i);
-        Command2[i]->Move(100 + (6 + i) * 1715, 6250, 1700, 420);
+        Command2[i]->Move(100 + (6 + i) * kButtonPitch, 6250, kButtonPitch - 20, 420);
         Command2[i]->Click = [this, i] { Command2_Click(i); };
     }
     Label1 = std::make_unique<Label>(*this, "Label1");
@@ -229,7 +232,7 @@ void ParaMlt_frm::LoadWindow() {
     for (int c = kFixedCols; c < grid.Cols(); ++c) grid.SetColAlignment(c, forms::flexAlignRightCenter);
     grid.SetFixedAlignment(-1, forms::flexAlignCenterCenter);
     grid.SetRow(1);
-    SetWidth(14000);
+    SetWidth(11700);
     SetHeight(7700);
     SetMainMenuItems(0);
 }

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         },
         kWorkIntervalMs);
     windows.Run();
+    logger.FreeClosedSlots();
     logger.CloseAll();
     // Not there any more before its window goes, so whoever waits for the window sees both gone.
     presence.Release();

@@ -125,20 +125,30 @@ void MonitorLogger::Work() {
             TakeRequest(i, slot);
             ReadDevices(slot);
         } else if (state == kSlotClosed) {
-            CloseSlot(slot);
-            if (Acquired(mutex_.Wait(kLoggerMutexWaitMs))) {
-                std::int32_t* word = SlotStateWord(table, i);
-                if (LoadAcquire(word) == kSlotClosed) {
-                    StoreRelease(RequestFlagWord(table, i), 0);
-                    StoreRelease(word, kSlotFree);
-                }
-                mutex_.Release();
-            }
+            FreeClosedSlot(i, slot);
         } else if (state == kSlotFree && slot.mapped) {
             CloseSlot(slot);
         }
         // A slot being set up (5), or a word the protocol does not write, is left alone.
     }
+}
+
+void MonitorLogger::FreeClosedSlot(int index, Slot& slot) {
+    CloseSlot(slot);
+    if (!Acquired(mutex_.Wait(kLoggerMutexWaitMs))) return;  // freed at a later pass
+    std::int32_t* word = SlotStateWord(table_.View(), index);
+    if (LoadAcquire(word) == kSlotClosed) {
+        StoreRelease(RequestFlagWord(table_.View(), index), 0);
+        StoreRelease(word, kSlotFree);
+    }
+    mutex_.Release();
+}
+
+void MonitorLogger::FreeClosedSlots() {
+    if (!EnsureTable()) return;
+    for (int i = 0; i < kMonitoringSlots; ++i)
+        if (LoadAcquire(SlotStateWord(table_.View(), i)) == kSlotClosed)
+            FreeClosedSlot(i, *slots_[static_cast<std::size_t>(i)]);
 }
 
 void MonitorLogger::OpenSlot(int index, Slot& slot) {

@@ -48,6 +48,9 @@ public:
     // One pass over the slots, on the clock of the named objects: sessions opened and closed,
     // requests taken, devices read whose cycle is due.
     void Work();
+    // The slots their objects closed set free (at the end: an object released just before the
+    // logger's close leaves its slot for nobody else to free).
+    void FreeClosedSlots();
     void CloseAll();
 
 private:
@@ -56,6 +59,7 @@ private:
     bool EnsureLibrary(std::int32_t& code);
     void OpenSlot(int index, Slot& slot);
     void CloseSlot(Slot& slot);
+    void FreeClosedSlot(int index, Slot& slot);
     void TakeRequest(int index, Slot& slot);
     void ReadDevices(Slot& slot);
     void WriteResult(Slot& slot, std::int32_t code, const std::uint32_t* values, std::int32_t count,

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -378,6 +379,33 @@ TEST_F(TlMonitoringTest, DeviceAccessControlNeedsTheLibrarySessionOfOpen) {
     void* newer = nullptr;
     EXPECT_EQ(monitor.QueryInterface(ICTlDeviceAccessCtrl2::kIid, &newer), E_NOINTERFACE);
     EXPECT_EQ(monitor.Close(&code), S_OK);
+}
+
+TEST_F(TlMonitoringTest, TheLoggerPassesOnTheConditionAndStepResultsTheLibraryReports) {
+    // The recording library in the logger's process reports a met read condition and a step.
+    setenv("TWR_RECORDING_OUTS", "DeviceRandomRead:4=1;DeviceRandomRead:5=3", 1);
+    UseRecordingLibraries(false);
+    ICTlMonitoring5& monitor = NewMonitor();
+    unsetenv("TWR_RECORDING_OUTS");
+    Recording here;  // this process's copy of the library keeps no out-values for later tests
+    ComPtr<ICTlDeviceMonitor> devices = Facet<ICTlDeviceMonitor>(monitor);
+    ComPtr<ICTlDeviceAccessCtrl> control = Facet<ICTlDeviceAccessCtrl>(monitor);
+    LONG code = -1;
+    tagSTIECMOPEN r = Record("HOST", 0xFFFF);
+    ASSERT_EQ(monitor.Open(&r, 10, &code), S_OK);
+    ASSERT_EQ(control->ConditionRegist(1, 0, 0, u"MAIN", nullptr, u"D0", 0xFFFF, 5, u"M0", 1, &code), S_OK);
+    LPCWSTR names[] = {u"D0", u"M5"};
+    ASSERT_EQ(devices->MonitorEntryDeviceRandom(2, names, &code), S_OK);
+    ASSERT_EQ(devices->MonitorStart(&code), S_OK);
+    DWORD length = 0;
+    LONG condition = 0, step = 0;
+    DWORD* data = nullptr;
+    ASSERT_TRUE(
+        WithinMs(10000, [&] { return devices->MonitorRead(&length, &condition, &step, &data, &code) == S_OK; }));
+    EXPECT_EQ(length, 2u);
+    EXPECT_EQ(condition, 1);
+    EXPECT_EQ(step, 3);
+    CoTaskMemFree(data);
 }
 
 TEST_F(TlMonitoringTest, TheBaudRateQueryNeedsNoOpen) {

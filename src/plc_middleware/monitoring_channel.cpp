@@ -35,6 +35,7 @@ MonitoringChannel::~MonitoringChannel() {
 }
 
 void MonitoringChannel::Unmap() {
+    tableView_ = resultView_ = requestView_ = nullptr;
     result_.Close();
     request_.Close();
     openParameters_.Close();
@@ -111,7 +112,11 @@ std::int32_t MonitoringChannel::Open(const PlcOpenRecord& record, const char* ho
         }
     }
 
-    plc::StoreRelease(plc::CommandWord(request_.View()), plc::kMonitorStop);
+    // The views stay mapped until Close: kept, so a read does not ask the mappings for them.
+    tableView_ = table_.View();
+    resultView_ = result_.View();
+    requestView_ = request_.View();
+    plc::StoreRelease(plc::CommandWord(requestView_), plc::kMonitorStop);
     plc::MonitoringOpenParameters parameters{};
     parameters.record = record;
     if (hostLength > 0) std::memcpy(parameters.hostText, hostText, hostLength);
@@ -124,7 +129,7 @@ std::int32_t MonitoringChannel::Open(const PlcOpenRecord& record, const char* ho
     parameters.secondOption = secondOption;
     std::memcpy(openParameters_.View(), &parameters, sizeof parameters);
     // The logger reads the parameters once it sees the slot open.
-    plc::StoreRelease(plc::SlotStateWord(table_.View(), slot_), plc::kSlotOpen);
+    plc::StoreRelease(plc::SlotStateWord(tableView_, slot_), plc::kSlotOpen);
     state_ = 1;
     return 0;
 }
@@ -145,12 +150,12 @@ std::int32_t MonitoringChannel::Register(std::int32_t count, const char* names, 
         if (length > static_cast<std::size_t>(plc::kMaxMonitorNameBytes)) return kMonitorRequestTooLarge;
     }
     if (!Acquired(mutex_.Wait(kMonitorMutexWaitMs))) return kMonitorNotRegistered;
-    auto* request = static_cast<plc::MonitoringRequestBlock*>(request_.View());
+    auto* request = static_cast<plc::MonitoringRequestBlock*>(requestView_);
     request->count = count;
     request->kind = kind;
     request->byteLength = static_cast<std::int32_t>(length);
     std::memcpy(request->names, names, length);
-    plc::StoreRelease(plc::RequestFlagWord(table_.View(), slot_), 1);
+    plc::StoreRelease(plc::RequestFlagWord(tableView_, slot_), 1);
     mutex_.Release();
     state_ = 2;
     return 0;
@@ -158,7 +163,7 @@ std::int32_t MonitoringChannel::Register(std::int32_t count, const char* names, 
 
 std::int32_t MonitoringChannel::Free() {
     if (slot_ < 0) return kNotOpen;
-    plc::StoreRelease(plc::CommandWord(request_.View()), plc::kMonitorStop);
+    plc::StoreRelease(plc::CommandWord(requestView_), plc::kMonitorStop);
     state_ = 1;
     return 0;
 }
@@ -166,13 +171,13 @@ std::int32_t MonitoringChannel::Free() {
 std::int32_t MonitoringChannel::Start() {
     if (slot_ < 0) return kNotOpen;
     if (state_ != 2) return kMonitorNotRegistered;
-    plc::StoreRelease(plc::CommandWord(request_.View()), plc::kMonitorStart);
+    plc::StoreRelease(plc::CommandWord(requestView_), plc::kMonitorStart);
     return 0;
 }
 
 std::int32_t MonitoringChannel::Stop() {
     if (slot_ < 0) return kNotOpen;
-    plc::StoreRelease(plc::CommandWord(request_.View()), plc::kMonitorStop);
+    plc::StoreRelease(plc::CommandWord(requestView_), plc::kMonitorStop);
     return 0;
 }
 
@@ -181,8 +186,8 @@ std::int32_t MonitoringChannel::Read(std::uint32_t& count, std::int32_t& conditi
     if (slot_ < 0) return kNotOpen;
     if (state_ != 2) return kMonitorNotRegistered;
     // The logger has not taken the latest request: what the block holds belongs to an older one.
-    if (plc::LoadAcquire(plc::RequestFlagWord(table_.View(), slot_)) != 0) return kMonitorNoFreshData;
-    auto* shared = static_cast<plc::MonitoringResultBlock*>(result_.View());
+    if (plc::LoadAcquire(plc::RequestFlagWord(tableView_, slot_)) != 0) return kMonitorNoFreshData;
+    auto* shared = static_cast<plc::MonitoringResultBlock*>(resultView_);
     std::uint16_t* generation = plc::DataValidWord(shared);
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         const std::uint16_t before = plc::LoadAcquire(generation);
@@ -220,8 +225,8 @@ std::int32_t MonitoringChannel::Read(std::uint32_t& count, std::int32_t& conditi
 
 std::int32_t MonitoringChannel::Close() {
     if (slot_ < 0) return kNotOpen;
-    plc::StoreRelease(plc::CommandWord(request_.View()), plc::kMonitorStop);
-    plc::StoreRelease(plc::SlotStateWord(table_.View(), slot_), plc::kSlotClosed);
+    plc::StoreRelease(plc::CommandWord(requestView_), plc::kMonitorStop);
+    plc::StoreRelease(plc::SlotStateWord(tableView_, slot_), plc::kSlotClosed);
     slot_ = -1;
     state_ = -1;
     Unmap();

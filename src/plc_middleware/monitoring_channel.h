@@ -67,6 +67,9 @@ private:
     named::NamedFileMapping openParameters_;
     named::NamedFileMapping table_;
     named::NamedMutex mutex_;
+    void* tableView_ = nullptr;
+    void* resultView_ = nullptr;
+    void* requestView_ = nullptr;
 };
 
 }  // namespace twr::plcmw

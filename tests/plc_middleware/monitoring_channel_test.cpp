@@ -366,6 +366,10 @@ TEST_F(MonitoringChannelTest, ADeviceThePlcRefusesIsReportedWithTheLibrarysCode)
     std::int32_t condition = 0, step = 0;
     EXPECT_TRUE(
         Within(5000, [&] { return channel.Read(count, condition, step, values, 2) == PLC_COMM_DEVICE_INVALID; }));
+    // An empty list is the library's to refuse.
+    ASSERT_EQ(channel.Register(0, "", 0, 2), 0);
+    ASSERT_EQ(channel.Start(), 0);
+    EXPECT_TRUE(Within(5000, [&] { return channel.Read(count, condition, step, values, 2) == PLC_COMM_ARGUMENT; }));
     // A good request after it reads again.
     ASSERT_EQ(channel.Register(1, "D0", 3, 2), 0);
     ASSERT_EQ(channel.Start(), 0);

@@ -234,8 +234,8 @@ void MonitorLogger::TakeRequest(int index, Slot& slot) {
     MonitoringRequestBlock request;
     std::memcpy(&request, slot.request.View(), offsetof(MonitoringRequestBlock, names));
     const std::int32_t length = request.byteLength;
-    const bool lengthKnown = length > 0 && length <= kMaxMonitorNameBytes;
-    if (lengthKnown)
+    const bool lengthKnown = length >= 0 && length <= kMaxMonitorNameBytes;
+    if (lengthKnown && length > 0)
         std::memcpy(request.names,
                     static_cast<const unsigned char*>(slot.request.View()) + offsetof(MonitoringRequestBlock, names),
                     static_cast<std::size_t>(length));

@@ -41,4 +41,20 @@ inline constexpr std::int32_t kHelperWindowNotFound = 0x10000043;
 // The stop failed: the mutex was not had, or the helper still runs after the bound.
 inline constexpr std::int32_t kHelperStopFailed = 0x10000044;
 
+// The monitoring channel's codes (monitoring_channel.h).
+// A device request too large: names over 8192 bytes, more than 1024 names or values.
+inline constexpr std::int32_t kMonitorRequestTooLarge = 0x02000001;
+// The slot table or the slot mutex cannot be had.
+inline constexpr std::int32_t kMonitorTableUnavailable = 0x02000002;
+// No free slot, the slot mutex not had in time at open, or a block of the slot cannot be mapped.
+inline constexpr std::int32_t kMonitorNoSlot = 0x02000003;
+// Storage for the device names cannot be had.
+inline constexpr std::int32_t kMonitorNoNameStorage = 0x02000004;
+// No devices are registered, or the slot mutex was not had in time for a request.
+inline constexpr std::int32_t kMonitorNotRegistered = 0x02000005;
+// The monitoring logger does not run.
+inline constexpr std::int32_t kMonitorLoggerNotRunning = 0x02000006;
+// No fresh values yet.
+inline constexpr std::int32_t kMonitorNoFreshData = 0x02000010;
+
 }  // namespace twr::plcmw

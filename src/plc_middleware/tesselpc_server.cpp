@@ -4,6 +4,7 @@
 #include "plc_middleware/tesselpc_interfaces.h"
 #include "plc_middleware/tesselpc_stubs.h"
 #include "plc_middleware/tl_communication.h"
+#include "plc_middleware/tl_monitoring.h"
 
 namespace twr::plcmw {
 
@@ -16,23 +17,6 @@ namespace {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-
-class CTlMonitoring final : public com::ObjectBase,
-                            public ICTlMonitoring5,
-                            public ICTlDeviceMonitor,
-                            public ICTlDeviceAccessCtrl {
-public:
-    explicit CTlMonitoring(IUnknown* outer) : ObjectBase(TesselPcModule(), outer) {}
-    TESSELPC_OUTER_IUNKNOWN
-    ICTlMonitoring_VERSIONS(TESSELPC_STUBS_OF) ICTlDeviceMonitor_VERSIONS(TESSELPC_STUBS_OF)
-        TESSELPC_STUBS_OF(ICTlDeviceAccessCtrl)
-
-            protected : IUnknown* FindInterface(REFIID riid) override {
-        return com::FindInterfaceIn(riid,
-                                    {com::ChainEntry<ICTlMonitoring5>(this), com::ChainEntry<ICTlDeviceMonitor>(this),
-                                     com::ChainEntry<ICTlDeviceAccessCtrl>(this)});
-    }
-};
 
 class CTlDataBase final : public com::ObjectBase,
                           public ICTlDataBase,

@@ -9,6 +9,7 @@
 #include "plc_middleware/array_allocator.h"
 #include "plc_middleware/comm_library.h"
 #include "plc_middleware/helper_processes.h"
+#include "plc_middleware/host_address.h"
 #include "plc_middleware/method_frame.h"
 #include "plc_middleware/registry_values.h"
 #include "plc_middleware/text_conversion.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr std::int32_t kNoConverterCpuType = 0xFFFF;
 // The OpenInitial mode of a communication object.
 constexpr std::int32_t kInitialExchangeMode = 3;
-// The telephone protocol types: the host address is the telephone password.
-bool IsTelephoneProtocol(std::int32_t protocolType) { return protocolType == 10 || protocolType == 14; }
-// The unit types that take the password after the host address.
-bool TakesPasswordAfterHost(std::int32_t unitType) {
-    return unitType == 26 || unitType == 44 || unitType == 45 || unitType == 82 || unitType == 83;
-}
 constexpr std::size_t kPasswordBytes = 4;
 
 // Zeroes memory that held a secret in a way the compiler keeps.
@@ -90,7 +85,7 @@ IUnknown* CTlCommunication::FindInterface(REFIID riid) {
                                        com::ChainEntry<ICTlDataLogging>(this)});
 }
 
-void CTlCommunication::WipeHostText() { Wipe(hostText_, sizeof hostText_); }
+void CTlCommunication::WipeHostText() { WipeSecret(hostText_, sizeof hostText_); }
 
 void CTlCommunication::CloseConverter() {
     if (!converterOpened_) return;
@@ -99,27 +94,7 @@ void CTlCommunication::CloseConverter() {
 }
 
 bool CTlCommunication::ApplyHostAddressRules(const tagSTIECMOPEN& open, LibraryOpenRecord& record, std::int32_t& code) {
-    code = 0;
-    const char* host = record.HostText();
-    if (IsTelephoneProtocol(open.lProtocolType)) host = telPassword_;
-    if (TakesPasswordAfterHost(open.lUnitType) && passwordSet_) {
-        const std::size_t length = host == nullptr ? 0 : std::strlen(host);
-        // host, ";", the 4 password bytes and the terminator must fit the buffer
-        if (length > sizeof hostText_ - 2 - kPasswordBytes) {
-            code = kArgumentOutOfRange;
-            return false;
-        }
-        WipeHostText();
-        if (length > 0) std::memcpy(hostText_, host, length);
-        hostText_[length] = ';';
-        std::memcpy(hostText_ + length + 1, telPassword_, kPasswordBytes);
-        host = hostText_;
-    }
-    if (host != record.HostText() && !record.PointHostAt(host)) {
-        code = kOutOfMemory;
-        return false;
-    }
-    return true;
+    return plcmw::ApplyHostAddressRules(open, record, hostText_, telPassword_, passwordSet_, code);
 }
 
 HRESULT CTlCommunication::Open(tagSTIECMOPEN* lpstIEcmOpen, LONG* lplRetCode) {

@@ -8,6 +8,7 @@
 // is written through its pointer after the call is recorded.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -124,6 +125,29 @@ std::int32_t Record(const char* name, const A&... args) {
     const auto own = entryResults.find(name);
     return own == entryResults.end() ? result : own->second;
 }
+
+// Out-values given to a process the test does not reach (a helper program that loads this file):
+// $TWR_RECORDING_OUTS, "Entry:index=value" entries separated by ";", read when the file is loaded
+// (after the tables above are made).
+void ReadOutsFromEnvironment() {
+    const char* text = std::getenv("TWR_RECORDING_OUTS");
+    if (text == nullptr) return;
+    std::string all = text;
+    std::size_t at = 0;
+    while (at < all.size()) {
+        std::size_t end = all.find(';', at);
+        if (end == std::string::npos) end = all.size();
+        const std::string item = all.substr(at, end - at);
+        const std::size_t colon = item.find(':'), equals = item.find('=');
+        if (colon != std::string::npos && equals != std::string::npos && colon < equals)
+            outs[item.substr(0, colon)][std::atoi(item.substr(colon + 1, equals - colon - 1).c_str())] =
+                static_cast<std::int32_t>(std::strtol(item.substr(equals + 1).c_str(), nullptr, 0));
+        at = end + 1;
+    }
+}
+struct OutsFromEnvironment {
+    OutsFromEnvironment() { ReadOutsFromEnvironment(); }
+} outsFromEnvironment;
 
 }  // namespace
 

@@ -1,13 +1,19 @@
-// The monitoring logger of the PLC middleware, first cut: it holds the named mutex by which the
-// middleware sees that a logger runs, shows its window " - TlMonLogger", serves its messages and
-// ends on WM_CLOSE. The cyclic reading of the monitoring objects comes with the monitoring
-// channel.
+// The monitoring logger of the PLC middleware: it holds the named mutex by which the middleware
+// sees that a logger runs, shows its window " - TlMonLogger" and, between its messages, does the
+// cyclic device reading of the monitoring objects (monitor_logger.h). It ends on WM_CLOSE, or when
+// its window left the user's window directory, closing every session it opened.
 //   plcmonlog
 #include <cstdio>
 
 #include "outside/plc/abi/plc_helper_programs.h"
 #include "outside/plc/helper_program.h"
+#include "outside/plc/tlmonlogger/monitor_logger.h"
 #include "platform/named/named.h"
+
+namespace {
+// How often the slots are looked at: the shortest cycle a monitoring object gets.
+constexpr DWORD kWorkIntervalMs = 5;
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) {
@@ -26,8 +32,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     twr::plc::LeaveStandardStreams();
-    windows.SetWork([&windows] { return twr::plc::WindowsListed(windows); }, twr::plc::kListedCheckMs);
+    twr::plc::MonitorLogger logger;
+    std::int64_t nextListedCheck = twr::named::Clock::Now() + twr::plc::kListedCheckMs;
+    windows.SetWork(
+        [&] {
+            logger.Work();
+            if (twr::named::Clock::Now() < nextListedCheck) return true;
+            nextListedCheck = twr::named::Clock::Now() + twr::plc::kListedCheckMs;
+            return twr::plc::WindowsListed(windows);
+        },
+        kWorkIntervalMs);
     windows.Run();
+    logger.FreeClosedSlots();
+    logger.CloseAll();
     // Not there any more before its window goes, so whoever waits for the window sees both gone.
     presence.Release();
     presence.Close();

@@ -184,9 +184,18 @@ std::int16_t SimulateMachineCore(const OfflineSimContext& ctx, const HeaData& se
         const HeaSignal& ch2 = Channel(settings.OffGsAnalogChannels, 1);
         const HeaSignal& ch3 = Channel(settings.OffGsAnalogChannels, 2);
 
-        std::vector<double> eval = kinemath::Matrix(7, 1);
-        std::array<std::vector<double>, 4> traces;
-        for (auto& t : traces) t = kinemath::Matrix(1, kOffGsTraceCapacity);
+        // The output arrays belong to the thread, kept from one simulation to the next: a
+        // simulation writes the samples it counts in the header, which is set afresh each time.
+        thread_local std::vector<double> eval;
+        thread_local std::array<std::vector<double>, 4> traces;
+        eval.assign(kinemath::MatrixSize(7, 1), 0.0);
+        eval[0] = 7;
+        eval[1] = 1;
+        for (auto& t : traces) {
+            t.resize(kinemath::MatrixSize(1, kOffGsTraceCapacity));
+            t[0] = 1;
+            t[1] = kOffGsTraceCapacity;
+        }
         double outPeriod = 0.0;
         std::int32_t simFlag = 0;
         const std::int32_t status = kinemath::KC_MSim2_1(

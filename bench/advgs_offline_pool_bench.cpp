@@ -1,11 +1,14 @@
 // The advanced gain search's PG1 pre-search on the math library: three evaluation positions (rigid
 // machines of three load inertias) and two recorded commands, run with one worker and then with
 // the machine's worker count, in the same run. The figures are both times, the worker count and
-// their ratio one worker / all workers (goal: at least 0.6 x the workers, counted up to 8).
+// their ratio one worker / all workers (goal: at least 0.6 x the workers, counted up to 8). Beside
+// it, where the time goes: the six simulations of one ladder value on six plain threads against
+// one after another, which bounds what any pool can reach on this machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "advgs/engine/offline_pool.h"
@@ -107,8 +110,31 @@ void BM_Pg1PreSearchOneWorkerAgainstAllWorkers(benchmark::State& state) {
             if (row.Abbrev == "PG1") pg1 = row.Value;
     };
     run(1, pg1One);  // once before the timing: the library is opened by the first call
-    double one = 0, all = 0;
+    const advgs::OfflineSimContext context{};
+    std::vector<advgs::CommandWaveform> waveforms(2);
+    double step = 0;
+    for (std::size_t c = 0; c < 2; ++c) advgs::GetCommandWaveform(waveforms[c], commands[c], step);
+    std::vector<char> simulated(6, 1);
+    auto simulate = [&](std::size_t i) {
+        advgs::SimResponse response;
+        advgs::PendingOfflineMessage message;
+        simulated[i] = advgs::SimulateMachineCore(context, record, machines[i % 3], waveforms[i / 3], motor, 0.5,
+                                                  response, false, message) == -1;
+    };
+    double one = 0, all = 0, serial = 0, threaded = 0;
     for (auto _ : state) {
+        const auto s0 = Clock::now();
+        for (std::size_t i = 0; i < 6; ++i) simulate(i);
+        const auto s1 = Clock::now();
+        {
+            std::vector<std::thread> threads;
+            for (std::size_t i = 0; i < 6; ++i) threads.emplace_back(simulate, i);
+            for (std::thread& t : threads) t.join();
+        }
+        const auto s2 = Clock::now();
+        ok &= std::all_of(simulated.begin(), simulated.end(), [](char v) { return v != 0; });
+        serial += std::chrono::duration<double>(s1 - s0).count();
+        threaded += std::chrono::duration<double>(s2 - s1).count();
         const auto t0 = Clock::now();
         run(1, pg1One);
         const auto t1 = Clock::now();
@@ -125,6 +151,7 @@ void BM_Pg1PreSearchOneWorkerAgainstAllWorkers(benchmark::State& state) {
     state.counters["workers"] = workers;
     state.counters["ratio"] = one / all;
     state.counters["goal"] = 0.6 * std::min(workers, 8);
+    state.counters["six_threads_ratio"] = serial / threaded;
 }
 BENCHMARK(BM_Pg1PreSearchOneWorkerAgainstAllWorkers)->Unit(benchmark::kMillisecond);
 

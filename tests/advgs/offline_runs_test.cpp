@@ -290,6 +290,52 @@ TEST_F(OfflineRunsTest, APoolStoppedAtAJobRetiresTheJobsUpToItInOrder) {
     EXPECT_EQ(advgs::OfflineSimPool::WorkerCountToUse(), 3);
 }
 
+TEST_F(OfflineRunsTest, EvaluationsOnThePoolWriteEachItsGraphFileAndComeBackInOrder) {
+    // Each result's settling time is its PG1, so that a result retired out of order shows.
+    fake::Script([](const fake::Call& c) {
+        fake::Answer a;
+        a.eval[1] = c.Pg1();
+        return a;
+    });
+    const advgs::CommandWaveform w = Waveform();
+    advgs::OfflineSimPool pool(advgs::CurrentOfflineSimContext(), 4);
+    const std::string cellFile = (workDir / "OffGSResult0-0.dat").string();
+    std::vector<advgs::GsResult> cell(24);
+    const std::size_t retired = pool.Run(
+        cell.size(),
+        [&](std::size_t i) {
+            HeaData r = record;
+            for (auto& row : r.GainRows)
+                if (row.Abbrev == "PG1") row.Value = std::to_string(10 + i);
+            advgs::OfflineSimJob job;
+            job.record = std::make_shared<const HeaData>(std::move(r));
+            job.machine = &machines[0];
+            job.command = &w;
+            job.motor = &motor;
+            job.sampleStepMs = 0.5;
+            job.evaluate = true;
+            job.result = cell[i];
+            job.resultIndex = static_cast<std::int32_t>(i);
+            job.resultFilePath = cellFile;
+            return job;
+        },
+        [&](std::size_t i, advgs::OfflineSimOutcome& out) {
+            EXPECT_EQ(out.status, -1);
+            EXPECT_TRUE(out.message.Empty());
+            cell[i] = out.result;
+            return true;
+        });
+    EXPECT_EQ(retired, cell.size());
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        EXPECT_EQ(cell[i].SettlingTime.Dir1, 10.0 + static_cast<double>(i)) << i;
+        graph::GraphFileRecord read;
+        const std::string graph = (workDir / ("OffGSResult0-0-" + std::to_string(i) + ".gpf")).string();
+        ASSERT_EQ(graph::ReadGraphFile(graph, 0, read), graph::GraphFileReadResult::Read) << i;
+        EXPECT_EQ(read.tuning[5], std::to_string(10 + i));
+    }
+    EXPECT_TRUE(Shown().empty());
+}
+
 // ---- the step-down check
 
 TEST_F(OfflineRunsTest, TheStepDownLowersPg1UntilBothChecksPass) {

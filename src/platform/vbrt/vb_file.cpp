@@ -176,8 +176,10 @@ int FreeFile() {
     RaiseVbError(VbErrTooManyFiles);
 }
 
-void Open(const std::string& path, OpenMode mode, int fileNumber, int recordLength, OpenAccess access) {
-    std::lock_guard lock(tableMutex);
+namespace {
+
+// Open with the table locked by the caller.
+void OpenLocked(const std::string& path, OpenMode mode, int fileNumber, int recordLength, OpenAccess access) {
     CheckNumber(fileNumber);
     if (openFiles.contains(fileNumber)) RaiseVbError(VbErrFileAlreadyOpen);
     if (path.empty()) RaiseVbError(VbErrPathFileAccess);
@@ -228,6 +230,42 @@ void Open(const std::string& path, OpenMode mode, int fileNumber, int recordLeng
         break;
     }
     openFiles[fileNumber] = std::move(f);
+}
+
+// The process's file-creation mask, read without changing it where the system tells it
+// (/proc/self/status); elsewhere it is set and put back under a lock, so that two threads
+// replacing files at once never leave the mask cleared.
+mode_t CurrentUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask);
+    }
+    static std::mutex umaskMutex;
+    std::lock_guard lock(umaskMutex);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+void Open(const std::string& path, OpenMode mode, int fileNumber, int recordLength, OpenAccess access) {
+    std::lock_guard lock(tableMutex);
+    OpenLocked(path, mode, fileNumber, recordLength, access);
+}
+
+int OpenFreeFile(const std::string& path, OpenMode mode, int recordLength, OpenAccess access) {
+    std::lock_guard lock(tableMutex);
+    int fileNumber = 0;
+    for (int n = 1; n <= 255 && fileNumber == 0; ++n)
+        if (!openFiles.contains(n)) fileNumber = n;
+    if (fileNumber == 0) RaiseVbError(VbErrTooManyFiles);
+    OpenLocked(path, mode, fileNumber, recordLength, access);
+    return fileNumber;
 }
 
 void Close(int fileNumber) {
@@ -587,9 +625,7 @@ void WriteFileReplacing(const std::string& givenPath, OpenMode mode, int recordL
         if ((target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) RaiseVbError(VbErrPathFileAccess);
         fileMode = target.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        fileMode = 0666 & ~mask;
+        fileMode = 0666 & ~CurrentUmask();
     }
     if (IsOpenUnderANumber(path)) RaiseVbError(VbErrPathFileAccess);
 
@@ -605,8 +641,7 @@ void WriteFileReplacing(const std::string& givenPath, OpenMode mode, int recordL
     };
     int file = 0;
     try {
-        file = FreeFile();
-        Open(temporary, mode, file, recordLength, OpenAccess::Default);
+        file = OpenFreeFile(temporary, mode, recordLength, OpenAccess::Default);
         write(file);
         Close(file);
         file = 0;

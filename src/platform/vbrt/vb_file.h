@@ -35,6 +35,9 @@ int FreeFile();
 // missing file unless opened for Read access.
 void Open(const std::string& path, OpenMode mode, int fileNumber, int recordLength = 0,
           OpenAccess access = OpenAccess::Default);
+// FreeFile and Open in one step, so that threads opening files at once never pick the same
+// number: the number the file was opened under.
+int OpenFreeFile(const std::string& path, OpenMode mode, int recordLength = 0, OpenAccess access = OpenAccess::Default);
 void Close(int fileNumber);  // 52 when the number is not open
 void CloseAll();             // VB's Close without a number
 bool IsFileOpen(int fileNumber);

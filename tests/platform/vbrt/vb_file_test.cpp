@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "platform/text/code_page.h"
 #include "platform/text/decimal_symbol.h"
@@ -454,6 +456,42 @@ TEST_F(VbFile, WriteFileReplacingRefusesWhatItMustNotReplace) {
         EXPECT_FALSE(called);
     }
     EXPECT_EQ(ReadRaw("ro.dat"), "keep");
+}
+
+TEST_F(VbFile, FilesReplacedFromSeveralThreadsAtOnceAreEachWrittenWhole) {
+    const mode_t mask = ::umask(022);
+    constexpr int kThreads = 8;
+    constexpr int kFiles = 40;
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < kFiles; ++k) {
+                const std::string name = "f" + std::to_string(t) + "-" + std::to_string(k);
+                try {
+                    WriteFileReplacing(PathOf(name), OpenMode::Output, 0, [&](int n) {
+                        for (int line = 0; line < 20; ++line) PrintLine(n, name);
+                    });
+                } catch (const VbError&) {
+                    ++failures[static_cast<std::size_t>(t)];
+                }
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    // The creation mask is the one set, and every new file has the mode it gives.
+    EXPECT_EQ(::umask(mask), 022);
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(failures[static_cast<std::size_t>(t)], 0);
+        for (int k = 0; k < kFiles; ++k) {
+            const std::string name = "f" + std::to_string(t) + "-" + std::to_string(k);
+            std::string expected;
+            for (int line = 0; line < 20; ++line) expected += name + "\r\n";
+            ASSERT_EQ(ReadRaw(name), expected) << name;
+            struct stat st {};
+            ASSERT_EQ(::stat(PathOf(name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0644u) << name;
+        }
+    }
 }
 
 }  // namespace

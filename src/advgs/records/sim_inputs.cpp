@@ -1,0 +1,71 @@
+#include "advgs/records/sim_inputs.h"
+
+#include <cmath>
+
+#include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_string.h"
+#include "platform/vbrt/vb_number.h"
+
+namespace twr::advgs {
+
+namespace {
+
+// The row of `abbrev` as GetHeaParam finds it (the last match of the four tables, then the
+// in-position row); false without one.
+bool FindRow(const HeaData& record, const std::string& abbrev, std::string& value) {
+    bool found = false;
+    for (const auto* table : {&record.GainRows, &record.FilterRows, &record.VibSupRows, &record.SystemRows})
+        for (const HeaParamRow& row : *table)
+            if (row.Abbrev == abbrev) {
+                value = row.Value;
+                found = true;
+            }
+    if (record.Target.InPosition.Abbrev == abbrev) {
+        value = record.Target.InPosition.Value;
+        found = true;
+    }
+    return found;
+}
+
+double NumberOf(const std::string& text) { return vb::Val(text::ToPointDecimalText(text::Trim(text))); }
+
+}  // namespace
+
+bool GetCommandWaveform(CommandWaveform& command, const graph::GraphFileRecord& commandFile, double& stepMs) {
+    const int channels = commandFile.AnalogChannelCount();
+    for (int c = 0; c < channels; ++c) {
+        if (commandFile.aChSel[static_cast<std::size_t>(c)] != 4) continue;
+        const auto& samples = commandFile.ach[static_cast<std::size_t>(c)];
+        if (samples.size() < 2 || commandFile.timeSum.size() < 2) return false;
+        command.Samples.assign(samples.begin(), samples.end());
+        stepMs = commandFile.timeSum[1];
+        return stepMs != 0.0;
+    }
+    return false;
+}
+
+bool ConvertByGear(std::int16_t amplifierType, const HeaData& record, double& value) {
+    std::string cop3, sty, fbp, cmx, cdv;
+    if (!FindRow(record, "COP3", cop3)) return false;
+    const std::string held = text::Trim(cop3);
+    const std::string last = held.empty() ? std::string() : held.substr(held.size() - 1);
+    bool convert = last == "0";
+    if (amplifierType == 23 && FindRow(record, "STY", sty) && text::Trim(sty).starts_with("1")) convert = true;
+    if (!convert) return last == "1";
+    if (!FindRow(record, "FBP", fbp) || !FindRow(record, "CMX", cmx) || !FindRow(record, "CDV", cdv)) return false;
+    if (!std::isfinite(value) || std::abs(value) > 2147483647.0) return false;
+    const double whole = vb::Round(value);
+    const double feedback = amplifierType == 23 ? 0.0 : NumberOf(fbp);
+    double ratio = 0.0;  // command units per encoder pulse
+    if (feedback != 0.0) {
+        if (record.AmpIdent.EncoderResolution > 0.0) ratio = feedback / record.AmpIdent.EncoderResolution;
+    } else {
+        const double numerator = NumberOf(cmx);
+        if (numerator != 0.0) ratio = NumberOf(cdv) / numerator;
+    }
+    if (!std::isfinite(ratio) || ratio <= 0.0) return false;
+    value = whole * ratio;
+    return true;
+}
+
+}  // namespace twr::advgs

@@ -1,0 +1,64 @@
+// What the off-line simulation of a gain set reads besides the search record: the identified
+// machine of one evaluation position, the selected motor's constants, one command pattern taken
+// from a read command file, and the electronic-gear conversion of a pulse value. The readers of
+// the machine and motor files fill these records; the routines here only read them and are safe
+// on any thread.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "advgs/records/hea_records.h"
+#include "graph/graph_file.h"
+
+namespace twr::advgs {
+
+// One evaluation position's machine characteristic: the identified discrete model (four matrices
+// in the math library's layout, header included) at the analyzer's sample time.
+struct HeaMachineData {
+    double MotorInertia = 0.0;  // x 10000
+    double TotalInertia = 0.0;
+    std::string SampleTime;  // seconds, a decimal text
+    std::vector<double> ModelA;
+    std::vector<double> ModelB;
+    std::vector<double> ModelC;
+    std::vector<double> ModelD;
+};
+
+// The selected motor's line of the motor constant file: its name and the trimmed texts of the
+// fixed columns (numbers with "."), and one tenth of columns 80-89 as a text.
+struct HeaMotorConstants {
+    std::string MotorName;
+    std::string Col14To23;  // rated torque
+    std::string Col24To29;  // maximum torque, %
+    std::string Col30To39;
+    std::string Col40To49;
+    std::string Col50To59;
+    std::string Col60To69;  // rotor inertia
+    std::string Col70To79;
+    std::string Col80To89;  // encoder resolution, pulses per revolution
+    std::string Col90To99;
+    std::string Col100To105;             // rated speed
+    std::string Col106To111;             // maximum speed
+    std::string EncoderResolutionTenth;  // the linear pitch of a linear motor
+};
+
+// One command pattern: its samples, index from 0.
+struct CommandWaveform {
+    std::vector<double> Samples;
+};
+
+// The samples of the command channel (analog channel code 4) of a read command file and the time
+// of its second sample as the sampling step in ms. True when the step is not 0; false (nothing
+// changed) for a file without a command channel or with fewer than two samples.
+bool GetCommandWaveform(CommandWaveform& command, const graph::GraphFileRecord& commandFile, double& stepMs);
+
+// Converts a pulse value through the record's electronic gear (rows FBP, CMX, CDV) when the last
+// digit of COP3 is 0 (on amplifier type 23 also when STY begins with "1"): the value rounded to a
+// whole number, times CDV / CMX, or, with FBP not 0 (FBP counts as 0 on type 23) and a known
+// encoder resolution, times FBP / resolution. A last digit 1 keeps the value. False, the value
+// unchanged, for another digit, a missing row or a gear that is no finite positive ratio. Reads
+// only its arguments.
+bool ConvertByGear(std::int16_t amplifierType, const HeaData& record, double& value);
+
+}  // namespace twr::advgs

@@ -354,6 +354,8 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
         return kind && type.Count(kind->code) > 0 ? kind : nullptr;
     };
     const std::uint32_t maxWords = (kMaxPayload - 64) / 2;
+    if (command >= kFirstOperationCommand && command <= kLastOperationCommand) return Operate(command, in, out);
+    if (const std::uint32_t refused = ReadProtection(command, in); refused != kOk) return refused;
     switch (command) {
     case kOpen: {
         std::uint32_t cpu, station, mode;
@@ -597,6 +599,10 @@ void SimulatedPlc::SetState(PlcRunMode state) {
 
 void SimulatedPlc::PowerCycle() {
     std::lock_guard<std::mutex> hold(lock_);
+    PowerCycleLocked();
+}
+
+void SimulatedPlc::PowerCycleLocked() {
     machine_.SetState(PlcRunMode::Stop);
     machine_.PowerCycle();
     // The stored parameters take effect: the PLC name, the latch range (the latch relays outside

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::int32_t kKeywordOtherForm = 0x01802017;  // the library asks for the keyword's other form
 constexpr int kPartsRunWords = 46;
+constexpr std::size_t kMemoryCardTextBytes = 32;
 
 const char* TextOrNull(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
 
@@ -335,6 +336,120 @@ HRESULT CTlCommunication::GetPartsRunStatus(tagSTIPARTSRUNSTATUS* lpstIPartsRunS
     lpstIPartsRunStatus->wFileName = name;
     PartsRunStatusFromLibrary(reply, *lpstIPartsRunStatus);
     return Answer(lplRetCode, 0);
+}
+
+HRESULT CTlCommunication::SimulationRegist(LONG lDrive, LPCWSTR lpcwszFileName, LONG lRefreshes, LONG lBuffAccess,
+                                           LONG lStatus, LONG* lplRetCode) {
+    if (!PointersPresent(lpcwszFileName, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    AnsiTextHolder name;
+    if (!name.SetFromWide(lpcwszFileName)) return Refuse(lplRetCode, kOutOfMemory);
+    return Answer(lplRetCode, CommLibraryInstance()->SimulationRegist(instance_, RegistStatusFlag(lStatus), lRefreshes,
+                                                                      lBuffAccess, lDrive, name.Get()));
+}
+
+HRESULT CTlCommunication::SimulationFree(LONG lStatus, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode,
+                  CommLibraryInstance()->SimulationRegist(instance_, FreeStatusFlag(lStatus), 0, 0, 0, nullptr));
+}
+
+HRESULT CTlCommunication::SkipRunRegist(LPCWSTR lpcwszFileName, LONG lRegistSize, WORD* lpwData, LONG lStatus,
+                                        LONG* lplRetCode) {
+    if (!PointersPresent(lpcwszFileName, lpwData, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    AnsiTextHolder name;
+    if (!name.SetFromWide(lpcwszFileName)) return Refuse(lplRetCode, kOutOfMemory);
+    return Answer(lplRetCode, CommLibraryInstance()->SkipRunRegist(instance_, RegistStatusFlag(lStatus), name.Get(),
+                                                                   lRegistSize, lpwData));
+}
+
+// The same method under the third interface's name.
+HRESULT CTlCommunication::SkipRunRegist2(LPCWSTR lpcwszFileName, LONG lRegistSize, WORD* lpwData, LONG lStatus,
+                                         LONG* lplRetCode) {
+    return SkipRunRegist(lpcwszFileName, lRegistSize, lpwData, lStatus, lplRetCode);
+}
+
+HRESULT CTlCommunication::SkipRunFree(LONG lStatus, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode,
+                  CommLibraryInstance()->SkipRunRegist(instance_, FreeStatusFlag(lStatus), nullptr, 0, nullptr));
+}
+
+HRESULT CTlCommunication::MemoryArrange(LONG lDrive, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->DriveArrange(instance_, lDrive));
+}
+
+HRESULT CTlCommunication::SystemChange(LONG value1, LONG value2, LONG value3, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    const std::int32_t flag = value3 == 0 ? 0 : value3 == 2 ? 0x80 : -1;
+    return Answer(lplRetCode, CommLibraryInstance()->SystemChange(instance_, value1, value2, flag));
+}
+
+HRESULT CTlCommunication::SystemChangeResultRead(LONG* value1, LONG* value2, LONG* lplRetCode) {
+    if (!PointersPresent(value1, value2, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->SystemChangeResultRead(instance_, value1, value2));
+}
+
+HRESULT CTlCommunication::RemoteBackupDeviceData(LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->RemoteBackupDeviceData(instance_));
+}
+
+HRESULT CTlCommunication::RemoteBackupDeviceDataDelete(LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->RemoteBackupDeviceDataDelete(instance_));
+}
+
+HRESULT CTlCommunication::CpuBackupToMemoryCardPrepare(LONG value1, LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->CpuBackupToMemoryCardPrepare(instance_, value1));
+}
+
+HRESULT CTlCommunication::CpuBackupToMemoryCardStart(LONG value1, LONG value2, LONG value3, LONG value4, LPCWSTR value5,
+                                                     LONG* lplRetCode) {
+    if (!PointersPresent(value5, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    // The text's ANSI form in a zero-filled 33-byte buffer: more than 32 bytes are refused whole.
+    if (AnsiSize(value5) - 1 > kMemoryCardTextBytes) return Refuse(lplRetCode, kDeviceTextTooLong);
+    char text[kMemoryCardTextBytes + 1] = {};
+    ToAnsiInto(text, value5);
+    return Answer(lplRetCode,
+                  CommLibraryInstance()->CpuBackupToMemoryCardStart(instance_, value1, value2, value3, value4, text));
+}
+
+HRESULT CTlCommunication::CpuRestoreFromMemoryCard(LONG* lplRetCode) {
+    if (!PointersPresent(lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->CpuRestoreFromMemoryCard(instance_));
+}
+
+HRESULT CTlCommunication::CpuBackupToMemoryCardDataSizeRead(LONG value1, LONG* value2, LONG* lplRetCode) {
+    if (!PointersPresent(value2, lplRetCode)) return E_POINTER;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, CommLibraryInstance()->CpuBackupToMemoryCardDataSizeRead(instance_, value1, value2));
 }
 
 }  // namespace twr::plcmw

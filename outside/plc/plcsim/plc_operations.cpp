@@ -612,7 +612,9 @@ std::uint32_t SimulatedPlc::Operate(std::uint16_t command, Reader& in, Writer& o
             units.erase(io);
             return kOk;
         case 1: out.U32(state); break;
-        case 7: break;
+        case 7:  // the newer confirmation: the change in progress, whichever unit it is for
+            out.U32(units.empty() ? 0 : units.begin()->second);
+            return kOk;
         }
         out.U32(units.count(io) ? units[io] : 0);  // the cycle status: the step the change is in
         return kOk;

@@ -241,12 +241,18 @@ std::uint32_t SimulatedPlc::Operate(std::uint16_t command, Reader& in, Writer& o
         if (operation == 1) {  // the connection's keyword for a drive
             std::uint32_t mode;
             if (!in.U32(mode) || !in.U32(drive) || !in.Text(keyword) || in.Left() != 0) return kArgumentInvalid;
-            if (mode == 4)
+            if (mode == 4) {
+                // Only a keyword that some file of the drive (or the drive itself) holds is taken.
+                const bool held = std::any_of(s.keywords.begin(), s.keywords.end(), [&](const auto& k) {
+                    return std::get<0>(k.first) == drive && k.second == keyword;
+                });
+                if (!held) return kKeywordMismatch;
                 connectionKeywords.byDrive[drive] = keyword;
-            else if (mode == 0)
+            } else if (mode == 0) {
                 connectionKeywords.byDrive.erase(drive);
-            else
+            } else {
                 return kStatusInvalid;
+            }
             return kOk;
         }
         if (operation != 0 || !in.U32(flag) || !in.U32(drive)) return kArgumentInvalid;

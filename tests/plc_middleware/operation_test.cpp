@@ -101,6 +101,10 @@ TEST_F(OperationTest, TheRemoteOperationsChangeTheRunState) {
     EXPECT_EQ(plc->Get(DeviceCode::L, 5), 0);
     EXPECT_EQ(Remote(&ICTlOperation8::RemoteSystemReset), 0);
     EXPECT_EQ(plc->State(), PlcRunMode::Run);
+    // The control withdraws the command by its name.
+    EXPECT_EQ(simulator->Control("withdraw plc1 remote-operation").rfind("ok", 0), 0u);
+    EXPECT_EQ(Remote(&ICTlOperation8::RemoteStop), kNotSupported);
+    EXPECT_EQ(plc->State(), PlcRunMode::Run);
 }
 
 TEST_F(OperationTest, TheScanTimeFollowsTheScansBetweenTheRegisteredSteps) {

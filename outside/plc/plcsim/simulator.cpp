@@ -592,8 +592,8 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
 
 void SimulatedPlc::SetState(PlcRunMode state) {
     std::lock_guard<std::mutex> hold(lock_);
-    // The change to RUN takes the stored program "MAIN" of drive 0.
-    if (state == PlcRunMode::Run && machine_.State() != PlcRunMode::Run) stores_.LoadRunningProgram();
+    // The change to RUN takes the stored program "MAIN" of drive 0 (and the programs joined to it).
+    if (state == PlcRunMode::Run && machine_.State() != PlcRunMode::Run) LoadScanPrograms();
     machine_.SetState(state);
 }
 
@@ -629,7 +629,7 @@ void SimulatedPlc::PowerCycleLocked() {
     stores_.CopyParametersToMemory();
     if (watchdogMs != 0 && machine_.ScanTimeMs() > watchdogMs) run = false;
     if (run) {
-        stores_.LoadRunningProgram();
+        LoadScanPrograms();
         machine_.SetState(PlcRunMode::Run);
     }
 }
@@ -987,7 +987,7 @@ std::string Simulator::Control(const std::string& line) {
     }
     if (verb == "counts" && w.size() == 2) {
         std::string answer = "ok";
-        for (int c = 1; c <= kLastCommand; ++c)
+        for (int c = 1; c <= kLastOperationCommand; ++c)
             if (!CommandName(c).empty()) answer += " " + CommandName(c) + "=" + std::to_string(plc->Requests(c));
         return answer;
     }

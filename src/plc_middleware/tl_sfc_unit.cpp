@@ -2,7 +2,6 @@
 // blocks and steps of the running SFC program run, ended and broken, the debug status and the
 // active blocks and steps read back, and the on-line change of an I/O unit.
 #include <cstring>
-#include <vector>
 
 #include "plc_middleware/tl_communication.h"
 
@@ -67,17 +66,14 @@ static HRESULT BlockBreaks(bool open, PLC_H instance, std::int32_t flag, LONG lC
     if (!PointersPresent(blocks, lplRetCode)) return E_POINTER;
     HRESULT hr = S_OK;
     if (!CheckOpen(open, lplRetCode, hr)) return hr;
-    std::vector<WORD> narrowed;
+    ByteBufferHolder narrowed;
     if (lCount > 0) {
-        try {
-            narrowed.resize(static_cast<std::size_t>(lCount));
-        } catch (const std::bad_alloc&) {
-            return Refuse(lplRetCode, kOutOfMemory);
-        }
-        for (LONG k = 0; k < lCount; ++k) narrowed[static_cast<std::size_t>(k)] = static_cast<WORD>(blocks[k]);
+        if (!narrowed.Allocate(2 * static_cast<std::size_t>(lCount))) return Refuse(lplRetCode, kOutOfMemory);
+        auto* words = reinterpret_cast<WORD*>(narrowed.Get());
+        for (LONG k = 0; k < lCount; ++k) words[k] = static_cast<WORD>(blocks[k]);
     }
     return Answer(lplRetCode, CommLibraryInstance()->SfcBlockBreakRegist(instance, flag, lCount,
-                                                                         lCount > 0 ? narrowed.data() : nullptr));
+                                                                         reinterpret_cast<WORD*>(narrowed.Get())));
 }
 
 HRESULT CTlCommunication::SfcBlockBreakRegist(LONG lCount, LONG* lBlockNo, LONG, LONG lStatus, LONG* lplRetCode) {
@@ -94,17 +90,14 @@ static HRESULT StepBreaks(bool open, PLC_H instance, std::int32_t flag, LONG lCo
     if (!PointersPresent(breaks, lplRetCode)) return E_POINTER;
     HRESULT hr = S_OK;
     if (!CheckOpen(open, lplRetCode, hr)) return hr;
-    std::vector<PlcThreeWords> entries;
+    ByteBufferHolder entries;
     if (lCount > 0) {
-        try {
-            entries.resize(static_cast<std::size_t>(lCount));
-        } catch (const std::bad_alloc&) {
+        if (!entries.Allocate(sizeof(PlcThreeWords) * static_cast<std::size_t>(lCount)))
             return Refuse(lplRetCode, kOutOfMemory);
-        }
-        for (LONG k = 0; k < lCount; ++k) CopyThreeWords(breaks[k], entries[static_cast<std::size_t>(k)]);
+        auto* to = reinterpret_cast<PlcThreeWords*>(entries.Get());
+        for (LONG k = 0; k < lCount; ++k) CopyThreeWords(breaks[k], to[k]);
     }
-    return Answer(lplRetCode, CommLibraryInstance()->SfcStepBreakRegist(instance, flag, lCount,
-                                                                        lCount > 0 ? entries.data() : nullptr));
+    return Answer(lplRetCode, CommLibraryInstance()->SfcStepBreakRegist(instance, flag, lCount, entries.Get()));
 }
 
 HRESULT CTlCommunication::SfcStepBreakRegist(LONG lCount, tagSTISFCSTEPBREAK* lpstISfcStepBreak, LONG, LONG lStatus,

@@ -5,6 +5,7 @@
 // remaining slots against the recording communication library. The task memory handed out is
 // freed here; leaks and double frees are the sanitizer build's to find.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,35 @@ TEST_F(OperationTest, SystemChangeBackupAndMemoryCardFollowThePlc) {
     ASSERT_EQ(operation->CpuBackupToMemoryCardDataSizeRead(0, &bytes, &code), S_OK);
     EXPECT_GT(bytes, 0);  // what drive 0 holds: MAIN at least
     ASSERT_EQ(operation->CpuRestoreFromMemoryCard(&code), S_OK);
+}
+
+TEST_F(OperationTest, ANullPointerComesBeforeTheClosedSessionAndLeavesTheCode) {
+    comm = Create();
+    operation = As<ICTlOperation8>();
+    LONG code = 5;
+    EXPECT_EQ(operation->RemoteRun(nullptr, &code), E_POINTER);
+    EXPECT_EQ(operation->KeywordFree32(0, u"F", 1, 0, u"k", nullptr, 0, &code), E_POINTER);
+    EXPECT_EQ(operation->GetSfcDebugStatus(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &code),
+              E_POINTER);
+    EXPECT_EQ(code, 5);
+    tagSTIREMOTESTATUS status{};
+    WORD* list = reinterpret_cast<WORD*>(1);
+    LONG size = 0, cycle = 0;
+    const std::vector<std::function<HRESULT()>> calls = {
+        [&] { return operation->RemoteRun(&status, &code); },
+        [&] { return operation->KeywordSet(0, u"k", &code); },
+        [&] { return operation->GetProgramList(&size, &list, &code); },
+        [&] { return operation->SfcBlockRun(1, 0, &code); },
+        [&] { return operation->UnitChangeConfirm2(&cycle, &code); },
+        [&] { return operation->CpuRestoreFromMemoryCard(&code); },
+        [&] { return operation->KeywordReset32(&code); },
+    };
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        code = 0;
+        EXPECT_EQ(calls[k](), E_FAIL) << k;
+        EXPECT_EQ(code, 0x10000012) << k;
+    }
+    EXPECT_EQ(list, nullptr);  // the out pointer nulled before the session check
 }
 
 // The exact arguments against the recording communication library.

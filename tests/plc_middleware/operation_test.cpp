@@ -333,6 +333,17 @@ TEST_F(OperationTest, SystemChangeBackupAndMemoryCardFollowThePlc) {
     ASSERT_EQ(operation->SystemChangeResultRead(&a, &b, &code), S_OK);
     EXPECT_EQ(a, 4);
     EXPECT_EQ(b, 5);
+    // Simulation and skip run of a stored program, and the drive arrange.
+    ASSERT_EQ(operation->SimulationRegist(0, u"MAIN", 1, 0, 0, &code), S_OK) << std::hex << code;
+    ASSERT_EQ(operation->SimulationFree(0, &code), S_OK);
+    EXPECT_EQ(operation->SimulationFree(0, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_NOT_REGISTERED);
+    WORD skip[2] = {1, 2};
+    EXPECT_EQ(operation->SkipRunRegist(u"NONE", 2, skip, 0, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_NO_FILE);
+    ASSERT_EQ(operation->SkipRunRegist(u"MAIN", 2, skip, 0, &code), S_OK);
+    ASSERT_EQ(operation->SkipRunFree(0, &code), S_OK);
+    ASSERT_EQ(operation->MemoryArrange(0, &code), S_OK);
     EXPECT_EQ(operation->RemoteBackupDeviceDataDelete(&code), E_FAIL);
     ASSERT_EQ(operation->RemoteBackupDeviceData(&code), S_OK);
     ASSERT_EQ(operation->RemoteBackupDeviceDataDelete(&code), S_OK);

@@ -16,7 +16,6 @@ namespace twr::plcmw {
 
 namespace {
 
-constexpr std::int32_t kKeywordOtherForm = 0x01802017;  // the library asks for the keyword's other form
 constexpr int kPartsRunWords = 46;
 constexpr std::size_t kMemoryCardTextBytes = 32;
 
@@ -240,7 +239,8 @@ HRESULT CTlCommunication::KeywordSet(LONG lDrive, LPCWSTR lpcwszKeyword, LONG* l
     KeywordFormsA forms;
     if (!KeywordFormA({lpcwszKeyword}, forms)) return Refuse(lplRetCode, kOutOfMemory);
     std::int32_t code = library.KeywordSetting(instance_, 4, lDrive, TextOrNull(forms.plain[0]));
-    if (code == kKeywordOtherForm) code = library.KeywordSetting(instance_, 4, lDrive, TextOrNull(forms.raised[0]));
+    if (code == PLC_COMM_KEYWORD_OTHER_FORM)
+        code = library.KeywordSetting(instance_, 4, lDrive, TextOrNull(forms.raised[0]));
     return Answer(lplRetCode, code);
 }
 

@@ -13,7 +13,7 @@
 #include "support/twr_fixture.h"
 
 namespace twr::plcmw {
-namespace {
+namespace keyword_forms_test {
 
 class KeywordFormsTest : public twr::test::TwrFixture {
 protected:
@@ -95,5 +95,5 @@ TEST_F(KeywordFormsTest, FormCCopiesLowBytesUnlessTheFirstCharacterIsRaised) {
     EXPECT_EQ(KeywordFormC(u"\u0141"), std::optional<std::string>("A"));
 }
 
-}  // namespace
+}  // namespace keyword_forms_test
 }  // namespace twr::plcmw

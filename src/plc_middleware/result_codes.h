@@ -27,7 +27,7 @@ inline constexpr std::int32_t kTelephoneSetupRejected = 0x10000022;
 inline constexpr std::int32_t kTelephoneSetupRejected2 = 0x10000023;
 // A kind flag the method does not know.
 inline constexpr std::int32_t kUnknownKind = 0x10000020;
-// A device text does not fit its field.
+// A text does not fit its field (a device text, the memory-card backup's title).
 inline constexpr std::int32_t kDeviceTextTooLong = 0x10000025;
 // A user-count mapping or its view cannot be had.
 inline constexpr std::int32_t kUserCountUnavailable = 0x01800003;

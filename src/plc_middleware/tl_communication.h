@@ -18,6 +18,7 @@
 #include "plc_middleware/tesselpc_interfaces.h"
 #include "plc_middleware/tesselpc_stubs.h"
 #include "plc_middleware/text_containers.h"
+#include "plc_middleware/tl_operation_methods.h"
 
 namespace twr::plcmw {
 
@@ -209,7 +210,7 @@ public:
     ICTlSfcTrace_VERSIONS(TESSELPC_STUBS_OF)
     ICTlTrace_VERSIONS(TESSELPC_STUBS_OF)
     ICTlDiagnosis_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlOperation_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlOperation_VERSIONS(TESSELPC_METHODS_OF)
     ICTlMotion_VERSIONS(TESSELPC_METHODS_OF)
     ICTlFile_VERSIONS(TESSELPC_METHODS_OF)
     ICTlGeneralController_VERSIONS(TESSELPC_STUBS_OF)

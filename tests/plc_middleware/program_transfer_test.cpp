@@ -182,6 +182,52 @@ TEST_F(ProgramTransferTest, ATimerSetValueWrittenIsReadBackAndTimesTheContact) {
     EXPECT_EQ(read[0], 0);
 }
 
+// The random set-value write names each coil by its step and sends the first M-code bytes of its
+// set-value codes: the general module's form on 0x101, the KD form after "not supported" on 0x201.
+TEST_F(ProgramTransferTest, ARandomSetValueWriteChangesTheCoilItNamesInTheRunningProgram) {
+    for (const std::uint32_t cpu : {0x101u, 0x201u}) {
+        SCOPED_TRACE(cpu);
+        OpenPlc(cpu);
+        std::string error;
+        ASSERT_TRUE(plc->LoadProgram("LD X0\nOUT T0 K10\nLD T0\nOUT Y0\nEND\n", error)) << error;
+        plc->SetState(plc::PlcRunMode::Run);
+        const auto code = [&](const std::string& text) {
+            plc::CommonProgram p;
+            std::string e;
+            EXPECT_TRUE(plc::ParseProgram(text, p.program, e)) << e;
+            std::vector<BYTE> bytes;
+            EXPECT_TRUE(plc::EncodeLayout(cpu, p, bytes));
+            return bytes;
+        };
+        std::vector<BYTE> before = code("OUT T0 K10\n"), after = code("OUT T0 K20\n");
+        tagSTITCSETVALUENAME entry{};
+        entry.stIStepName.dwSequenceStepNumber = 0;
+        entry.lOffsetStep = 1;  // the coil is the instruction after LD X0
+        entry.lpcPreTCCode = before.data();
+        entry.lPreSize = static_cast<LONG>(before.size());
+        entry.lpcChgTCCode = after.data();
+        entry.lChgSize = static_cast<LONG>(after.size());
+        auto program = As<ICTlProgram3>();
+        LONG result = -1;
+        ASSERT_EQ(program->TCSetValueRandomWrite(0, u"MAIN", 1, &entry, &result), S_OK) << std::hex << result;
+        EXPECT_EQ(plc->Requests(protocol::kRandomRunWrite), 1u);  // 0x201 lacks it: "not supported"
+        EXPECT_EQ(plc->Requests(protocol::kRandomRunWriteKD), cpu == 0x201 ? 1u : 0u);
+        EXPECT_EQ(Stored(), "LD X0\nOUT T0 K20\nLD T0\nOUT Y0\nEND\n");
+        plc->Set(DeviceCode::X, 0, 1);
+        EXPECT_EQ(After(1900, DeviceCode::Y, 0), 0);  // without a STOP: the new set value times it
+        EXPECT_EQ(After(200, DeviceCode::Y, 0), 1);
+        // The same write again: the pre-change code is no longer what the coil holds.
+        EXPECT_EQ(program->TCSetValueRandomWrite(0, u"MAIN", 1, &entry, &result), E_FAIL);
+        EXPECT_EQ(result, PLC_COMM_PROGRAM_MISMATCH);
+        // A step that holds no coil.
+        entry.lOffsetStep = 0;
+        EXPECT_EQ(program->TCSetValueRandomWrite(0, u"MAIN", 1, &entry, &result), E_FAIL);
+        EXPECT_EQ(result, PLC_COMM_NO_SET_VALUE);
+        EXPECT_EQ(Stored(), "LD X0\nOUT T0 K20\nLD T0\nOUT Y0\nEND\n");
+        comm.Reset();
+    }
+}
+
 TEST_F(ProgramTransferTest, TheMicroCodeAreaIsReadToItsEndAndAStartBeyondItIsRefused) {
     OpenPlc(kType);
     auto program = As<ICTlProgram3>();

@@ -124,6 +124,16 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMM_DRIVE_FULL 0x01808031         // the write would go beyond the drive's capacity
 #define PLC_COMM_JOB_STATE 0x01808032          // a backup or drive copy already runs, or none runs
 #define PLC_COMM_FOLDER_STATE 0x01808033       // a folder already there, missing or not empty
+// The remote operations:
+#define PLC_COMM_STATUS_INVALID 0x01808040      // a status flag, mode or operation the PLC does not take
+#define PLC_COMM_NOT_REGISTERED 0x01808041      // a read or free of a registration that is not there
+#define PLC_COMM_KEYWORD_PROTECTED 0x01808042   // a file read without the keyword that protects it
+#define PLC_COMM_KEYWORD_MISMATCH 0x01808043    // a keyword registration or release with a wrong keyword
+#define PLC_COMM_RUN_STATE 0x01808044           // not in this run state, or no such stored program
+#define PLC_COMM_NOT_SFC 0x01808045             // no SFC program in the file, or no such block or step
+#define PLC_COMM_UNIT_STATE 0x01808046          // a unit-change step out of its sequence
+#define PLC_COMM_CARD_STATE 0x01808047          // a memory-card step out of its sequence
+#define PLC_COMM_KEYWORD_OTHER_FORM 0x01802017  // KeywordSetting: no file of the drive holds that keyword
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -34,6 +34,12 @@ constexpr const char* kProgramNames[] = {
 constexpr const char* kFileNames[] = {
     "file-list",   "file-write",        "file-copy", "file-delete", "file-attribute", "header-read", "header-write",
     "drive-erase", "drive-information", "job",       "folder",      "binary",         "footer-read", "drive-capacity"};
+constexpr const char* kOperationNames[] = {
+    "remote-operation", "remote-program",     "scan-time",    "program-list",  "keyword",
+    "keyword-file",     "keyword32",          "registration", "drive-arrange", "system-change",
+    "device-backup",    "memory-card",        "sfc-debug",    "sfc-status",    "unit-change",
+    "random-run-write", "random-run-write-kd"};
+static_assert(sizeof kOperationNames / sizeof *kOperationNames == kLastOperationCommand - kFirstOperationCommand + 1);
 static_assert(sizeof kNames / sizeof *kNames == kCommandCount + 1);
 static_assert(sizeof kFileNames / sizeof *kFileNames == kLastCommand - kFirstFileCommand + 1);
 static_assert(sizeof kStoreNames / sizeof *kStoreNames == kUnitCommand - kFirstStoreCommand + 1);
@@ -41,6 +47,8 @@ static_assert(sizeof kProgramNames / sizeof *kProgramNames == kMicon - kFirstPro
 }  // namespace
 
 std::string CommandName(int command) {
+    if (command >= kFirstOperationCommand && command <= kLastOperationCommand)
+        return kOperationNames[command - kFirstOperationCommand];
     if (command >= kFirstFileCommand && command <= kLastCommand) return kFileNames[command - kFirstFileCommand];
     if (command >= kFirstProgramCommand && command <= kMicon) return kProgramNames[command - kFirstProgramCommand];
     if (command >= kFirstStoreCommand && command <= kUnitCommand) return kStoreNames[command - kFirstStoreCommand];
@@ -48,7 +56,7 @@ std::string CommandName(int command) {
 }
 
 int CommandNumber(const std::string& name) {
-    for (int c = 1; c <= kLastCommand; ++c)
+    for (int c = 1; c <= 0xFF; ++c)
         if (!name.empty() && name == CommandName(c)) return c;
     return 0;
 }

@@ -157,6 +157,67 @@ enum Command : std::uint16_t {
     kFooterRead = 72,
     // A drive's capacity {u32 drive} -> {u32 capacity bytes, u32 bytes used, u16 files, u16 folders}.
     kDriveCapacityRead = 73,
+
+    // Remote operation, registrations, keywords, SFC debugging and unit change (plcsim/
+    // plc_operations.h; the status flags are the library's: 1 or 3 register, 0 or 2 free).
+    // The run state {u8 operation (0 run, 1 stop, 2 pause, 3 reset, 4 step run, 5 latch clear, 6
+    // system reset), u32 status flag, u16 all stations, u32 clear mode, u32 signal mode, u32 target}.
+    kRemoteOperation = 80,
+    // A stored program joining (0) or leaving (1) the scans: {u8 operation, u32 status flag, u8 n, n
+    // name bytes, u16 mode, u32 time}.
+    kRemoteProgram = 81,
+    // The scan-time measurement: {u8 0, u32 flag, u8 n, n name bytes, u32 start step, u32 end step}
+    // registers it, {u8 1, u32 flag} frees it, {u8 2} -> {u16 unit in microseconds, u32 first, u32
+    // now, u32 max, u32 min}, {u8 3} -> {6 x u32: the scan's now, max, min, the interval's now, max,
+    // min, in units of 100 microseconds}.
+    kScanTime = 82,
+    // Program lists {u8 list (0 the stored programs, 1 the programs in the scans), u8 0 register
+    // (u32 flag) / 1 read -> {u16 count, count x {8 name bytes padded with spaces, u16 kind}}}.
+    kProgramList = 83,
+    // Keywords. The older form, for a whole drive: {u8 0, u32 flag, u32 drive, u8 n, old keyword, u32
+    // flag value, u8 m, new keyword} and the connection's keyword {u8 1, u32 mode (4 set, 0 reset),
+    // u32 drive, u8 n, keyword}.
+    kKeyword = 84,
+    // For a file: {u32 flag, u32 drive, u8 n, n name bytes, u16 file type, u8 m, old keyword, u32
+    // flag value, u8 k, new keyword}.
+    kKeywordFile = 85,
+    // The 32-byte forms: {u8 0, u32 flag, u32 drive, u8 n, name, u16 file type, u32 A, A1, A2, u32 B,
+    // B1, B2, u32 C} (each keyword u8 n and its bytes) and the connection's {u8 1, u32 mode, u8 n,
+    // keyword 1, u8 m, keyword 2}.
+    kKeyword32 = 86,
+    // Registrations {u8 kind}: 0 simulation {u32 flag, u32 refreshes, u32 buffer access, u32 drive,
+    // u8 n, name}; 1 parts run {u32 flag, u8 n, name, 46 x u16}; 2 parts run start/stop {u32 flag}; 3
+    // the parts-run status -> {u32 flag, u32 break factor, 12 name bytes, u32 break step, u32 loops
+    // left}; 4 skip run {u32 flag, u8 n, name, u16 count, count x u16}.
+    kRegistration = 87,
+    kDriveArrange = 88,  // {u32 drive}
+    // {u8 0, u32 value 1, u32 value 2, u32 flag (0 or 128)} changes the system; {u8 1} -> {u32 value 1,
+    // u32 value 2} of the last change.
+    kSystemChange = 89,
+    kDeviceBackup = 90,  // {u8 0 back up the devices / 1 delete the backup}
+    // The memory card {u8 operation}: 0 prepare {u32 value}, 1 start {4 x u32, 33 text bytes}, 2
+    // restore, 3 the data size {u32 value} -> {u32 bytes}.
+    kMemoryCard = 91,
+    // SFC debugging of the SFC program the PLC runs {u8 operation, ...}: 0 block run {u32 block, u32
+    // flag}, 1 step run, 2 one-step run, 3 step end, 4 step reset {u32 block, u32 step, u32 flag}, 5
+    // block end {u32 block, u32 flag}, 6 block run and 7 block end of the KD form {u16 n, n x u16
+    // blocks}, 8 block breaks {u32 flag, u16 n, n x u16 blocks}, 9 step breaks {u32 flag, u16 n, n x
+    // {u16 block, u16 step, u16 cycle}}.
+    kSfcDebug = 92,
+    // SFC status {u8 0, u32 select} -> the seven status arrays (130, 321, 3, 3, 3, 5, 3 words); {u8 1,
+    // u32 drive, u8 n, name, u32 first block, u32 count} -> count words; {u8 2, u32 drive, u8 n, name,
+    // u32 block, u32 step} -> {u16 count, count x u16 active steps}.
+    kSfcStatus = 93,
+    // Unit change (run change) per I/O number {u8 operation, u32 I/O number, ...}: 0 request {u32
+    // flag, u32 backup mode}, 1 confirm -> {u32 status, u32 cycle status}, 2 cancel, 3 end, 4 request
+    // (the newer) {u32 flag} -> {u32 cycle status}, 5 renew, 6 restart (as 4), 7 confirm of the newer
+    // -> {u32 cycle status}.
+    kUnitChange = 94,
+    // Random set-value writes into a stored program {u32 drive, u8 n, n name bytes, u16 count, count x
+    // {u32 step, the pre-change code, the changed code}}: each code the first 4 bytes (10 in the KD
+    // form) of the M-code of the timer's or counter's coil.
+    kRandomRunWrite = 95,
+    kRandomRunWriteKD = 96,
 };
 constexpr int kCommandCount = 21;
 // The store commands are numbered from kFirstStoreCommand to kLastCommand.
@@ -166,6 +227,9 @@ constexpr int kLastCommand = 73;
 // file operations' from kFirstFileCommand.
 constexpr int kFirstProgramCommand = 48;
 constexpr int kFirstFileCommand = 60;
+// The remote operations' commands are numbered from kFirstOperationCommand to kLastOperationCommand.
+constexpr int kFirstOperationCommand = 80;
+constexpr int kLastOperationCommand = 96;
 // The command's name in the control and the CPU type table; empty for an unknown number.
 std::string CommandName(int command);
 int CommandNumber(const std::string& name);  // 0 when unknown
@@ -194,6 +258,15 @@ enum Result : std::uint32_t {
     kDriveFull = 49,    // the write would go beyond the drive's capacity
     kJobState = 50,     // a job already runs (start), or none runs (cancel)
     kFolderState = 51,  // a folder that is already there (make, the new name), missing or not empty
+    // Remote operation, registrations, keywords, SFC debugging and unit change:
+    kStatusInvalid = 64,     // a status flag, mode or operation the PLC does not take
+    kNotRegistered = 65,     // a read or free of a registration that is not there
+    kKeywordProtected = 66,  // a file protected by a keyword read without it set for the connection
+    kKeywordMismatch = 67,   // a keyword registration or release with a keyword that does not match
+    kRunState = 68,          // not in this run state (a latch clear in RUN), or no such stored program
+    kNotSfc = 69,            // the file holds no SFC program, or no such block or step
+    kUnitState = 70,         // a unit-change step out of its sequence
+    kCardState = 71,         // a memory-card step out of its sequence
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

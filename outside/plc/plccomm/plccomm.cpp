@@ -72,6 +72,14 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kDriveFull: return PLC_COMM_DRIVE_FULL;
     case kJobState: return PLC_COMM_JOB_STATE;
     case kFolderState: return PLC_COMM_FOLDER_STATE;
+    case kStatusInvalid: return PLC_COMM_STATUS_INVALID;
+    case kNotRegistered: return PLC_COMM_NOT_REGISTERED;
+    case kKeywordProtected: return PLC_COMM_KEYWORD_PROTECTED;
+    case kKeywordMismatch: return PLC_COMM_KEYWORD_MISMATCH;
+    case kRunState: return PLC_COMM_RUN_STATE;
+    case kNotSfc: return PLC_COMM_NOT_SFC;
+    case kUnitState: return PLC_COMM_UNIT_STATE;
+    case kCardState: return PLC_COMM_CARD_STATE;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
@@ -1115,3 +1123,6 @@ extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo
 
 // After the program entries: it uses their helpers too.
 #include "outside/plc/plccomm/file_entries.inc"
+
+// After the program entries: it uses their helpers too.
+#include "outside/plc/plccomm/operation_entries.inc"

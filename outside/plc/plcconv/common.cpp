@@ -41,9 +41,19 @@ std::int32_t StepOf(const Program& program, std::size_t index) {
     return steps;
 }
 
+// The set value of a timer or counter coil (OUT Tn Kk, OUT Cn Kk) also travels in the upper half of
+// its instruction word, so the first word alone names the coil's operation and its set value (what
+// a random set-value write sends of each code).
+static std::uint32_t SetValueBits(const Instruction& instruction) {
+    if ((instruction.op != Op::OUTT && instruction.op != Op::OUTC) || instruction.operands.size() != 2 ||
+        !instruction.operands[1].constant)
+        return 0;
+    return (static_cast<std::uint32_t>(instruction.operands[1].value) & 0xFFFF) << 16;
+}
+
 void AppendMcode(const Instruction& instruction, std::vector<std::uint32_t>& words) {
-    words.push_back(static_cast<std::uint32_t>(instruction.op) | static_cast<std::uint32_t>(instruction.operands.size())
-                                                                     << 8);
+    words.push_back(static_cast<std::uint32_t>(instruction.op) |
+                    static_cast<std::uint32_t>(instruction.operands.size()) << 8 | SetValueBits(instruction));
     for (const auto& o : instruction.operands) {
         words.push_back(o.constant ? 1u : static_cast<std::uint32_t>(o.code) << 8);
         words.push_back(static_cast<std::uint32_t>(o.value));
@@ -51,11 +61,12 @@ void AppendMcode(const Instruction& instruction, std::vector<std::uint32_t>& wor
 }
 
 bool ReadMcode(const std::uint32_t* words, std::size_t count, std::size_t& at, Instruction& instruction) {
-    if (at >= count || words[at] > 0xFFFF) return false;
-    const std::size_t operands = words[at] >> 8;
+    if (at >= count) return false;
+    const std::uint32_t head = words[at] & 0xFFFF;
+    const std::size_t operands = head >> 8;
     if (operands > 3 || count - at - 1 < 2 * operands) return false;
     // The model's instruction stream decodes it, checking the operation and its operands.
-    std::vector<std::uint8_t> stream = {static_cast<std::uint8_t>(words[at]), static_cast<std::uint8_t>(operands)};
+    std::vector<std::uint8_t> stream = {static_cast<std::uint8_t>(head), static_cast<std::uint8_t>(operands)};
     for (std::size_t k = 0; k < operands; ++k) {
         const std::uint32_t kind = words[at + 1 + 2 * k], value = words[at + 2 + 2 * k];
         if (kind > 0xFFFF || (kind & 0xFF) > 1 || ((kind & 0xFF) == 1 && kind != 1)) return false;
@@ -65,6 +76,10 @@ bool ReadMcode(const std::uint32_t* words, std::size_t count, std::size_t& at, I
     }
     Program one;
     if (!DecodeStream(stream.data(), stream.size(), one) || one.instructions.size() != 1) return false;
+    // The upper half is a coil's set value (or 0: a word written without it), and 0 for any other
+    // instruction.
+    const std::uint32_t upper = words[at] & 0xFFFF0000u;
+    if (upper != 0 && upper != SetValueBits(one.instructions[0])) return false;
     instruction = one.instructions[0];
     at += 1 + 2 * operands;
     return true;

@@ -291,6 +291,67 @@ std::uint32_t PlcStores::SetValues(bool write, Reader& in, Writer& out) {
     return kOk;
 }
 
+bool PlcStores::HasFile(std::uint32_t drive, const std::string& name, std::uint32_t type) const {
+    return IsFileRegister(drive, name, type) || files_.count({drive, name, type}) != 0;
+}
+
+std::vector<std::pair<std::string, std::uint32_t>> PlcStores::ProgramFiles(std::uint32_t drive) const {
+    std::vector<std::pair<std::string, std::uint32_t>> programs;
+    for (const auto& [key, bytes] : files_) {
+        if (std::get<0>(key) != drive || std::get<2>(key) != kProgramFileType) continue;
+        Program program;
+        std::vector<std::uint8_t> chart;
+        std::uint32_t micon = 0;
+        programs.emplace_back(std::get<1>(key), DecodeSfcProgram(bytes, program, chart, micon) ? 1 : 0);
+    }
+    return programs;
+}
+
+std::uint32_t PlcStores::RandomSetValueWrite(Reader& in, bool kd) {
+    std::uint32_t drive, count;
+    std::string name;
+    if (!in.U32(drive) || !in.Text(name) || !in.U16(count) || count == 0) return kArgumentInvalid;
+    const std::size_t codeBytes = kd ? 10 : 4;
+    if (in.Left() != count * (4 + 2 * codeBytes)) return kArgumentInvalid;
+    Program program;
+    if (!StoredProgram(drive, name, program)) return kNoFile;
+    // A code names the coil: its instruction word {operation | 2 << 8 | set value << 16}, in the KD
+    // form also the device word {code << 8} and the low half of the device number.
+    struct Code {
+        std::uint32_t word = 0, device = 0, number = 0;
+    };
+    const auto readCode = [&](Code& c) {
+        in.U32(c.word);
+        if (kd) in.U32(c.device), in.U16(c.number);
+    };
+    const auto names = [&](const Code& c, const Instruction& i) {
+        return (c.word & 0xFFFF) == (static_cast<std::uint32_t>(i.op) | 2u << 8) &&
+               (!kd || (c.device == static_cast<std::uint32_t>(i.operands[0].code) << 8 &&
+                        c.number == (static_cast<std::uint32_t>(i.operands[0].value) & 0xFFFF)));
+    };
+    // Every entry is checked before any set value changes.
+    std::vector<std::pair<Instruction*, std::int16_t>> changes;
+    for (std::uint32_t e = 0; e < count; ++e) {
+        std::uint32_t step = 0;
+        in.U32(step);
+        Code before, after;
+        readCode(before);
+        readCode(after);
+        const std::int64_t at = InstructionAtStep(program, step);
+        if (at < 0) return kProgramMismatch;
+        Instruction& coil = program.instructions[static_cast<std::size_t>(at)];
+        if ((coil.op != Op::OUTT && coil.op != Op::OUTC) || coil.operands.size() != 2 || !coil.operands[1].constant)
+            return kNoSetValue;
+        const auto held = static_cast<std::uint32_t>(coil.operands[1].value) & 0xFFFF;
+        if (!names(before, coil) || before.word >> 16 != held) return kProgramMismatch;
+        if (!names(after, coil)) return kArgumentInvalid;
+        changes.emplace_back(&coil, static_cast<std::int16_t>(after.word >> 16));
+    }
+    for (auto& [coil, value] : changes) coil->operands[1].value = value;
+    StoreProgram(drive, name, program, true);
+    return kOk;
+}
+
 std::uint32_t PlcStores::ParameterRead(Reader& in, Writer& out) {
     std::uint32_t board, drive, type;
     std::string name;

@@ -299,6 +299,8 @@ std::uint32_t PlcStores::Handle(std::uint16_t command, Reader& in, Writer& out) 
     case kProgramSize: return ProgramSize(in, out);
     case kSetValueRead: return SetValues(false, in, out);
     case kSetValueWrite: return SetValues(true, in, out);
+    case kRandomRunWrite: return RandomSetValueWrite(in, false);
+    case kRandomRunWriteKD: return RandomSetValueWrite(in, true);
     case kParameterRead: return ParameterRead(in, out);
     case kParameterWrite: return ParameterWrite(in);
     case kFileList: return FileList(in, out);

@@ -95,6 +95,11 @@ public:
     const std::vector<std::uint8_t>* Comments(std::uint32_t drive, const std::string& name) const;
     const std::vector<std::uint8_t>* InitialValues(std::uint32_t drive, const std::string& name) const;
     std::uint16_t BufferWord(std::uint32_t startIo, std::uint32_t address) const;
+    // For the remote operations: whether a drive file is there, the program files of a drive with
+    // their kind (0 a sequence program, 1 an SFC program), and the bytes a drive's files hold.
+    bool HasFile(std::uint32_t drive, const std::string& name, std::uint32_t type) const;
+    std::vector<std::pair<std::string, std::uint32_t>> ProgramFiles(std::uint32_t drive) const;
+    std::uint32_t DriveBytes(std::uint32_t drive) const { return DriveUsed(drive); }
 
     // The program the machine runs written to the program file "MAIN" of drive 0 (at the start and
     // after a program is loaded through the control).
@@ -179,6 +184,9 @@ private:
     std::uint32_t ProgramRunWrite(protocol::Reader& in);
     std::uint32_t ProgramSize(protocol::Reader& in, protocol::Writer& out);
     std::uint32_t SetValues(bool write, protocol::Reader& in, protocol::Writer& out);
+    // The random set-value write: per entry the step of a timer's or counter's coil and the first
+    // M-code bytes of its pre-change and changed code (4 bytes; the KD form 10).
+    std::uint32_t RandomSetValueWrite(protocol::Reader& in, bool kd);
     std::uint32_t ParameterRead(protocol::Reader& in, protocol::Writer& out);
     std::uint32_t ParameterWrite(protocol::Reader& in);
     std::uint32_t MiconRead(protocol::Reader& in, protocol::Writer& out);

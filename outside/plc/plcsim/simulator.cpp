@@ -354,6 +354,8 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
         return kind && type.Count(kind->code) > 0 ? kind : nullptr;
     };
     const std::uint32_t maxWords = (kMaxPayload - 64) / 2;
+    if (command >= kFirstOperationCommand && command <= kLastOperationCommand) return Operate(command, in, out);
+    if (const std::uint32_t refused = ReadProtection(command, in); refused != kOk) return refused;
     switch (command) {
     case kOpen: {
         std::uint32_t cpu, station, mode;
@@ -590,13 +592,17 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
 
 void SimulatedPlc::SetState(PlcRunMode state) {
     std::lock_guard<std::mutex> hold(lock_);
-    // The change to RUN takes the stored program "MAIN" of drive 0.
-    if (state == PlcRunMode::Run && machine_.State() != PlcRunMode::Run) stores_.LoadRunningProgram();
+    // The change to RUN takes the stored program "MAIN" of drive 0 (and the programs joined to it).
+    if (state == PlcRunMode::Run && machine_.State() != PlcRunMode::Run) LoadScanPrograms();
     machine_.SetState(state);
 }
 
 void SimulatedPlc::PowerCycle() {
     std::lock_guard<std::mutex> hold(lock_);
+    PowerCycleLocked();
+}
+
+void SimulatedPlc::PowerCycleLocked() {
     machine_.SetState(PlcRunMode::Stop);
     machine_.PowerCycle();
     // The stored parameters take effect: the PLC name, the latch range (the latch relays outside
@@ -623,7 +629,7 @@ void SimulatedPlc::PowerCycle() {
     stores_.CopyParametersToMemory();
     if (watchdogMs != 0 && machine_.ScanTimeMs() > watchdogMs) run = false;
     if (run) {
-        stores_.LoadRunningProgram();
+        LoadScanPrograms();
         machine_.SetState(PlcRunMode::Run);
     }
 }
@@ -981,7 +987,7 @@ std::string Simulator::Control(const std::string& line) {
     }
     if (verb == "counts" && w.size() == 2) {
         std::string answer = "ok";
-        for (int c = 1; c <= kLastCommand; ++c)
+        for (int c = 1; c <= kLastOperationCommand; ++c)
             if (!CommandName(c).empty()) answer += " " + CommandName(c) + "=" + std::to_string(plc->Requests(c));
         return answer;
     }

@@ -24,6 +24,7 @@
 #include "outside/plc/model/machine.h"
 #include "outside/plc/model/protocol.h"
 #include "outside/plc/plcsim/field_network.h"
+#include "outside/plc/plcsim/plc_operations.h"
 #include "outside/plc/plcsim/plc_stores.h"
 
 namespace twr::plc {
@@ -137,6 +138,14 @@ private:
 
     // The field-network master's scans for `ms` of PLC time (under lock_).
     void FieldScans(std::uint32_t ms);
+    // The remote operations' commands (plc_operations.cpp), under lock_; and the keyword check of a
+    // file read (kOk when the file is not protected or the connection set its keyword).
+    std::uint32_t Operate(std::uint16_t command, protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t ReadProtection(std::uint16_t command, protocol::Reader in);
+    // Power off and on, under lock_.
+    void PowerCycleLocked();
+    // The program the machine runs: "MAIN" of drive 0 and the programs that joined the scans.
+    void LoadScanPrograms();
 
     PlcConfig config_;
     std::mutex lock_;  // the machine, the field-network master and the control settings
@@ -171,6 +180,7 @@ private:
     std::map<int, std::uint64_t> counts_;
     OpenRequest lastOpen_;
     std::string plcName_;  // the PLC name of the parameters in effect (empty: the configuration's)
+    PlcOperationState operations_;
 };
 
 class Simulator {

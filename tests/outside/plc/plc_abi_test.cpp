@@ -464,10 +464,69 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
                                            "CommonFooterRead",
                                            "BinaryRead",
                                            "BinaryWrite"};
+    // The remote operations and the random set-value writes.
+    const std::set<std::string> coveredOperations = {"ProgramRandomRunWrite",
+                                                     "ProgramRandomRunWriteKD",
+                                                     "RemoteRun",
+                                                     "RemoteStop",
+                                                     "RemotePause",
+                                                     "RemoteReset",
+                                                     "RemoteStepRun",
+                                                     "RemoteLatchClear",
+                                                     "RemoteSystemReset",
+                                                     "RemoteProgramRun2",
+                                                     "RemoteProgramStop",
+                                                     "ScanTimeRegist",
+                                                     "ScanTimeDataRead",
+                                                     "ScanTimeDataDetailRead",
+                                                     "ProgramListRegist",
+                                                     "ProgramListDataRead",
+                                                     "IntProgramListRegist",
+                                                     "IntProgramListDataRead",
+                                                     "KeywordRegist",
+                                                     "KeywordRegist2",
+                                                     "KeywordRegist32",
+                                                     "KeywordSetting",
+                                                     "KeywordSetting32",
+                                                     "SimulationRegist",
+                                                     "PartsRegist",
+                                                     "PartsRun",
+                                                     "PartsRunStatusRead",
+                                                     "SkipRunRegist",
+                                                     "DriveArrange",
+                                                     "SystemChange",
+                                                     "SystemChangeResultRead",
+                                                     "RemoteBackupDeviceData",
+                                                     "RemoteBackupDeviceDataDelete",
+                                                     "CpuBackupToMemoryCardPrepare",
+                                                     "CpuBackupToMemoryCardStart",
+                                                     "CpuRestoreFromMemoryCard",
+                                                     "CpuBackupToMemoryCardDataSizeRead",
+                                                     "SfcBlockRun",
+                                                     "SfcStepRun",
+                                                     "SfcOneStepRun",
+                                                     "SfcBlockEnd",
+                                                     "SfcStepEnd",
+                                                     "SfcStepReset",
+                                                     "SfcBlockRunKD",
+                                                     "SfcBlockEndKD",
+                                                     "SfcBlockBreakRegist",
+                                                     "SfcStepBreakRegist",
+                                                     "SfcDebugStatusRead",
+                                                     "SfcActiveBlockRead",
+                                                     "SfcActiveStepRead",
+                                                     "RunChangeRequest",
+                                                     "RunChangeConfirmation",
+                                                     "RunChangeCancel",
+                                                     "RunChangeEnd",
+                                                     "UnitChangeRequest",
+                                                     "UnitChangeRenew",
+                                                     "UnitChangeRestart",
+                                                     "UnitChangeConfirmation"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \
-    if (!covered.count(#name)) {                                                   \
+    if (!covered.count(#name) && !coveredOperations.count(#name)) {                \
         auto entry = reinterpret_cast<PlcComm_##name##_Fn>(dlsym(library, #name)); \
         ASSERT_NE(entry, nullptr) << #name;                                        \
         EXPECT_EQ(CallWithZeros(entry, handle), PLC_COMM_NOT_SUPPORTED) << #name;  \
@@ -475,7 +534,7 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
     }
 #include "outside/plc/abi/plc_comm_entries.def"
 #undef PLC_COMM_ENTRY
-    EXPECT_EQ(called, 291 - static_cast<int>(covered.size()));
+    EXPECT_EQ(called, 291 - static_cast<int>(covered.size() + coveredOperations.size()));
     reinterpret_cast<PlcComm_ObjectDelete_Fn>(dlsym(library, "ObjectDelete"))(handle);
 }
 

@@ -471,7 +471,7 @@ TEST_F(PlcConvTest, McodeWithCommentAndSetValuesConvertsBack) {
     std::vector<std::uint32_t> mcode = {static_cast<std::uint32_t>(Op::LD) | 1 << 8,
                                         dev | 0x01 << 8,
                                         0,
-                                        static_cast<std::uint32_t>(Op::OUTT) | 2 << 8,
+                                        static_cast<std::uint32_t>(Op::OUTT) | 2 << 8 | 10 << 16,
                                         dev | 0x08 << 8,
                                         0,
                                         k,

@@ -49,9 +49,9 @@
 namespace twr::tuning::robust_test {
 
 // A window the test stands in for another folder's (or the next step's) window.
-class StandIn final : public forms::Form {
+class RobustStandIn final : public forms::Form {
 public:
-    explicit StandIn(const std::string& name) : Form(name, forms::FormKind::MdiChild) {}
+    explicit RobustStandIn(const std::string& name) : Form(name, forms::FormKind::MdiChild) {}
 };
 
 class RobustWindowsTest : public test::WindowFixture {

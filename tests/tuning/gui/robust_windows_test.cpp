@@ -9,8 +9,8 @@
 namespace twr::tuning {
 namespace {
 
+using robust_test::RobustStandIn;
 using robust_test::RobustWindowsTest;
-using robust_test::StandIn;
 
 TEST_F(RobustWindowsTest, NextOpensTheTuningWindowWithTheAmplifiersGainsAndTheStartValues) {
     if (forms::Form* page = forms::ShowForm("robustwiz_frm")) page->Activate();
@@ -122,7 +122,7 @@ TEST_F(RobustWindowsTest, AKvgOutOfRangeIsRefusedOnEnterAndKeepsTheWindowOpen) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"9300"});
     EXPECT_TRUE(Loaded("robust_frm"));
     // While another window is the active one the box is not checked.
-    forms::RegisterFormType("macana_frm", [] { return std::make_unique<StandIn>("macana_frm"); });
+    forms::RegisterFormType("macana_frm", [] { return std::make_unique<RobustStandIn>("macana_frm"); });
     forms::Form* other = forms::ShowForm("macana_frm");
     ASSERT_NE(other, nullptr);
     other->Activate();
@@ -161,7 +161,7 @@ TEST_F(RobustWindowsTest, ModeZeroNeedsAFileAndTheAnalyzerWindowClosed) {
     EXPECT_EQ(w->Text1[1]->Text(), vb::Format(std::floor(RobustResult.robust_kgv * 10) / 10, "#0.0"));
     // With the analyzer window open mode 0 is refused and the previous mode comes back.
     Choose(*w->Option1[2]);
-    forms::RegisterFormType("macana_frm", [] { return std::make_unique<StandIn>("macana_frm"); });
+    forms::RegisterFormType("macana_frm", [] { return std::make_unique<RobustStandIn>("macana_frm"); });
     forms::ShowForm("macana_frm");
     w->Activate();
     Answers();
@@ -280,7 +280,6 @@ TEST_F(RobustWindowsTest, ReopeningShowsTheLastFileModeInputsAndGains) {
 }
 
 TEST_F(RobustWindowsTest, TheHiddenChordOpensTheBodeGraphOnlyFromAFile) {
-    forms::RegisterFormType("graphRobust_frm", [] { return std::make_unique<StandIn>("graphRobust_frm"); });
     robust_frm* w = OpenTuning();
     ASSERT_NE(w, nullptr);
     Key(*w->Option1[1], Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
@@ -308,7 +307,7 @@ TEST_F(RobustWindowsTest, TheStartPageStopsWhereTheAmplifierOrTheAnalyzerRefuses
         if (page != nullptr) Press(*page->Command1);
     };
     // The analyzer window is open and the last opening was from a file.
-    forms::RegisterFormType("macana_frm", [] { return std::make_unique<StandIn>("macana_frm"); });
+    forms::RegisterFormType("macana_frm", [] { return std::make_unique<RobustStandIn>("macana_frm"); });
     forms::ShowForm("macana_frm");
     RobustSavedState.Mode = 0;
     next();

@@ -128,11 +128,15 @@ std::vector<graph::SurfacePoint> RobustCurvePoints(const std::vector<double>& cu
     return points;
 }
 
-namespace {
+void RobustKeyCaptureNumeric(int& keyAscii) {
+    if ((keyAscii < '0' || keyAscii > '9') && keyAscii != 8 && keyAscii != 13) keyAscii = 0;
+}
 
-bool AllDigits(const std::string& text) {
+bool RobustAscchk(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+namespace {
 
 // The number of a digit text, capped where it passes 200.
 long DigitValue(const std::string& text) {
@@ -147,7 +151,7 @@ long DigitValue(const std::string& text) {
 }  // namespace
 
 RobustDivisionCheck RobustCheckDivision(const std::string& text, const std::string& lastText) {
-    if (!AllDigits(text)) return {false, lastText};
+    if (!RobustAscchk(text)) return {false, lastText};
     const long v = DigitValue(text);
     if (v > 200) return {true, "200"};
     if (v <= 1) return {true, "1"};
@@ -155,8 +159,8 @@ RobustDivisionCheck RobustCheckDivision(const std::string& text, const std::stri
 }
 
 std::int32_t RobustDivisionValue(const std::string& text, const std::string& lastText, std::int32_t current) {
-    const std::string& use = AllDigits(text) ? text : lastText;
-    if (!AllDigits(use)) return std::clamp<std::int32_t>(current, 1, 200);
+    const std::string& use = RobustAscchk(text) ? text : lastText;
+    if (!RobustAscchk(use)) return std::clamp<std::int32_t>(current, 1, 200);
     return static_cast<std::int32_t>(std::clamp<long>(DigitValue(use), 1, 200));
 }
 

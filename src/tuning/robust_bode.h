@@ -65,6 +65,11 @@ double RobustPlotX(double w, double width);
 std::vector<graph::SurfacePoint> RobustCurvePoints(const std::vector<double>& curve, std::int32_t level,
                                                    std::int32_t perDiv, double h, double width);
 
+// The key filter of the division boxes: digits, Backspace and Enter pass, any other key becomes 0.
+void RobustKeyCaptureNumeric(int& keyAscii);
+// The text holds digits only (and at least one).
+bool RobustAscchk(const std::string& text);
+
 // A value-per-division box's text checked: digits only are taken (above 200 as "200", 1 or less
 // as "1"); an empty text or one with another character is refused (the last text comes back).
 struct RobustDivisionCheck {

@@ -103,15 +103,21 @@ graphRobust_frm::graphRobust_frm() : Form("graphRobust_frm", forms::FormKind::Md
             b.SetSelLength(static_cast<int>(b.Text().size()));
         };
         box->KeyPress = [this, k](int& key) {
-            if (key == 13) {
-                key = 0;
-                CmbYDiv_LostFocus(k);
-                return;
-            }
-            if ((key < '0' || key > '9') && key != 8) key = 0;
+            RobustKeyCaptureNumeric(key);
+            if (key != 13) return;
+            key = 0;
+            CmbYDiv_LostFocus(k);
         };
         box->Click = [this, k] { CmbYDiv_LostFocus(k); };
-        box->LostFocus = [this, k] { CmbYDiv_LostFocus(k); };
+        // Leaving the box for another control of this window checks its text first (a refused
+        // text keeps the focus); leaving it for another window takes what the box holds as it is.
+        box->Validate = [this, k](bool& cancel) {
+            if (!CheckDivisionText(k)) cancel = true;
+        };
+        box->LostFocus = [this, k] {
+            CmbYDiv[static_cast<std::size_t>(k)]->SetSelLength(0);
+            ApplyDivisions(k);
+        };
     }
     Label12 = MakeLabel(*this, "Label12", -1, 1920, 3435, 900);
     Label13 = MakeLabel(*this, "Label13", -1, 1920, 6330, 900);
@@ -292,21 +298,29 @@ void graphRobust_frm::robustUpDwnBtn(int gpflg, int index) {
 }
 
 void graphRobust_frm::CmbYDiv_LostFocus(int index) {
+    CmbYDiv[static_cast<std::size_t>(index)]->SetSelLength(0);
+    if (CheckDivisionText(index)) ApplyDivisions(index);
+}
+
+bool graphRobust_frm::CheckDivisionText(int index) {
     forms::ComboBox& box = *CmbYDiv[static_cast<std::size_t>(index)];
-    box.SetSelLength(0);
-    if (forms::ActiveForm() == this && box.Enabled()) {
-        const RobustDivisionCheck check = RobustCheckDivision(box.Text(), LastDivText[static_cast<std::size_t>(index)]);
-        if (!check.accepted) {
-            box.SetText(check.text);
-            box.SetSelStart(0);
-            box.SetSelLength(static_cast<int>(check.text.size()));
-            box.SetFocus();
-            return;
-        }
-        if (check.text != box.Text()) box.SetText(check.text);
+    if (forms::ActiveForm() != this || !box.Enabled()) return true;
+    const RobustDivisionCheck check = RobustCheckDivision(box.Text(), LastDivText[static_cast<std::size_t>(index)]);
+    if (!check.accepted) {
+        box.SetText(check.text);
+        box.SetSelStart(0);
+        box.SetSelLength(static_cast<int>(check.text.size()));
+        box.SetFocus();
+        return false;
     }
+    if (check.text != box.Text()) box.SetText(check.text);
+    return true;
+}
+
+void graphRobust_frm::ApplyDivisions(int index) {
+    forms::ComboBox& box = *CmbYDiv[static_cast<std::size_t>(index)];
     // A text that holds no number (left while another window was active) is not taken.
-    if (RobustCheckDivision(box.Text(), "").accepted) LastDivText[static_cast<std::size_t>(index)] = box.Text();
+    if (RobustAscchk(box.Text())) LastDivText[static_cast<std::size_t>(index)] = box.Text();
     GainDiv = RobustDivisionValue(CmbYDiv[0]->Text(), LastDivText[0], GainDiv);
     PhaseDiv = RobustDivisionValue(CmbYDiv[1]->Text(), LastDivText[1], PhaseDiv);
     try {

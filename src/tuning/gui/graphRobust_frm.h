@@ -50,7 +50,7 @@ public:
     void Command1_Click();
     // Index 0 moves the curves of graph `gpflg` (1 gain, 2 phase) one division up, 1 down.
     void robustUpDwnBtn(int gpflg, int index);
-    // The division box's check as its focus leaves, on Enter or on a choice from its list.
+    // The division box's check and its taking, on Enter or on a choice from its list.
     void CmbYDiv_LostFocus(int index);
 
 protected:
@@ -62,6 +62,11 @@ private:
     void Init();
     void ShowScales();
     void Redraw();
+    // The text of division box `index` checked while this window is the active one: false when it
+    // was refused (the last text back, the focus kept in the box).
+    bool CheckDivisionText(int index);
+    // The last accepted texts and both divisions from the boxes, the scales and graphs again.
+    void ApplyDivisions(int index);
     void RobustGraphPlot(const std::vector<double>& curve, std::int32_t level, std::int32_t perDiv, int gpflg,
                          int clrnum);
     std::unique_ptr<GraphView> view_;

@@ -141,6 +141,7 @@ TEST_F(RobustBodeWindowTest, TheDivisionBoxesTakeDigitsWithin1To200AndNeverDivid
     // Left empty while another window became the active one: the last division stays in use.
     gain.SetText("");
     Raise(*tuning_);
+    EXPECT_EQ(forms::ActiveForm(), tuning_);
     EXPECT_EQ(g->GainDiv, 40);
     EXPECT_EQ(g->Label15[0]->Caption(), "160");
     // A choice from the list.

@@ -239,10 +239,13 @@ void graphRobust_frm::RobustGraphPlot(const std::vector<double>& curve, std::int
     const double h = std::fabs(pic.ScaleHeight()), w = std::fabs(pic.ScaleWidth());
     const std::vector<graph::SurfacePoint> points = RobustCurvePoints(curve, level, perDiv, h, w);
     if (points.size() < 2) return;
-    const int width = pic.DrawWidth();
+    // Solid segments over the dotted grid.
+    const int width = pic.DrawWidth(), style = pic.DrawStyle();
     pic.SetDrawWidth(kCurveWidth);
+    pic.SetDrawStyle(0);
     pic.Polyline(points, vb::QBColor(clrnum));
     pic.SetDrawWidth(width);
+    pic.SetDrawStyle(style);
 }
 
 void graphRobust_frm::Redraw() {

@@ -114,6 +114,12 @@ TEST_F(RobustWritesTest, TheSwitchSetsPe17sSwitchDigitAndWritesInItsOrder) {
     EXPECT_EQ(off.stateWrite, 0u);
     RobustResult.robust_VIC_start = 2000;
     EXPECT_EQ(MakeRobustSwitchPlan(false, "0010").vicCell, "1000");
+    // With "," as the locale's separator: shown with it, written with ".".
+    text::SetLocaleDecimalSymbol(",");
+    RobustResult.robust_para_VIC = "20,57";
+    on = MakeRobustSwitchPlan(true, "0000");
+    EXPECT_EQ(on.vicCell, "20,5");
+    EXPECT_EQ(Writes(on.writes).back(), "1: 10=20.5");
     // No value read: nothing prepared, nothing to write.
     RobustSwitchPlan unread = MakeRobustSwitchPlan(true, "");
     EXPECT_FALSE(unread.ready);

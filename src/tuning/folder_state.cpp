@@ -4,6 +4,7 @@
 #include "tuning/analyzer_result.h"
 #include "tuning/gain_evaluation.h"
 #include "tuning/notch_tables.h"
+#include "tuning/robust_bode.h"
 #include "tuning/robust_compensation.h"
 #include "tuning/tuning_state.h"
 #include "tuning/tuning_writer.h"
@@ -17,6 +18,7 @@ void ResetFolderState() {
     ResetGainEvaluation();
     ResetNotchTables();
     ResetRobustResult();
+    ResetRobustBode();
     ResetTuningWriter();
     SetTuningHost(nullptr);
     Hooks() = {};

@@ -12,7 +12,9 @@
 #include "tuning/gui/gain_search_pages.h"
 #include "tuning/gui/gainsearch_frm.h"
 #include "tuning/gui/graph2tune_frm.h"
+#include "tuning/gui/graphRobust_frm.h"
 #include "tuning/gui/robust_frm.h"
+#include "tuning/gui/robust_param_windows.h"
 #include "tuning/gui/sim_level_picture.h"
 #include "tuning/gui/tuncmperr_frm.h"
 #include "tuning/gui/tuncomflt_frm.h"
@@ -56,6 +58,9 @@ void Wire() {
     forms::RegisterFormType("inpset_frm", [] { return std::make_unique<inpset_frm>(); });
     forms::RegisterFormType("robustwiz_frm", [] { return std::make_unique<robustwiz_frm>(); });
     forms::RegisterFormType("robust_frm", [] { return std::make_unique<robust_frm>(); });
+    forms::RegisterFormType("robust_paramet_frm", [] { return std::make_unique<robust_paramet_frm>(); });
+    forms::RegisterFormType("robust_flg_frm", [] { return std::make_unique<robust_flg_frm>(); });
+    forms::RegisterFormType("graphRobust_frm", [] { return std::make_unique<graphRobust_frm>(); });
     app::WindowFileOperations gainFiles;
     // File > Open, Save and Save as JPEG of the gain search result.
     gainFiles.open = []() -> std::int16_t {

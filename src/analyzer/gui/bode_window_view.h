@@ -28,6 +28,7 @@
 #include "tuning/bode_controls.h"
 #include "tuning/bode_graph.h"
 #include "tuning/bode_layout.h"
+#include "tuning/gui/bode_scale_captions.h"
 
 namespace twr::analyzer {
 
@@ -107,28 +108,9 @@ void PlaceBodeGraphs(W& w, int top, int height, int column) {
     }
 }
 
-// The picture of a button from the data folder in place of its caption. The pictures are
-// decoration: without one the button keeps its caption.
-inline void SetButtonPicture(forms::CommandButton& button, const std::string& caption, const std::string& file) {
-    button.SetCaption(caption);
-    try {
-        button.SetPicture(forms::LoadPicture(app::DataFolder + file));
-        button.SetCaption("");
-    } catch (const vb::VbError&) {
-        // Left with its caption.
-    }
-}
-
-// The seven scale captions of a Bode graph: `middle` at the fourth, `perDiv` apart, the larger
-// values above.
-inline void SetScaleCaptions(const std::array<std::unique_ptr<forms::Label>, 7>& captions, std::int32_t middle,
-                             std::int32_t perDiv) {
-    std::int32_t value[7] = {};
-    value[3] = middle;
-    for (int n = 2; n >= 0; --n) value[n] = value[n + 1] + perDiv;
-    for (int n = 4; n <= 6; ++n) value[n] = value[n - 1] - perDiv;
-    for (std::size_t n = 0; n < 7; ++n) captions[n]->SetCaption(vb::CStr(value[n]));
-}
+// The scale captions and button pictures every Bode window shows the same way.
+using tuning::SetButtonPicture;
+using tuning::SetScaleCaptions;
 
 // The entry boxes of a window checked as a person leaves one inside the window or presses Enter
 // in it (a click into another window leaves the entry unchecked): check(i, cancel) for box i.

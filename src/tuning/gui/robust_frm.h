@@ -54,6 +54,8 @@ public:
     void Text1_Validate(int index, bool& cancel);
     void UpDown1_Step(int index, int direction);
     void UpDown1_Change(int index);
+    // The on/off buttons coloured for the state the compensation is in (RobustStateOn).
+    void ShowSwitchState();
 
 protected:
     void Form_Load() override;
@@ -79,7 +81,6 @@ private:
     void Compute(int mode) { robust_call(mode, *this); }
     bool FirstActivation();
     void EnableModeInputs(int mode);
-    void ShowSwitchState();
     void OfflineDisplay();
     // The file checks of mode 0: a path is shown and can be read ("9731", "9732").
     bool FileChecks();

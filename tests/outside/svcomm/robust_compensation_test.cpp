@@ -44,13 +44,15 @@ Words WordsOf(double kvg, double wl) {
 
 class RobustCompensationTest : public twr::test::TwrFixture {
 protected:
+    virtual int ModelType() const { return 21; }
     void SetUp() override {
         TwrFixture::SetUp();
-        amp = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), 21);
+        amp = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), ModelType());
         session = std::make_unique<LinkSession>(*amp, nullptr);
         ASSERT_EQ(session->SetSimpleUsb(0, 1000), SV_OK);
-        ASSERT_EQ(session->Open(14, CONNECT_USB), SV_OK);  // a type-21 amplifier
-        ASSERT_EQ(amp->Model().type, 21);
+        // System code 14 opens a type-21 amplifier, 13 a type-20 one.
+        ASSERT_EQ(session->Open(ModelType() == 20 ? 13 : 14, CONNECT_USB), SV_OK);
+        ASSERT_EQ(amp->Model().type, ModelType());
         amp->Motion().SetClock(true, 0);
         amp->Motion().SetLoadRatio(2);
         amp->Motion().SetResonance(2000, 0.3);  // a stiff coupling: the load moves with the motor
@@ -164,6 +166,39 @@ TEST_F(RobustCompensationTest, ALoadTorqueIsRejectedHarderWithTheCompensationOn)
     EXPECT_LT(on.peak, off.peak / 2);
     EXPECT_LT(std::abs(on.end), 1.0);
     EXPECT_LT(std::abs(off.end), 1.0);
+}
+
+// The shipped type-20 machine with what the robust windows write when switching on with kvg 2.5
+// and WL 1000 from the shipped gains (PG2 56, VG2 1798, VIC 17.8): PB10 = 17.8 / 2.5, and back to
+// the plain loop with PB10 = 17.8 when switching off. On, the machine runs PG2 x 2.5, VG2 x 2.5
+// and VIC x 2.5, and a load torque dips the motor less.
+class RobustCompensationShippedTest : public RobustCompensationTest {
+protected:
+    int ModelType() const override { return 20; }
+};
+
+TEST_F(RobustCompensationShippedTest, SwitchedOnTheShippedMachineRunsTheCompensatedLoop) {
+    WriteConstants(WordsOf(2.5, 1000));
+    Write("RKVG", "0028");
+    Write("RWL", "03E8");
+    Write("ROB", "0010");
+    Write("PG2", "56");
+    Write("VIC", "7.1");
+    ServoMachine::RunningLoop loop = amp->Motion().LoopNow(0);
+    EXPECT_TRUE(loop.compensating);
+    EXPECT_DOUBLE_EQ(loop.pg2, 56 * 2.5);
+    EXPECT_DOUBLE_EQ(loop.vg2, 1798 * 2.5);
+    EXPECT_NEAR(loop.vicMs, 7.1 * 2.5 * 2.5, 1e-9);
+    const Dip on = LoadStep(30);
+    Write("ROB", "0000");
+    Write("PG2", "56");
+    Write("VIC", "17.8");
+    loop = amp->Motion().LoopNow(0);
+    EXPECT_FALSE(loop.compensating);
+    EXPECT_DOUBLE_EQ(loop.vg2, 1798);
+    EXPECT_NEAR(loop.vicMs, 17.8, 1e-9);
+    const Dip off = LoadStep(30);
+    EXPECT_LT(on.peak, off.peak * 0.8);
 }
 
 // The load torque is the machine's: it acts only with the servo on (the brake holds the load

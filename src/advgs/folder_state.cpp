@@ -3,6 +3,7 @@
 #include "advgs/records/hea_init.h"
 #include "advgs/records/hea_records.h"
 #include "advgs/records/work_folders.h"
+#include "advgs/wizard/wizard_state.h"
 #include "platform/state/state_resets.h"
 
 namespace twr::advgs {
@@ -11,6 +12,7 @@ void ResetFolderState() {
     ResetRecordsState();
     ResetInitState();
     ResetWorkFolderState();
+    ResetWizardState();
 }
 
 }  // namespace twr::advgs

@@ -44,19 +44,19 @@ using forms::PictureBox;
 using forms::TextBox;
 
 // Geometry of the window (twips).
-constexpr int kWindowWidth = 12705;
+constexpr int kWindowWidth = 11985;
 constexpr int kWindowHeight = 8100;
-constexpr int kPageLeft = 2760;
+constexpr int kPageLeft = 2400;
 constexpr int kPageTop = 60;
-constexpr int kPageWidth = 9720;
+constexpr int kPageWidth = 9420;
 constexpr int kPageHeight = 6720;
-constexpr int kNodeLeft = 240;
-constexpr int kNodeWidth = 2040;
+constexpr int kNodeLeft = 180;
+constexpr int kNodeWidth = 1800;
 constexpr int kNodeHeight = 720;
 constexpr int kNodeCaptionHeight = 180;
 constexpr int kArrowWidth = 360;
 constexpr int kArrowHeight = 180;
-constexpr int kFlowWidth = 2520;
+constexpr int kFlowWidth = 2160;
 constexpr int kFlowHeight = 7200;
 
 constexpr char kPlainBox[] = "HEA_flo_box.bmp";
@@ -92,13 +92,13 @@ DivoDevUDE_frm::DivoDevUDE_frm() : Form("DivoDevUDE_frm", forms::FormKind::MdiCh
         FrameHEA[p]->SetVisible(p == 0);
     }
     CommandBackFrame = std::make_unique<CommandButton>(*this, "CommandBackFrame");
-    CommandBackFrame->Move(8040, 6900, 1200, 375);
+    CommandBackFrame->Move(7800, 6900, 1200, 375);
     CommandBackFrame->Click = [this] { CommandBackFrame_Click(); };
     CommandNextFrame = std::make_unique<CommandButton>(*this, "CommandNextFrame");
-    CommandNextFrame->Move(9360, 6900, 1200, 375);
+    CommandNextFrame->Move(9120, 6900, 1200, 375);
     CommandNextFrame->Click = [this] { CommandNextFrame_Click(); };
     CommandLastFrame = std::make_unique<CommandButton>(*this, "CommandLastFrame");
-    CommandLastFrame->Move(10680, 6900, 1200, 375);
+    CommandLastFrame->Move(10440, 6900, 1200, 375);
     CommandLastFrame->Click = [this] { CommandLastFrame_Click(); };
     BuildConditionsPage();
     BuildFilePage(true);
@@ -152,22 +152,22 @@ void DivoDevUDE_frm::BuildConditionsPage() {
     };
     // Initial parameters.
     FrameSetSystem2[2] = std::make_unique<Frame>(*this, "FrameSetSystem2", 2, page);
-    FrameSetSystem2[2]->Move(120, 240, 9480, 1380);
+    FrameSetSystem2[2]->Move(120, 240, 9240, 1380);
     QWidget* initial = FrameSetSystem2[2]->Container();
-    label(32, initial, 240, 300, 9000);
+    label(32, initial, 240, 300, 8760);
     for (int k = 0; k < 3; ++k) {
         CommandSerectPrm[k] = std::make_unique<CommandButton>(*this, "CommandSerectPrm", k, initial);
-        CommandSerectPrm[k]->Move(240 + k * 2220, 630, 2100, 375);
+        CommandSerectPrm[k]->Move(240 + k * 2160, 630, 2040, 375);
         CommandSerectPrm[k]->Click = [this, k] { CommandSerectPrm_Click(k); };
     }
     CommandShowParaList = std::make_unique<CommandButton>(*this, "CommandShowParaList", -1, initial);
-    CommandShowParaList->Move(6900, 630, 2340, 375);
+    CommandShowParaList->Move(6720, 630, 2280, 375);
     CommandShowParaList->Click = [this] { NotYetAvailable("CommandShowParaList_Click"); };
-    label(14, initial, 240, 1080, 9000);
+    label(14, initial, 240, 1080, 8760);
 
     // Tuning target.
     FrameSetSystem2[0] = std::make_unique<Frame>(*this, "FrameSetSystem2", 0, page);
-    FrameSetSystem2[0]->Move(120, 1740, 9480, 2640);
+    FrameSetSystem2[0]->Move(120, 1740, 9240, 2640);
     QWidget* target = FrameSetSystem2[0]->Container();
     // Rows: allowed overshoot (box 1), in-position range (box 2).
     const int rowTop[2] = {360, 720};
@@ -182,26 +182,26 @@ void DivoDevUDE_frm::BuildConditionsPage() {
         LblSetSystem_Unit[r]->Move(3600, rowTop[r], 1560, 240);
         label(unitCaption[r], target, 5220, rowTop[r], 900);
         label(rangeCaption[r], target, 6180, rowTop[r], 1140);
-        label(rangeText[r], target, 7380, rowTop[r], 1980);
+        label(rangeText[r], target, 7380, rowTop[r], 1740);
     }
     CheckOvsManual = std::make_unique<CheckBox>(*this, "CheckOvsManual", -1, target);
     CheckOvsManual->Move(240, 1080, 6000, 300);
     CheckOvsManual->Click = [this] { CheckOvsManual_Click(); };
     PictureAccount[3] = std::make_unique<PictureBox>(*this, "PictureAccount", 3, target);
-    PictureAccount[3]->Move(240, 1440, 9000, 1080);
+    PictureAccount[3]->Move(240, 1440, 8760, 1080);
     QWidget* targetNotes = PictureAccount[3]->Widget();
     const int noteLabels[7] = {0, 2, 1, 3, 11, 4, 5};
-    for (int n = 0; n < 7; ++n) label(noteLabels[n], targetNotes, 60 + (n / 4) * 4500, 60 + (n % 4) * 240, 4380);
+    for (int n = 0; n < 7; ++n) label(noteLabels[n], targetNotes, 60 + (n / 4) * 4380, 60 + (n % 4) * 240, 4260);
 
     // Tuning level.
     FrameSetSystem2[1] = std::make_unique<Frame>(*this, "FrameSetSystem2", 1, page);
-    FrameSetSystem2[1]->Move(120, 4500, 9480, 2040);
+    FrameSetSystem2[1]->Move(120, 4500, 9240, 2040);
     QWidget* level = FrameSetSystem2[1]->Container();
     ComboFixMargin = std::make_unique<ComboBox>(*this, "ComboFixMargin", -1, level);
     ComboFixMargin->Move(240, 330, 3600, 315);
     ComboFixMargin->Click = [this] { ComboFixMargin_Click(); };
     CommandSetDetail[0] = std::make_unique<CommandButton>(*this, "CommandSetDetail", 0, level);
-    CommandSetDetail[0]->Move(7080, 300, 2160, 375);
+    CommandSetDetail[0]->Move(6840, 300, 2160, 375);
     CommandSetDetail[0]->Click = [this] { CommandSetDetail_Click(0); };
     PictureAccount[0] = std::make_unique<PictureBox>(*this, "PictureAccount", 0, level);
     PictureAccount[0]->Move(2760, 780, 4080, 780);
@@ -218,8 +218,8 @@ void DivoDevUDE_frm::BuildConditionsPage() {
         TextSetSystem[k] = std::make_unique<TextBox>(*this, "TextSetSystem", k, level);
         TextSetSystem[k]->Move(6720, marginTop[m] - 30, 900, 300);
         TextSetSystem[k]->SetAlignment(1);
-        label(marginUnit[m], level, 7680, marginTop[m], 1560);
-        label(marginRange[m], level, 5040, marginTop[m] + 270, 4200);
+        label(marginUnit[m], level, 7680, marginTop[m], 1320);
+        label(marginRange[m], level, 5040, marginTop[m] + 270, 3960);
     }
     for (int k : {1, 2, 4, 5}) TextSetSystemEvents(k);
 }
@@ -260,7 +260,7 @@ void DivoDevUDE_frm::BuildFilePage(bool machine) {
     makeLabel(1, page, 3480, 360, 1020);
     auto& check = machine ? CheckSomePointSetting : CheckSomeCommandSetting;
     check = std::make_unique<CheckBox>(*this, machine ? "CheckSomePointSetting" : "CheckSomeCommandSetting", -1, page);
-    check->Move(4620, 330, 4860, 300);
+    check->Move(4620, 330, 4500, 300);
     check->Click = [this, machine] {
         const bool checked = (machine ? CheckSomePointSetting : CheckSomeCommandSetting)->Value() == 1;
         SetCountBox(machine, checked);
@@ -268,22 +268,22 @@ void DivoDevUDE_frm::BuildFilePage(bool machine) {
     // Explanation panel.
     const int panel = machine ? 1 : 2;
     PictureAccount[panel] = std::make_unique<PictureBox>(*this, "PictureAccount", panel, page);
-    PictureAccount[panel]->Move(240, 780, 9240, 1020);
+    PictureAccount[panel]->Move(240, 780, 9000, 1020);
     QWidget* notes = PictureAccount[panel]->Widget();
     if (machine) {
         const int k[6] = {2, 3, 14, 5, 6, 7};
-        for (int n = 0; n < 6; ++n) makeLabel(k[n], notes, 60 + (n / 3) * 4620, 60 + (n % 3) * 300, 4500);
+        for (int n = 0; n < 6; ++n) makeLabel(k[n], notes, 60 + (n / 3) * 4440, 60 + (n % 3) * 300, 4380);
     } else {
         const int k[6] = {2, 12, 11, 10, 9, 3};
-        for (int n = 0; n < 6; ++n) makeLabel(k[n], notes, 60 + (n / 3) * 4620, 60 + (n % 3) * 300, 4500);
+        for (int n = 0; n < 6; ++n) makeLabel(k[n], notes, 60 + (n / 3) * 4440, 60 + (n % 3) * 300, 4380);
     }
     auto& grid = machine ? MSFlexGridMachine : MSFlexGridInstruct;
     grid = std::make_unique<FlexGrid>(*this, machine ? "MSFlexGridMachine" : "MSFlexGridInstruct", -1, page);
-    grid->Move(240, 1920, 9240, 3600);
+    grid->Move(240, 1920, 9000, 3600);
     auto& buttons = machine ? CommandMachine : CommandInstruct;
     for (int b = 0; b < 3; ++b) {
         buttons[b] = std::make_unique<CommandButton>(*this, machine ? "CommandMachine" : "CommandInstruct", b, page);
-        buttons[b]->Move(5400 + b * 1380, 5640, 1320, 375);
+        buttons[b]->Move(5160 + b * 1380, 5640, 1320, 375);
         static constexpr const char* kMachineHandlers[3] = {"CommandMachine_Click(0)", "CommandMachine_Click(1)",
                                                             "CommandMachine_Click(2)"};
         static constexpr const char* kCommandHandlers[3] = {"CommandInstruct_Click(0)", "CommandInstruct_Click(1)",
@@ -323,16 +323,16 @@ void DivoDevUDE_frm::BuildResultPages() {
         ComboSetCommand[1 + k] = std::make_unique<ComboBox>(*this, "ComboSetCommand", 1 + k, page);
         ComboSetCommand[1 + k]->Move(5400, 330, 2040, 315);
         Frame1[k] = std::make_unique<Frame>(*this, "Frame1", k, page);
-        Frame1[k]->Move(240, 780, 9240, 5700);
+        Frame1[k]->Move(240, 780, 9000, 5700);
     }
     ComboSetCcwOrCw = std::make_unique<ComboBox>(*this, "ComboSetCcwOrCw", -1, FrameHEA[5]->Container());
-    ComboSetCcwOrCw->Move(7560, 330, 1920, 315);
+    ComboSetCcwOrCw->Move(7560, 330, 1680, 315);
     // Page 6: the tuning target reached, with the units of the conditions page.
     QWidget* last = FrameHEA[6]->Container();
     Frame2[0] = std::make_unique<Frame>(*this, "Frame2", 0, last);
-    Frame2[0]->Move(240, 300, 9240, 3000);
+    Frame2[0]->Move(240, 300, 9000, 3000);
     Frame2[1] = std::make_unique<Frame>(*this, "Frame2", 1, last);
-    Frame2[1]->Move(240, 3420, 9240, 1500);
+    Frame2[1]->Move(240, 3420, 9000, 1500);
     QWidget* reached = Frame2[1]->Container();
     LabelLast[14] = std::make_unique<Label>(*this, "LabelLast", 14, reached);
     LabelLast[14]->Move(240, 360, 2400, 240);
@@ -371,6 +371,12 @@ void DivoDevUDE_frm::Form_Load() {
         }
         InitialFormatOfHeaVal();
         SetCaption(WizardText[1]);
+        // The window object outlives a close: its boxes start unchecked and the page changes
+        // allowed at every load.
+        CheckOvsManual->SetValueQuiet(0);
+        CheckSomePointSetting->SetValueQuiet(0);
+        CheckSomeCommandSetting->SetValueQuiet(0);
+        FrameChangeEnable(true);
         OnInitialFlowChart();
         OnInitialMainFrame();
         OnInitialConditionSetFrame();

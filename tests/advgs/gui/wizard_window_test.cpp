@@ -508,5 +508,68 @@ TEST_F(WizardWindowTest, TheRegistryAnswersByTheLoadedWindows) {
     EXPECT_EQ(graph::Hooks().heaGpfFlg(), 0);
 }
 
+TEST_F(WizardWindowTest, TheCommandPageFollowsItsCount) {
+    DivoDevUDE_frm& w = Open();
+    TakeFactoryValues(w);
+    HeaPageDone[1] = true;  // the machine files passed their check
+    Click(*w.Label_F[2]);
+    ASSERT_EQ(w.FrameIndex, 2);
+    EXPECT_TRUE(w.FrameHEA[2]->Widget()->isVisible());
+    Tick(*w.CheckSomeCommandSetting);
+    Type(*w.TextInstructNum, "3");
+    EXPECT_EQ(w.ConditionsHea.CommandCount, 3);
+    EXPECT_EQ(w.MSFlexGridInstruct->Rows(), 4);
+    ASSERT_EQ(w.ComboSetCommand[2]->ListCount(), 4);
+    EXPECT_EQ(w.ComboSetCommand[2]->List(3), "Command 3");
+    EXPECT_EQ(w.ComboSetCcwOrCw->ListCount(), 3);
+    EXPECT_EQ(w.ComboSelectResultOff[0]->ListIndex(), 3);
+    EXPECT_EQ(w.ComboSelectResultOff[0]->ListCount(), 6);
+    EXPECT_EQ(w.ComboSelectResult[0]->ListCount(), 4);
+    EXPECT_FALSE(HeaPageDone[2]);
+    EXPECT_EQ(Layout(w), std::vector<std::string>{});
+}
+
+TEST_F(WizardWindowTest, AnEditedRecordReachesTheCurrentAndLaterPages) {
+    DivoDevUDE_frm& w = Open();
+    // From page 0: every record, and the flow without the combined run shows seven nodes.
+    HeaEditData = w.ConditionsHea;
+    HeaEditData.AutoRun = false;
+    HeaEditData.Target.Overshoot = "321";
+    ASSERT_TRUE(w.ReflectHeaData());
+    for (const HeaData* r : {&w.ConditionsHea, &w.FbTuneHea, &w.OffGsHea, &w.OnGsHea}) {
+        EXPECT_EQ(r->Target.Overshoot, "321");
+        EXPECT_FALSE(r->AutoRun);
+    }
+    EXPECT_EQ(w.TextSetSystem[1]->Text(), "321");
+    for (int p = 0; p < 7; ++p) {
+        EXPECT_TRUE(w.Image_F[p]->Widget()->isVisible()) << p;
+        EXPECT_NEAR(w.Image_F[p]->Top(), 200 + 1000 * p, 15) << p;
+    }
+    EXPECT_EQ(Layout(w), std::vector<std::string>{});
+    // From the final page nothing changes.
+    w.FrameIndex = 6;
+    HeaEditData.Target.Overshoot = "9";
+    ASSERT_TRUE(w.ReflectHeaData());
+    EXPECT_EQ(w.OnGsHea.Target.Overshoot, "321");
+    EXPECT_EQ(w.ConditionsHea.Target.Overshoot, "321");
+}
+
+TEST_F(WizardWindowTest, ALoadedProjectWhoseFilesCannotBeCheckedReturnsToPageZero) {
+    DivoDevUDE_frm& w = Open();
+    TakeFactoryValues(w);
+    HeaPageDone[1] = true;
+    Click(*w.Label_F[2]);
+    ASSERT_EQ(w.FrameIndex, 2);
+    // The file check is not in this build: it refuses, naming itself, as a vanished file would.
+    HeaPageDone[1] = false;
+    HeaPageDone[2] = true;
+    Answer(1);
+    EXPECT_FALSE(w.SetHeaDataToWindow(1));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_FALSE(HeaPageDone[2]);
+    EXPECT_EQ(w.FrameIndex, 0);
+    EXPECT_TRUE(w.FrameHEA[0]->Widget()->isVisible());
+}
+
 }  // namespace wizard_window_test
 }  // namespace twr::advgs

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QColor>
+#include <QImage>
+
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/wizard_page.h"
 #include "advgs/records/hea_init.h"
@@ -66,6 +69,10 @@ constexpr int kKeyReturn = 13;
 
 // The position count's and command count's range.
 constexpr char kCountRange[] = "1-9";
+// The file lists' name column: the room the list leaves beside its number and heading columns
+// (500 and 2200 twips), so that the list never scrolls sideways.
+constexpr int kFileListWidth = 9000;
+constexpr int kFileColumnWidth = kFileListWidth - 500 - 2200 - 120;
 // The longest file name a list shows whole.
 constexpr std::size_t kShownNameLength = 30;
 
@@ -279,7 +286,7 @@ void DivoDevUDE_frm::BuildFilePage(bool machine) {
     }
     auto& grid = machine ? MSFlexGridMachine : MSFlexGridInstruct;
     grid = std::make_unique<FlexGrid>(*this, machine ? "MSFlexGridMachine" : "MSFlexGridInstruct", -1, page);
-    grid->Move(240, 1920, 9000, 3600);
+    grid->Move(240, 1920, kFileListWidth, 3600);
     auto& buttons = machine ? CommandMachine : CommandInstruct;
     for (int b = 0; b < 3; ++b) {
         buttons[b] = std::make_unique<CommandButton>(*this, machine ? "CommandMachine" : "CommandInstruct", b, page);
@@ -483,10 +490,10 @@ bool DivoDevUDE_frm::OnInitialFlowChart() {
         const forms::VbColor back = FrameFlow->BackColor();
         for (int p = 0; p < kWizardPages; ++p) {
             FlowImageFiles[static_cast<std::size_t>(p)] = app::DataFolder + kPlainBox;
-            if (p > 0) Image_F[p]->SetPicture(forms::LoadPicture(FlowImageFiles[static_cast<std::size_t>(p)]));
+            if (p > 0) ShowNodePicture(p, FlowImageFiles[static_cast<std::size_t>(p)]);
         }
         FlowImageFiles[0] = app::DataFolder + kCurrentBox;
-        Image_F[0]->SetPicture(forms::LoadPicture(FlowImageFiles[0]));
+        ShowNodePicture(0, FlowImageFiles[0]);
         struct Captions {
             int first, second, third;
         };
@@ -589,7 +596,20 @@ void DivoDevUDE_frm::FrameIndexChanged(std::int32_t page) { SetWizardFrameIndex(
 void DivoDevUDE_frm::ShowPageFrame(std::int32_t page, bool visible) { FrameHEA[page]->SetVisible(visible); }
 
 void DivoDevUDE_frm::ShowNodePicture(std::int32_t page, const std::string& path) {
-    Image_F[page]->SetPicture(forms::LoadPicture(path));
+    const forms::Picture picture = forms::LoadPicture(path);
+    Image_F[page]->SetPicture(picture);
+    ShowNodeCaptionsOn(page, picture);
+}
+
+void DivoDevUDE_frm::ShowNodeCaptionsOn(int page, const forms::Picture& picture) {
+    // The captions stand on the box: they take the colour of its middle.
+    const QImage& image = picture.Image();
+    if (image.isNull()) return;
+    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+    const forms::VbColor colour = forms::RGB(c.red(), c.green(), c.blue());
+    Label_F[page]->SetBackColor(colour);
+    Label_F2[page]->SetBackColor(colour);
+    if (page == 1 || page == 2) Label_F3[page]->SetBackColor(colour);
 }
 
 void DivoDevUDE_frm::ShowPageButtons(bool next, bool back, bool last) {
@@ -1086,7 +1106,7 @@ bool DivoDevUDE_frm::OnInitialMachineFrame() {
         g.SetTextMatrix(1, 0, "1");
         g.SetColWidth(0, 500);
         g.SetColWidth(1, 2200);
-        g.SetColWidth(2, 7500);
+        g.SetColWidth(2, kFileColumnWidth);
         g.SetRowHeight(0, 270);
         g.SetRowHeight(1, 310);
         MoveTxtboxInGrid(1, 0);
@@ -1124,7 +1144,7 @@ bool DivoDevUDE_frm::OnInitialCommandFrame() {
         g.SetTextMatrix(1, 0, "1");
         g.SetColWidth(0, 500);
         g.SetColWidth(1, 2200);
-        g.SetColWidth(2, 7500);
+        g.SetColWidth(2, kFileColumnWidth);
         g.SetRowHeight(0, 270);
         g.SetRowHeight(1, 310);
         MoveTxtboxInGrid(1, 1);

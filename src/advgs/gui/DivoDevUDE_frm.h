@@ -15,6 +15,7 @@
 #include "platform/forms/form.h"
 
 namespace twr::forms {
+class Picture;
 class CheckBox;
 class ComboBox;
 class CommandButton;
@@ -154,6 +155,7 @@ protected:
 
 private:
     void BuildFlowChart();
+    void ShowNodeCaptionsOn(int page, const forms::Picture& picture);
     void BuildConditionsPage();
     void BuildFilePage(bool machine);
     void BuildResultPages();

@@ -28,6 +28,7 @@
 #include "app/shared_tables.h"
 #include "app/start_state.h"
 #include "app/startup.h"
+#include "graph/graph_window.h"
 #include "graph/hooks.h"
 #include "params/param_definition.h"
 #include "params/param_file.h"
@@ -49,6 +50,26 @@ namespace fs = std::filesystem;
 class StandInRunWindow final : public forms::Form {
 public:
     StandInRunWindow() : Form("HeaGS_frm", forms::FormKind::TopLevel) {}
+};
+
+// A window that stands for the graph window: its busy message and its two measuring flags.
+class StandInGraphWindow final : public forms::Form, public graph::Graph2Window {
+public:
+    StandInGraphWindow() : Form("graph2_frm", forms::FormKind::TopLevel), lblMsg(*this, "lblMsg") {
+        lblMsg.SetVisible(false);
+    }
+    bool ButtonEnabled(graph::Graph2Button) const override { return true; }
+    void SetButtonEnabled(graph::Graph2Button, bool) override {}
+    void SetPilesupPicture(const forms::Picture&) override {}
+    void SetMsgCaption(const std::string&) override {}
+    bool MeasurementRunning() const override { return false; }
+    forms::Label lblMsg;
+};
+
+// A window that stands for the machine analyzer.
+class StandInAnalyzer final : public forms::Form {
+public:
+    StandInAnalyzer() : Form("macana_frm", forms::FormKind::TopLevel) {}
 };
 
 class WizardWindowTest : public test::WindowFixture {
@@ -569,6 +590,71 @@ TEST_F(WizardWindowTest, ALoadedProjectWhoseFilesCannotBeCheckedReturnsToPageZer
     EXPECT_FALSE(HeaPageDone[2]);
     EXPECT_EQ(w.FrameIndex, 0);
     EXPECT_TRUE(w.FrameHEA[0]->Widget()->isVisible());
+}
+
+TEST_F(WizardWindowTest, TheGraphChecksLookAtTheLoadedGraphWindow) {
+    EXPECT_TRUE(CheckGraphWindowsClosed());
+    EXPECT_TRUE(CheckGraphNotMeasuring());
+    StandInGraphWindow graph;
+    graph.Load();
+    graph::SetGraph2Window(&graph);
+    Answer(1);
+    EXPECT_FALSE(CheckGraphWindowsClosed());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0410"});
+    ui.Clear();
+    graph.m_bMonitor_start = true;  // one flag alone: not measuring
+    EXPECT_TRUE(CheckGraphNotMeasuring());
+    graph.ActGraphflg = true;
+    Answer(1);
+    EXPECT_FALSE(CheckGraphNotMeasuring());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0455"});
+    // A result graph while the graph window shows its busy message, then with the analyzer open.
+    const fs::path file = tempDir / "result.gpf";
+    std::ofstream(file) << "graph";
+    EXPECT_EQ(CanOpenResultGraph(file.string()), -1);
+    graph.lblMsg.SetVisible(true);
+    EXPECT_EQ(CanOpenResultGraph(file.string()), 4);
+    StandInAnalyzer analyzer;
+    analyzer.Load();
+    EXPECT_EQ(CanOpenResultGraph(file.string()), 3);
+    EXPECT_EQ(CanOpenResultGraph((tempDir / "none.gpf").string()), 1);
+    EXPECT_EQ(CanOpenResultGraph(tempDir.string()), 2);
+    analyzer.Unload();
+    graph::SetGraph2Window(nullptr);
+    graph.Unload();
+}
+
+TEST_F(WizardWindowTest, TheLegendPicturesFollowTheirState) {
+    forms::Form page("legend_frm", forms::FormKind::TopLevel);
+    forms::PictureBox first(page, "Image2", 10), second(page, "Image2", 12), third(page, "Image2", 11),
+        fourth(page, "Image2", 1);
+    for (forms::PictureBox* p : {&first, &second, &third, &fourth}) p->Move(0, 0, 240, 240);
+    page.Show();
+    auto middle = [](forms::PictureBox& p) {
+        const QImage image = p.ShownPicture().Image();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    ASSERT_TRUE(SetGsFrameButtonImages(first, second, third, fourth, true));
+    EXPECT_EQ(middle(second), QColor(0, 176, 80));
+    EXPECT_EQ(middle(third), QColor(255, 128, 192));
+    EXPECT_EQ(middle(fourth), QColor(255, 160, 0));
+    ASSERT_TRUE(SetGsFrameButtonImages(first, second, third, fourth, false));
+    for (forms::PictureBox* p : {&second, &third, &fourth}) EXPECT_EQ(middle(*p), QColor(128, 128, 128));
+    fs::remove(fs::path(app::DataFolder) / "HEAdark.bmp");
+    EXPECT_FALSE(SetGsFrameButtonImages(first, second, third, fourth, false));
+    page.Unload();
+}
+
+TEST_F(WizardWindowTest, TheDetailSettingsGetTheConditionsRecord) {
+    DivoDevUDE_frm& w = Open();
+    w.ConditionsHea.Target.Overshoot = "55";
+    Answer(1);
+    Click(*w.CommandSetDetail[0]);
+    // The dialog is not in this build: refused, naming it, with both records handed over.
+    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_NE(ui.Requests().back().text.find("HEASetting_frm"), std::string::npos);
+    EXPECT_EQ(HeaEditData.Target.Overshoot, "55");
+    EXPECT_EQ(HeaConditionsCopy.Target.Overshoot, "55");
 }
 
 }  // namespace wizard_window_test

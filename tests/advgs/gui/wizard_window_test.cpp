@@ -26,6 +26,7 @@
 #include "app/param_table.h"
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
+#include "app/shell.h"
 #include "app/start_state.h"
 #include "app/startup.h"
 #include "graph/graph_window.h"
@@ -64,6 +65,16 @@ public:
     void SetMsgCaption(const std::string&) override {}
     bool MeasurementRunning() const override { return false; }
     forms::Label lblMsg;
+};
+
+// Records the menu states the windows ask of the main window.
+class MenuStateShell final : public app::MainShell {
+public:
+    void SetMenuState(std::int16_t code, std::int16_t flag) override {
+        (void)flag;
+        codes.push_back(code);
+    }
+    std::vector<std::int16_t> codes;
 };
 
 // A window that stands for the machine analyzer.
@@ -223,6 +234,13 @@ TEST_F(WizardWindowTest, TheInitialParametersComeFromTheAmplifierOrNotAtAll) {
     EXPECT_TRUE(HeaPageDone[0]);
     EXPECT_FALSE(w.ConditionsHea.Target.InPosition.Value.empty());
     EXPECT_EQ(w.TextSetSystem[2]->Text(), w.ConditionsHea.Target.InPosition.Value);
+    // The unit captions, the final page's among them, follow the set's COP3.
+    std::int32_t unitFlag = -1;
+    for (const HeaParamRow& row : w.ConditionsHea.SystemRows)
+        if (row.Abbrev == "COP3") unitFlag = row.Value.empty() ? -1 : row.Value.back() - '0';
+    const std::string unit = unitFlag == 1 ? "pulse" : "command pulse";
+    EXPECT_EQ(w.LblSetSystem_Unit[0]->Caption(), unit);
+    EXPECT_EQ(w.LabelLast_Unit[2]->Caption(), unit);
     EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
     const HeaData taken = w.ConditionsHea;
 
@@ -655,6 +673,25 @@ TEST_F(WizardWindowTest, TheDetailSettingsGetTheConditionsRecord) {
     EXPECT_NE(ui.Requests().back().text.find("HEASetting_frm"), std::string::npos);
     EXPECT_EQ(HeaEditData.Target.Overshoot, "55");
     EXPECT_EQ(HeaConditionsCopy.Target.Overshoot, "55");
+}
+
+TEST_F(WizardWindowTest, TheMenusFollowTheWizardsActivation) {
+    MenuStateShell shell;
+    app::SetShell(&shell);
+    struct Uninstall {
+        ~Uninstall() { app::SetShell(nullptr); }
+    } uninstall;
+    DivoDevUDE_frm& w = Open();
+    EXPECT_EQ(shell.codes, std::vector<std::int16_t>{13});
+    StandInRunWindow other;
+    other.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(shell.codes, (std::vector<std::int16_t>{13, 0}));
+    w.Activate();
+    EXPECT_EQ(shell.codes.back(), 13);
+    other.Unload();
+    w.Unload();
+    EXPECT_EQ(shell.codes.back(), 0);
 }
 
 }  // namespace wizard_window_test

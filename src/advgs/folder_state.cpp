@@ -9,10 +9,10 @@
 namespace twr::advgs {
 
 void ResetFolderState() {
+    ResetWizardState();
     ResetRecordsState();
     ResetInitState();
     ResetWorkFolderState();
-    ResetWizardState();
 }
 
 }  // namespace twr::advgs

@@ -4,11 +4,13 @@
 #include "advgs/records/hea_init.h"
 #include "advgs/records/hea_records.h"
 #include "advgs/records/work_folders.h"
+#include "advgs/wizard/wizard_state.h"
 #include "platform/state/state_resets.h"
 
 namespace twr::advgs {
 
 void ResetFolderState() {
+    ResetWizardState();
     ResetRecordsState();
     ResetInitState();
     ResetWorkFolderState();

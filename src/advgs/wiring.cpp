@@ -1,10 +1,32 @@
 #include "advgs/wiring.h"
 
+#include <memory>
+
+#include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/hea_forms.h"
+#include "graph/hooks.h"
 #include "monitor/hooks.h"
+#include "platform/forms/form.h"
 
 namespace twr::advgs {
 
-void Wire() { monitor::Hooks().isHeaFormOpen = IsHeaFormOpen; }
+namespace {
+
+DivoDevUDE_frm* LoadedWizard() { return dynamic_cast<DivoDevUDE_frm*>(forms::FindLoadedForm("DivoDevUDE_frm")); }
+
+}  // namespace
+
+void Wire() {
+    forms::RegisterFormType("DivoDevUDE_frm", [] { return std::make_unique<DivoDevUDE_frm>(); });
+    monitor::Hooks().isHeaFormOpen = static_cast<void (*)(std::int16_t, std::int16_t&)>(IsHeaFormOpen);
+    // The graph window reads and clears the wizard's request for the gain-search presets.
+    graph::Hooks().heaGpfFlg = []() -> std::int16_t {
+        const DivoDevUDE_frm* w = LoadedWizard();
+        return w && w->HeaGpfFlg ? -1 : 0;
+    };
+    graph::Hooks().setHeaGpfFlg = [](std::int16_t flag) {
+        if (DivoDevUDE_frm* w = LoadedWizard()) w->HeaGpfFlg = flag != 0;
+    };
+}
 
 }  // namespace twr::advgs

@@ -65,6 +65,9 @@ constexpr IntendedStack kIntendedStacks[] = {
     {"graph2_frm", "PicScale", "BtnGraphUp",
      "the zero-line up buttons stand on the strip's top margin, above its first tick"},
     {"macana_frm", "Label3", "Picture1", "the gain graph's frequency labels stand on its bottom edge"},
+    {"DivoDevUDE_frm", "Image_F", "Label_F", "the flow chart's captions stand on their node's box picture"},
+    {"DivoDevUDE_frm", "Image_F", "Label_F2", "the flow chart's captions stand on their node's box picture"},
+    {"DivoDevUDE_frm", "Image_F", "Label_F3", "the flow chart's captions stand on their node's box picture"},
 };
 
 bool IsIntendedStack(const std::string& form, const forms::Control& a, const forms::Control& b) {
@@ -487,6 +490,8 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             if (modeWindow) {
                 ASSERT_EQ(control->PokeParameter(0, 19, u"0000"), S_OK);
             }
+            // The advanced gain search wizard excludes the gain search wizard: it closes once looked at.
+            if (name == "DivoDevUDE_frm") form->Unload();
             if (stepWindow) {
                 form->Unload();
                 ASSERT_EQ(control->PokeParameter(0, 1, u"1000"), S_OK);

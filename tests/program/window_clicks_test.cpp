@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QTableWidget>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/forms/form.h"
+#include "platform/forms/twips.h"
 #include "program/program.h"
 #include "support/comm_fixture.h"
 #include "support/qt_application.h"
@@ -57,6 +59,15 @@ protected:
     // The other window active, its box holding the focus: brought to the front as a click on its
     // title bar brings it.
     bool OtherActive() {
+        // Its place is fixed (the bottom right corner of the main window's client area), not
+        // cascaded from the windows that happen to be open, so it stays clear of the boxes clicked.
+        if (!other->IsLoaded()) {
+            if (QMdiArea* area = forms::MdiArea()) {
+                const QRect client = area->viewport()->rect();
+                other->Move(forms::PixelsToTwips(client.width()) - 2400, forms::PixelsToTwips(client.height()) - 1200,
+                            2400, 1200);
+            }
+        }
         other->Show();
         QApplication::setActiveWindow(other->Window()->window());
         other->box.SetFocus();

@@ -1,0 +1,178 @@
+// The advanced gain search wizard `DivoDevUDE_frm`: seven pages laid on top of each other (tuning
+// conditions, machine characteristics, command patterns, F/B tuning, off-line search, on-line
+// search, final result), a flow chart of the pages in the flow, and Next, Back and Last. The page
+// rules are the Qt-free ones of advgs/wizard/wizard_nav.h; the window owns the search's records
+// and page state (WizardState) and is their WizardPageView. One instance, an MDI child. GUI thread
+// only.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "advgs/wizard/wizard_nav.h"
+#include "advgs/wizard/wizard_state.h"
+#include "platform/forms/form.h"
+
+namespace twr::forms {
+class Picture;
+class CheckBox;
+class ComboBox;
+class CommandButton;
+class FlexGrid;
+class Frame;
+class Label;
+class PictureBox;
+class TextBox;
+}  // namespace twr::forms
+
+namespace twr::advgs {
+
+class DivoDevUDE_frm final : public forms::Form, public WizardState, public WizardPageView {
+public:
+    DivoDevUDE_frm();
+    ~DivoDevUDE_frm() override;
+
+    template <typename T, std::size_t N>
+    using Array = std::array<std::unique_ptr<T>, N>;
+
+    // ---- the flow chart and the page frames
+    std::unique_ptr<forms::Frame> FrameFlow;
+    Array<forms::PictureBox, 15> Image_F;
+    Array<forms::Label, 14> Label_F;
+    Array<forms::Label, 14> Label_F2;
+    Array<forms::Label, 3> Label_F3;  // 1 and 2
+    Array<forms::PictureBox, 14> ImageTrigona;
+    Array<forms::Frame, 8> FrameHEA;
+    std::unique_ptr<forms::CommandButton> CommandNextFrame, CommandBackFrame, CommandLastFrame;
+    Array<forms::Frame, 2> Frame1;  // pages 4 and 5
+    Array<forms::Frame, 2> Frame2;  // page 6
+    Array<forms::Frame, 3> FrameSetSystem2;
+    Array<forms::PictureBox, 4> PictureAccount;
+
+    // ---- page 0, tuning conditions
+    Array<forms::CommandButton, 3> CommandSerectPrm;
+    std::unique_ptr<forms::CommandButton> CommandShowParaList;
+    Array<forms::TextBox, 6> TextSetSystem;  // 1, 2, 4, 5
+    Array<forms::Label, 2> LblSetSystem_Unit;
+    std::unique_ptr<forms::CheckBox> CheckOvsManual;
+    Array<forms::CommandButton, 4> CommandSetDetail;  // 0 on this page
+    std::unique_ptr<forms::ComboBox> ComboFixMargin;
+    Array<forms::Label, 33> LabelSetSystem;
+
+    // ---- pages 1 and 2, machine characteristics and command patterns
+    std::unique_ptr<forms::TextBox> TextTotalPointNum, TextInstructNum;
+    std::unique_ptr<forms::CheckBox> CheckSomePointSetting, CheckSomeCommandSetting;
+    std::unique_ptr<forms::FlexGrid> MSFlexGridMachine, MSFlexGridInstruct;
+    Array<forms::CommandButton, 3> CommandMachine, CommandInstruct;
+    Array<forms::Label, 15> LabelMachineCharact;
+    Array<forms::Label, 13> LabelCommand;
+
+    // ---- the choice lists of pages 3 to 5
+    Array<forms::ComboBox, 3> ComboSetPosition;  // pages 3, 4, 5
+    Array<forms::ComboBox, 3> ComboSetCommand;   // 1 page 4, 2 page 5
+    std::unique_ptr<forms::ComboBox> ComboSetCcwOrCw;
+    Array<forms::ComboBox, 1> ComboSelectResultOff, ComboSelectResult;
+
+    // ---- page 6
+    Array<forms::Label, 3> LabelLast_Unit;
+    Array<forms::Label, 15> LabelLast;  // 14
+
+    // ---- set-up of the records and pages
+    bool InitialFormatOfHeaVal();
+    bool OnInitialMainFrame();
+    bool OnInitialFlowChart();
+    bool OnInitialConditionSetFrame();
+    bool OnInitialMachineFrame();
+    bool OnInitialCommandFrame();
+    void SetFlowchart();
+    bool ChangeFrameArray();
+    bool FlowClick(std::int32_t page);
+    bool CheckEraseProduct(std::int32_t page);
+    // Next and Back.
+    void CommandNextFrame_Click();
+    void CommandBackFrame_Click();
+
+    // ---- settings changes and restored pages
+    bool ReflectHeaData();
+    bool SetHeaDataToWindow(std::int16_t mode);
+    bool SetHeaDataToFBWindow();
+
+    // ---- page 0
+    void CommandSerectPrm_Click(int index);
+    void CheckOvsManual_Click();
+    void ComboFixMargin_Click();
+    void CommandSetDetail_Click(int index);
+    bool InputTuneSetting(int index);
+    bool SetDispFixMargin();
+    bool SetGainPhaseVisible(bool visible);
+    bool SetOverShootTextBox(bool enabled);
+    bool SetUnit4COP3();
+
+    // ---- pages 1 and 2
+    std::int16_t SetMachinePositionNum();
+    std::int16_t SetCommandNum();
+    bool SetTotalPointTextBox(bool enabled);
+    bool SetTotalCommandTextBox(bool enabled);
+    bool ChangeMSFlexGridMachine();
+    bool ChangeMSFlexGridInstruct();
+    bool InputHgfFileName(const std::string& path);
+    bool InputGpfFileName(const std::string& path);
+    bool ChangeFileNameForAdGs(std::string& name, const std::string& path);
+
+    // ---- closing
+    void CommandLastFrame_Click();
+
+    // ---- WizardPageView
+    void FrameIndexChanged(std::int32_t page) override;
+    void ShowPageFrame(std::int32_t page, bool visible) override;
+    void ShowNodePicture(std::int32_t page, const std::string& path) override;
+    void ShowPageButtons(bool next, bool back, bool last) override;
+    void LayoutFlowchart() override { SetFlowchart(); }
+    void FrameChangeEnable(bool enabled) override;
+    bool CheckHgfFile() override;
+    bool CheckCommandFile() override;
+    bool CopyHgfFile() override;
+    bool CopyGpfFile();
+    bool ProcessBeforeFBtuneFrame() override;
+    bool ProcessBeforeOffGsFrame() override;
+    void RunFbTuneAndOffGs() override;
+    bool OnGsFrameEnable(bool tf, bool vsTf) override;
+    bool RefreshOnGsGrid() override;
+    void ShowOnGsGraphButton(bool visible) override { (void)visible; }
+    bool BuildFinalPage() override;
+    void CloseFbCursorIfActive() override;
+    void OnInitialFBtuneFrame() override;
+    void OnInitialOffGsFrame() override;
+    void OnInitialOnGsFrame() override;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Unload(int& cancel) override;
+
+private:
+    void BuildFlowChart();
+    void ShowNodeCaptionsOn(int page, const forms::Picture& picture);
+    void BuildConditionsPage();
+    void BuildFilePage(bool machine);
+    void BuildResultPages();
+    void TextSetSystemEvents(int index);
+    void CountBoxEvents(forms::TextBox& box, bool machine);
+    // The least the file pages need of the file-list routines.
+    void InitFileListGrid(forms::FlexGrid& grid, int count);
+    void MoveTxtboxInGrid(int row, int kind);
+    void FillChoiceLists();
+    bool CopyRegisteredFiles(bool machine);
+    // A routine of the search that this build does not hold yet: "9900" naming it; false.
+    bool NotYetAvailable(const char* routine);
+    std::string StoredTuneText(int index) const;
+    std::int16_t SetCount(bool machine);
+    bool SetCountBox(bool machine, bool enabled);
+
+    bool folderMade_ = false;
+};
+
+}  // namespace twr::advgs

@@ -100,30 +100,38 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMPILER_NOT_LOADED 0x05000004
 
 // The communication library's own codes (outside/plc/README.md).
-#define PLC_COMM_NO_PLC 0x01808001             // no PLC at the address
-#define PLC_COMM_REFUSED 0x01808002            // connection refused
-#define PLC_COMM_LINK_LOST 0x01808003          // the connection ended during an exchange
-#define PLC_COMM_TIMEOUT 0x01808004            // no answer within lTimeOut
-#define PLC_COMM_CPU_MISMATCH 0x01808005       // the PLC is of another CPU type
-#define PLC_COMM_PASSWORD_MISMATCH 0x01808006  // remote password wrong or missing
-#define PLC_COMM_DEVICE_INVALID 0x01808007     // device name invalid
-#define PLC_COMM_RANGE_EXCEEDED 0x01808008     // device number or count beyond the PLC's range
-#define PLC_COMM_PROTOCOL_TYPE 0x01808009      // protocol type not supported
-#define PLC_COMM_ARGUMENT 0x0180800A           // argument invalid (null pointer, bad count, unknown handle)
-#define PLC_COMM_PROTOCOL_ERROR 0x0180800B     // a reply the request does not allow
-#define PLC_COMM_NOT_OPEN 0x0180800C           // no open session on this instance
-#define PLC_COMM_NO_STATION 0x0180800D         // no field-network master or remote station there
-#define PLC_COMM_PROCEDURE_BUSY 0x0180800E     // an access procedure runs (or none was started)
-#define PLC_COMM_PROCEDURE_FAILED 0x0180800F   // a wait step of the procedure timed out
-#define PLC_COMM_NO_FILE 0x01808020            // no such file on the drive
-#define PLC_COMM_PROGRAM_MISMATCH 0x01808021   // a run-write's pre-change code is not what the program holds
-#define PLC_COMM_NO_SET_VALUE 0x01808022       // the program holds no OUT of that timer or counter
-#define PLC_COMM_SIGNAL_MISMATCH 0x01808023    // a signal-flow table that does not match the code sent
-#define PLC_COMM_LAYOUT_INVALID 0x01808024     // a program or parameter block not of the PLC's layout
-#define PLC_COMM_SYSTEM_FILE 0x01808030        // a system file: not deleted, its attribute not changed
-#define PLC_COMM_DRIVE_FULL 0x01808031         // the write would go beyond the drive's capacity
-#define PLC_COMM_JOB_STATE 0x01808032          // a backup or drive copy already runs, or none runs
-#define PLC_COMM_FOLDER_STATE 0x01808033       // a folder already there, missing or not empty
+#define PLC_COMM_NO_PLC 0x01808001                 // no PLC at the address
+#define PLC_COMM_REFUSED 0x01808002                // connection refused
+#define PLC_COMM_LINK_LOST 0x01808003              // the connection ended during an exchange
+#define PLC_COMM_TIMEOUT 0x01808004                // no answer within lTimeOut
+#define PLC_COMM_CPU_MISMATCH 0x01808005           // the PLC is of another CPU type
+#define PLC_COMM_PASSWORD_MISMATCH 0x01808006      // remote password wrong or missing
+#define PLC_COMM_DEVICE_INVALID 0x01808007         // device name invalid
+#define PLC_COMM_RANGE_EXCEEDED 0x01808008         // device number or count beyond the PLC's range
+#define PLC_COMM_PROTOCOL_TYPE 0x01808009          // protocol type not supported
+#define PLC_COMM_ARGUMENT 0x0180800A               // argument invalid (null pointer, bad count, unknown handle)
+#define PLC_COMM_PROTOCOL_ERROR 0x0180800B         // a reply the request does not allow
+#define PLC_COMM_NOT_OPEN 0x0180800C               // no open session on this instance
+#define PLC_COMM_NO_STATION 0x0180800D             // no field-network master or remote station there
+#define PLC_COMM_PROCEDURE_BUSY 0x0180800E         // an access procedure runs (or none was started)
+#define PLC_COMM_PROCEDURE_FAILED 0x0180800F       // a wait step of the procedure timed out
+#define PLC_COMM_NO_FILE 0x01808020                // no such file on the drive
+#define PLC_COMM_PROGRAM_MISMATCH 0x01808021       // a run-write's pre-change code is not what the program holds
+#define PLC_COMM_NO_SET_VALUE 0x01808022           // the program holds no OUT of that timer or counter
+#define PLC_COMM_SIGNAL_MISMATCH 0x01808023        // a signal-flow table that does not match the code sent
+#define PLC_COMM_LAYOUT_INVALID 0x01808024         // a program or parameter block not of the PLC's layout
+#define PLC_COMM_SYSTEM_FILE 0x01808030            // a system file: not deleted, its attribute not changed
+#define PLC_COMM_DRIVE_FULL 0x01808031             // the write would go beyond the drive's capacity
+#define PLC_COMM_JOB_STATE 0x01808032              // a backup or drive copy already runs, or none runs
+#define PLC_COMM_FOLDER_STATE 0x01808033           // a folder already there, missing or not empty
+#define PLC_COMM_TRACE_NOT_REGISTERED 0x01808050   // no trace registered there (run, trigger)
+#define PLC_COMM_TRACE_NOT_FINISHED 0x01808051     // a result read before its trace finished
+#define PLC_COMM_TRACE_STATE 0x01808052            // a registration while it runs, a trigger while it does not
+#define PLC_COMM_TRACE_INVALID 0x01808053          // a condition not of the PLC's trace layout
+#define PLC_COMM_LOGGING_STATE 0x01808054          // a logging setting registered, not registered or not running
+#define PLC_COMM_LOGGING_FILE_REGISTER 0x01808055  // a logging setting naming the current file register
+#define PLC_COMM_NO_SETTING 0x01808056             // no such logging setting
+#define PLC_COMM_LOGGING_INVALID 0x01808057        // a setting's data not of the logging layout
 
 #ifdef __cplusplus
 }  // extern "C"

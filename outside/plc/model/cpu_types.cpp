@@ -34,6 +34,10 @@ constexpr const char* kProgramNames[] = {
 constexpr const char* kFileNames[] = {
     "file-list",   "file-write",        "file-copy", "file-delete", "file-attribute", "header-read", "header-write",
     "drive-erase", "drive-information", "job",       "folder",      "binary",         "footer-read", "drive-capacity"};
+constexpr const char* kTraceNames[] = {"trace-read",     "trace-write",   "trace-regist",    "trace-run",
+                                       "trace-status",   "trace-trigger", "trace-result",    "logging-write",
+                                       "logging-regist", "logging-run",   "logging-trigger", "logging-delete"};
+static_assert(sizeof kTraceNames / sizeof *kTraceNames == kLastTraceCommand - kFirstTraceCommand + 1);
 static_assert(sizeof kNames / sizeof *kNames == kCommandCount + 1);
 static_assert(sizeof kFileNames / sizeof *kFileNames == kLastCommand - kFirstFileCommand + 1);
 static_assert(sizeof kStoreNames / sizeof *kStoreNames == kUnitCommand - kFirstStoreCommand + 1);
@@ -41,6 +45,7 @@ static_assert(sizeof kProgramNames / sizeof *kProgramNames == kMicon - kFirstPro
 }  // namespace
 
 std::string CommandName(int command) {
+    if (command >= kFirstTraceCommand && command <= kLastTraceCommand) return kTraceNames[command - kFirstTraceCommand];
     if (command >= kFirstFileCommand && command <= kLastCommand) return kFileNames[command - kFirstFileCommand];
     if (command >= kFirstProgramCommand && command <= kMicon) return kProgramNames[command - kFirstProgramCommand];
     if (command >= kFirstStoreCommand && command <= kUnitCommand) return kStoreNames[command - kFirstStoreCommand];
@@ -49,6 +54,8 @@ std::string CommandName(int command) {
 
 int CommandNumber(const std::string& name) {
     for (int c = 1; c <= kLastCommand; ++c)
+        if (!name.empty() && name == CommandName(c)) return c;
+    for (int c = kFirstTraceCommand; c <= kLastTraceCommand; ++c)
         if (!name.empty() && name == CommandName(c)) return c;
     return 0;
 }

@@ -157,7 +157,40 @@ enum Command : std::uint16_t {
     kFooterRead = 72,
     // A drive's capacity {u32 drive} -> {u32 capacity bytes, u32 bytes used, u16 files, u16 folders}.
     kDriveCapacityRead = 73,
+
+    // Traces. A trace kind k (1 sampling trace, 2 status latch, 3 SFC trace, 4 program trace) and
+    // a place p where a trace is registered and runs (the kind's own, or 5 the general trace).
+    // Conditions and results by kind, drive and file: the condition read {u8 k, u32 drive, u8 n, n
+    // name bytes} -> the condition in the PLC's trace block layout; the write {the same, the
+    // block}; the result read {the same} -> the result block.
+    kTraceConditionRead = 100,
+    kTraceConditionWrite = 101,
+    // Registration {u8 p, u8 k, i32 flag, u32 drive, u8 n, n name bytes}: flag 1 registers the
+    // condition, 3 registers and runs it, 0 releases the place, 2 releases it and forgets the
+    // result of its condition.
+    kTraceRegist = 102,
+    kTraceRun = 103,      // {u8 p, u8 1 run / 0 stop}
+    kTraceStatus = 104,   // {u8 p} -> {i32 state, i32 samples held, i32 1 when the trigger was seen}
+    kTraceTrigger = 105,  // {u8 p}
+    kTraceResultRead = 106,
+    // Data logging: 11 settings, each {drive, file name, data}, logging into a file of type 10 of
+    // the drive store. The write {u32 drive, i32 flag (0 only where no setting is, 1 replace),
+    // i32 b, i32 c, 11 x {u8 0 none / 1 present, u8 n, n name bytes, u32 size, size bytes}} ->
+    // {u16 settings written, 11 x i32 results}; the registration {i32 flag (1 register, 0 release,
+    // 2 release all), u16 settings mask (0: all)} -> {u16 settings registered, 11 x i32 results};
+    // run {u8 1 run / 0 stop, u16 mask}; trigger {u16 mask}; the delete {u32 drive, i32 flag (0
+    // keep the logging file, 1 delete it too), i32 b, i32 c, 11 x {u8 present, u8 n, n name
+    // bytes}} -> {u16 settings deleted, 11 x i32 results}.
+    kLoggingWrite = 107,
+    kLoggingRegist = 108,
+    kLoggingRun = 109,
+    kLoggingTrigger = 110,
+    kLoggingDelete = 111,
 };
+// The traces' and the data logging's commands are numbered from kFirstTraceCommand to
+// kLastTraceCommand.
+constexpr int kFirstTraceCommand = 100;
+constexpr int kLastTraceCommand = 111;
 constexpr int kCommandCount = 21;
 // The store commands are numbered from kFirstStoreCommand to kLastCommand.
 constexpr int kFirstStoreCommand = 32;
@@ -194,6 +227,15 @@ enum Result : std::uint32_t {
     kDriveFull = 49,    // the write would go beyond the drive's capacity
     kJobState = 50,     // a job already runs (start), or none runs (cancel)
     kFolderState = 51,  // a folder that is already there (make, the new name), missing or not empty
+    // Traces and data logging:
+    kTraceNotRegistered = 80,   // no trace is registered at the place (run, trigger)
+    kTraceNotFinished = 81,     // a result read before the trace of that condition finished
+    kTraceState = 82,           // a registration while the place runs, a trigger while it does not run
+    kTraceInvalid = 83,         // a condition not of the PLC's trace layout, or naming devices it lacks
+    kLoggingState = 84,         // a setting registered (write, delete), not registered (run) or not running
+    kLoggingFileRegister = 85,  // a setting naming the current file register
+    kNoSetting = 86,            // no such logging setting
+    kLoggingInvalid = 87,       // a setting's data not of the logging layout
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

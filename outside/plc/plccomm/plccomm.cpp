@@ -72,6 +72,14 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kDriveFull: return PLC_COMM_DRIVE_FULL;
     case kJobState: return PLC_COMM_JOB_STATE;
     case kFolderState: return PLC_COMM_FOLDER_STATE;
+    case kTraceNotRegistered: return PLC_COMM_TRACE_NOT_REGISTERED;
+    case kTraceNotFinished: return PLC_COMM_TRACE_NOT_FINISHED;
+    case kTraceState: return PLC_COMM_TRACE_STATE;
+    case kTraceInvalid: return PLC_COMM_TRACE_INVALID;
+    case kLoggingState: return PLC_COMM_LOGGING_STATE;
+    case kLoggingFileRegister: return PLC_COMM_LOGGING_FILE_REGISTER;
+    case kNoSetting: return PLC_COMM_NO_SETTING;
+    case kLoggingInvalid: return PLC_COMM_LOGGING_INVALID;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
@@ -1115,3 +1123,6 @@ extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo
 
 // After the program entries: it uses their helpers too.
 #include "outside/plc/plccomm/file_entries.inc"
+
+// After the file entries: it uses the helpers of the store and program entries.
+#include "outside/plc/plccomm/trace_entries.inc"

@@ -86,6 +86,7 @@ PlcStores::PlcStores(const StoreConfig& config, PlcMachine& machine)
       workDevices_(kWorkDeviceBlocks),
       motionArea_(config.motionBytes, 0) {
     for (const auto& u : config_.specialUnits) units_[u.startIo].buffer.assign(u.words, 0);
+    machine_.AddScanObserver([this] { TraceScan(); });
 }
 
 bool PlcStores::IsFileRegister(std::uint32_t drive, const std::string& name, std::uint32_t type) const {
@@ -246,6 +247,7 @@ std::uint32_t PlcStores::Motion(Reader& in, Writer& out) {
 }
 
 std::uint32_t PlcStores::Handle(std::uint16_t command, Reader& in, Writer& out) {
+    if (command >= kFirstTraceCommand && command <= kLastTraceCommand) return HandleTrace(command, in, out);
     switch (command) {
     case kFilePartsRead: return FilePartsRead(in, out);
     case kFilePartsWrite: return FilePartsWrite(in);

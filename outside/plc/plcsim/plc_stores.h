@@ -14,7 +14,9 @@
 //
 // Not thread-safe: the simulator holds its lock around every use.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <tuple>
@@ -54,6 +56,21 @@ inline constexpr std::uint32_t kParameterMemoryAddress = 0x3000;
 inline constexpr std::uint32_t kDriveCapacity = 1u << 20;
 // The drive a backup copies drive 0 to.
 inline constexpr std::uint32_t kBackupDrive = 4;
+// The places where a trace is registered and runs: one per trace kind (layouts.h TraceKind), and
+// the general trace, which runs a condition of any kind.
+inline constexpr std::uint32_t kTracePlaces = 5;
+inline constexpr std::uint32_t kGeneralTrace = 5;
+// The states of a trace place (the first value of the status reply): none registered, registered
+// and stopped, running (waiting for the trigger), taking its samples after the trigger, finished.
+enum TraceState : std::uint32_t {
+    kTraceFree = 0,
+    kTraceRegistered = 1,
+    kTraceRunning = 2,
+    kTraceAfterTrigger = 3,
+    kTraceFinished = 4
+};
+// The data-logging settings.
+inline constexpr std::size_t kLoggingSettings = 11;
 
 struct SpecialUnitConfig {
     std::uint32_t startIo = 0;
@@ -173,6 +190,71 @@ private:
     std::uint32_t Capacity(std::uint32_t drive) const;
     // Whether the folder of a file name ("FOLDER\\NAME": FOLDER; none for a name without one) is there.
     bool FolderOf(std::uint32_t drive, const std::string& name) const;
+    // The traces and the data logging (plc_trace_store.cpp).
+    struct SampledBlock {
+        DeviceCode code = DeviceCode::D;
+        std::uint32_t number = 0, words = 0;
+    };
+    struct TraceCondition {
+        std::uint32_t kind = 0, pattern = 0;
+        std::vector<std::uint8_t> header;  // as written: the result carries it
+        std::uint32_t samples = 0, afterTrigger = 0;
+        std::vector<SampledBlock> blocks;
+        std::size_t width = 0;  // bytes of one sample
+    };
+    struct TraceFileEntry {
+        std::vector<std::uint8_t> condition, result;  // the result empty until a trace of it finished
+    };
+    struct TracePlace {
+        std::uint32_t state = kTraceFree;
+        std::uint32_t kind = 0, drive = 0;
+        std::string name;
+        TraceCondition condition;
+        std::deque<std::vector<std::uint8_t>> samples;
+        bool triggerSeen = false;
+        std::uint32_t afterTrigger = 0, scans = 0;
+        std::size_t held = 0;  // samples of the finished result
+    };
+    enum LoggingState : std::uint32_t {
+        kLoggingNone = 0,
+        kLoggingWritten = 1,
+        kLoggingRegistered = 2,
+        kLoggingWaiting = 3,  // running, waiting for the trigger
+        kLoggingRunning = 4
+    };
+    struct LoggingSetting {
+        std::uint32_t state = kLoggingNone;
+        std::uint32_t drive = 0;
+        std::string name;
+        std::vector<std::uint8_t> data;
+        std::uint32_t mode = 0, afterTrigger = 0, taken = 0;
+        std::vector<SampledBlock> blocks;
+    };
+    std::uint32_t HandleTrace(std::uint16_t command, protocol::Reader& in, protocol::Writer& out);
+    bool ReadBlocks(const std::uint8_t* bytes, std::size_t count, std::vector<SampledBlock>& blocks,
+                    std::size_t& words) const;
+    std::vector<std::uint8_t> Sample(const std::vector<SampledBlock>& blocks) const;
+    std::uint32_t ReadCondition(std::uint32_t kind, const std::vector<std::uint8_t>& bytes,
+                                TraceCondition& condition) const;
+    std::uint32_t TraceConditionRead(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t TraceConditionWrite(protocol::Reader& in);
+    std::uint32_t TraceResultRead(protocol::Reader& in, protocol::Writer& out);
+    TracePlace* Place(std::uint32_t place);
+    std::uint32_t TraceRegist(protocol::Reader& in);
+    void StartTrace(TracePlace& place);
+    void FinishTrace(TracePlace& place);
+    std::uint32_t TraceRun(protocol::Reader& in);
+    std::uint32_t TraceStatus(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t TraceTrigger(protocol::Reader& in);
+    // At the end of every scan in RUN: the running traces and data logging sample.
+    void TraceScan();
+    std::uint32_t ReadSetting(const std::vector<std::uint8_t>& data, LoggingSetting& setting) const;
+    std::uint32_t LoggingWrite(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t LoggingRegist(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t LoggingRun(protocol::Reader& in);
+    std::uint32_t LoggingTrigger(protocol::Reader& in);
+    std::uint32_t LoggingDelete(protocol::Reader& in, protocol::Writer& out);
+    void LoggingScan();
     // The program and parameter transfer (plc_program_store.cpp).
     std::uint32_t ProgramRead(protocol::Reader& in, protocol::Writer& out);
     std::uint32_t ProgramWrite(protocol::Reader& in, bool withStatus);
@@ -209,6 +291,9 @@ private:
     std::map<std::pair<std::uint32_t, std::string>, std::uint8_t> folders_;  // by drive and name: the attribute
     std::map<std::uint32_t, std::vector<std::uint8_t>> binary_;              // by drive: its binary area
     std::uint32_t jobMs_ = 0;                                                // PLC time not yet scanned by the jobs
+    std::map<std::tuple<std::uint32_t, std::uint32_t, std::string>, TraceFileEntry> traceFiles_;  // kind, drive, name
+    std::array<TracePlace, kTracePlaces> tracePlaces_;
+    std::array<LoggingSetting, kLoggingSettings> logging_;
 };
 
 }  // namespace twr::plc

@@ -218,6 +218,33 @@ com::Module& TesselPcModule();
 #define TESSELPC_BUILT_DataLoggingFree ~, 1
 #define TESSELPC_BUILT_DataLoggingFileRead ~, 1
 #define TESSELPC_BUILT_DataLoggingParameterDelete ~, 1
+// The CPU system interfaces (tl_cpu_system.cpp).
+#define TESSELPC_BUILT_CheckCPUType ~, 1
+#define TESSELPC_BUILT_GetClockData ~, 1
+#define TESSELPC_BUILT_SetClockData ~, 1
+#define TESSELPC_BUILT_GetBreakdown ~, 1
+#define TESSELPC_BUILT_BreakdownReset ~, 1
+#define TESSELPC_BUILT_GetError ~, 1
+#define TESSELPC_BUILT_GetStatus ~, 1
+#define TESSELPC_BUILT_GetCardInformation ~, 1
+#define TESSELPC_BUILT_Initialization ~, 1
+#define TESSELPC_BUILT_MemoryClear ~, 1
+#define TESSELPC_BUILT_GetSystemData ~, 1
+#define TESSELPC_BUILT_GetSystemConstruction ~, 1
+#define TESSELPC_BUILT_GetUnitInformation ~, 1
+#define TESSELPC_BUILT_GetSystemStatus ~, 1
+#define TESSELPC_BUILT_GetUnitStatus ~, 1
+#define TESSELPC_BUILT_GetMultipleInformation ~, 1
+#define TESSELPC_BUILT_GetSupportFunction ~, 1
+#define TESSELPC_BUILT_TransmitROM ~, 1
+#define TESSELPC_BUILT_PowerUnitInformationRead ~, 1
+#define TESSELPC_BUILT_RegistRelease ~, 1
+#define TESSELPC_BUILT_InstantaneousPowerFailureCountRead ~, 1
+#define TESSELPC_BUILT_ProductNumberInformationRead ~, 1
+#define TESSELPC_BUILT_IntelligentUnitErrorLogCountRead ~, 1
+#define TESSELPC_BUILT_IntelligentUnitErrorLogDataRead ~, 1
+#define TESSELPC_BUILT_IntelligentUnitErrorLogDataClear ~, 1
+#define TESSELPC_BUILT_OptionUnitInformationRead ~, 1
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -251,7 +278,7 @@ public:
     TESSELPC_OUTER_IUNKNOWN
     // clang-format off
     ICTlCommunication_VERSIONS(TESSELPC_METHODS_OF)
-    ICTlCpuSystem_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlCpuSystem_VERSIONS(TESSELPC_METHODS_OF)
     ICTlBoardSystem_VERSIONS(TESSELPC_STUBS_OF)
     ICTlProgram_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDeviceAccess_VERSIONS(TESSELPC_METHODS_OF)
@@ -347,6 +374,11 @@ private:
     HRESULT TraceStatusPath(const TraceTable& t, tagSTITRACESTATUS* lpstITraceStatus, LONG* lplRetCode);
     HRESULT TraceTriggerPath(const TraceTable& t, LONG* lplRetCode);
     HRESULT TraceSearchPath(const TraceTable& t, LONG type, LONG lDriveName, LPCWSTR lpcwszFileName, LONG* lplRetCode);
+
+    // The CPU system's converted history reads (tl_cpu_system.cpp): the breakdown history (`breakdown`,
+    // of the drive and file) or the latest error, in the common layout.
+    HRESULT ReadHistory(bool breakdown, LONG lDriveName, LPCWSTR lpcwszFileName, LONG* lplBufferSize, BYTE** lppcBuffer,
+                        LONG* lplRetCode);
 
     // The communication library instance: the first argument of every library entry.
     PLC_H instance_ = 0;

@@ -132,6 +132,7 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMM_LOGGING_FILE_REGISTER 0x01808055  // a logging setting naming the current file register
 #define PLC_COMM_NO_SETTING 0x01808056             // no such logging setting
 #define PLC_COMM_LOGGING_INVALID 0x01808057        // a setting's data not of the logging layout
+#define PLC_COMM_CLOCK_INVALID 0x01808060          // an impossible date or time: the clock not changed
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -186,7 +186,36 @@ enum Command : std::uint16_t {
     kLoggingRun = 109,
     kLoggingTrigger = 110,
     kLoggingDelete = 111,
+
+    // The CPU system. The identity {} -> {u32 CPU type, u8 n, n name bytes (at most 19), u16 m, m
+    // words of the extended code}; the calendar clock {} -> {u16 year, month, day, day of the week
+    // (0 Sunday), hour, minute, second} and its write {the same; the day of the week is not read};
+    // the latest error {} -> the error information (layouts.h); the breakdown history {u32 drive,
+    // u8 n, n name bytes} -> the history file's bytes; its clear {u16 all stations, u32 target unit};
+    // the status {} -> {u16 run state (0 RUN, 1 STOP, 2 PAUSE), u16 key switch (the same), u16 the
+    // minimum, u16 the last and u16 the maximum scan time in ms since RUN}; the initialisation {};
+    // the memory clear {u32 type: 1 device memory, 2 the program files, 3 both}; the supported
+    // functions {} -> 20 words, bit n (word n / 16, bit n % 16) set for each protocol command n the
+    // PLC answers; the power units {} -> 8 x {u16 1 present / 0 none, u16 0, u32 momentary power
+    // failures}; the momentary power failures {} -> 16 words, word k the count of power unit k; the
+    // release of every registration (traces, data logging) {}.
+    kCpuIdentify = 112,
+    kClockRead = 113,
+    kClockWrite = 114,
+    kErrorRead = 115,
+    kBreakdownRead = 116,
+    kBreakdownClear = 117,
+    kStatusRead = 118,
+    kCpuInitial = 119,
+    kAllClear = 120,
+    kSupportFunction = 121,
+    kPowerUnits = 122,
+    kPowerFailures = 123,
+    kRegistRelease = 124,
 };
+// The CPU system's commands are numbered from kFirstCpuCommand to kLastCpuCommand.
+constexpr int kFirstCpuCommand = 112;
+constexpr int kLastCpuCommand = 124;
 // The traces' and the data logging's commands are numbered from kFirstTraceCommand to
 // kLastTraceCommand.
 constexpr int kFirstTraceCommand = 100;
@@ -236,6 +265,8 @@ enum Result : std::uint32_t {
     kLoggingFileRegister = 85,  // a setting naming the current file register
     kNoSetting = 86,            // no such logging setting
     kLoggingInvalid = 87,       // a setting's data not of the logging layout
+    // The CPU system:
+    kClockInvalid = 96,  // an impossible date or time: the clock is not changed
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

@@ -80,6 +80,7 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kLoggingFileRegister: return PLC_COMM_LOGGING_FILE_REGISTER;
     case kNoSetting: return PLC_COMM_NO_SETTING;
     case kLoggingInvalid: return PLC_COMM_LOGGING_INVALID;
+    case kClockInvalid: return PLC_COMM_CLOCK_INVALID;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
@@ -1126,3 +1127,6 @@ extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo
 
 // After the file entries: it uses the helpers of the store and program entries.
 #include "outside/plc/plccomm/trace_entries.inc"
+
+// After the trace entries: the CPU system's.
+#include "outside/plc/plccomm/cpu_entries.inc"

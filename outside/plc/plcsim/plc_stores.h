@@ -71,6 +71,16 @@ enum TraceState : std::uint32_t {
 };
 // The data-logging settings.
 inline constexpr std::size_t kLoggingSettings = 11;
+// The CPU system: the breakdown history is the file "ERRHIST" (file type kHistoryFileType) of drive
+// 0, holding the last kHistoryEntries entries of the error log in the PLC's layout; the power units.
+inline constexpr const char* kHistoryFile = "ERRHIST";
+inline constexpr std::uint32_t kHistoryFileType = 6;
+inline constexpr std::size_t kHistoryEntries = 100;
+inline constexpr std::uint32_t kPowerUnitSlots = 8;
+// The error codes of the model's own events: a RUN with no program "MAIN" stored on drive 0, a
+// momentary power failure.
+inline constexpr std::uint16_t kErrorNoProgram = 2500;
+inline constexpr std::uint16_t kErrorPowerFailure = 1500;
 
 struct SpecialUnitConfig {
     std::uint32_t startIo = 0;
@@ -86,6 +96,8 @@ struct StoreConfig {
     std::vector<SpecialUnitConfig> specialUnits;
     // The capacities of the drives the description names, by drive (the others hold kDriveCapacity).
     std::map<std::uint32_t, std::uint32_t> driveBytes;
+    // The power units present (1 to kPowerUnitSlots, "powerUnits").
+    std::uint32_t powerUnits = 1;
 };
 
 // Reads the store keys of one PLC entry of a simulator configuration: "fileRegister" {"drive",
@@ -127,6 +139,18 @@ public:
     void CopyParametersToMemory();
     // `ms` of PLC time in scans of `scanMs`: the running backup or drive copy copies one file a scan.
     void Scans(std::uint32_t ms, std::uint32_t scanMs);
+
+    // The CPU system (plc_cpu_store.cpp): an entry of the error log {code, detail, the program's
+    // step, the calendar time, a text}; the latest also answers the error information and the log
+    // is the breakdown history file. A momentary power failure of a power unit (false for a unit
+    // the PLC lacks) counts and logs it; the key switch (0 RUN, 1 STOP, 2 PAUSE) as the status
+    // tells it.
+    void LogError(std::uint16_t code, std::uint16_t detail, std::uint32_t step, const std::string& text);
+    bool PowerFailure(std::uint32_t unit);
+    void SetKeySwitch(std::uint32_t key) { keySwitch_ = key; }
+    // Answers the CPU system's commands but the supported functions (the simulator's, which knows
+    // the commands it answers).
+    std::uint32_t HandleCpu(std::uint16_t command, protocol::Reader& in, protocol::Writer& out);
 
     // The drive store in the state file (plc_drive_state.cpp): the member "driveStore" of the state
     // file's object with the drives' files (bytes, attribute, time, date, common header), folders
@@ -255,6 +279,15 @@ private:
     std::uint32_t LoggingTrigger(protocol::Reader& in);
     std::uint32_t LoggingDelete(protocol::Reader& in, protocol::Writer& out);
     void LoggingScan();
+    // The CPU system (plc_cpu_store.cpp).
+    struct ErrorEntry {
+        BreakdownEntry entry;
+        std::string text;
+    };
+    // The PLC's calendar now (local time of the host's zone).
+    std::int64_t CalendarSeconds();
+    void CpuScan();
+    void WriteHistory();
     // The program and parameter transfer (plc_program_store.cpp).
     std::uint32_t ProgramRead(protocol::Reader& in, protocol::Writer& out);
     std::uint32_t ProgramWrite(protocol::Reader& in, bool withStatus);
@@ -294,6 +327,10 @@ private:
     std::map<std::tuple<std::uint32_t, std::uint32_t, std::string>, TraceFileEntry> traceFiles_;  // kind, drive, name
     std::array<TracePlace, kTracePlaces> tracePlaces_;
     std::array<LoggingSetting, kLoggingSettings> logging_;
+    std::vector<ErrorEntry> errorLog_;
+    std::uint32_t keySwitch_ = 0;
+    std::uint32_t scanMin_ = 0, scanMax_ = 0, scanLast_ = 0;  // since the last change to RUN
+    std::array<std::uint32_t, kPowerUnitSlots> powerFailures_{};
 };
 
 }  // namespace twr::plc

@@ -584,6 +584,7 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
         machine_.Clear(kind->code);
         return kOk;
     }
+    case kSupportFunction: return in.Left() != 0 ? kArgumentInvalid : SupportFunctions(out);
     default: return stores_.Handle(command, in, out);
     }
 }
@@ -922,6 +923,7 @@ std::string Simulator::Control(const std::string& line) {
         }
         return "ok";
     }
+    if (std::string answer; plc->CpuControl(w, answer)) return answer;
     if (verb == "power" && w.size() == 2) {
         plc->PowerCycle();
         return std::string("ok ") + PlcRunModeName(plc->State());

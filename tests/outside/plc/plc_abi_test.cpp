@@ -328,8 +328,8 @@ TEST_F(PlcCommExports, UncoveredEntriesRefuseAndLeaveTheirBuffersAlone) {
     ASSERT_NE(handle, 0u);
     std::vector<std::uint8_t> buffer(64, 0x5A);
     const auto untouched = buffer;
-    auto clock = reinterpret_cast<PlcComm_ClockDataRead_Fn>(dlsym(library, "ClockDataRead"));
-    EXPECT_EQ(clock(handle, reinterpret_cast<PLC_X>(buffer.data())), PLC_COMM_NOT_SUPPORTED);
+    auto led = reinterpret_cast<PlcComm_LEDRead_Fn>(dlsym(library, "LEDRead"));
+    EXPECT_EQ(led(handle, reinterpret_cast<PLC_X>(buffer.data())), PLC_COMM_NOT_SUPPORTED);
     auto loop = reinterpret_cast<PlcComm_LoopTest_Fn>(dlsym(library, "LoopTest"));
     EXPECT_EQ(loop(handle, 0, reinterpret_cast<PLC_X>(buffer.data()), 64, reinterpret_cast<PLC_X>(buffer.data())),
               PLC_COMM_NOT_SUPPORTED);
@@ -387,7 +387,11 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
         "ProgramTraceTriggerON", "SfcTraceDataRead", "SfcTraceDataWrite", "SfcTraceRun", "SfcTraceRegist",
         "SfcTraceResultRead", "SfcTraceStatusRead", "TraceStatusRead", "TraceRun", "TraceTriggerON", "TraceDataRead2",
         "TraceDataWrite2", "TraceResultRead2", "TraceRegist2", "DataLoggingParameterWrite", "DataLoggingRegist",
-        "DataLoggingRun", "DataLoggingTriggerOn", "DataLoggingParameterDelete"};
+        "DataLoggingRun", "DataLoggingTriggerOn", "DataLoggingParameterDelete",
+        // The CPU system.
+        "Confirmation2", "ClockDataRead", "ClockDataWrite", "BreakdownHistoryRead", "BreakdownHistoryClear",
+        "ErrorInformationRead", "StatusInformationRead", "CpuInitial", "CpuAllClear", "SupportFunctionRead",
+        "PowerUnitInformationRead", "InstantaneousPowerFailureCountRead", "RegistRelease"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \

@@ -245,6 +245,22 @@ com::Module& TesselPcModule();
 #define TESSELPC_BUILT_IntelligentUnitErrorLogDataRead ~, 1
 #define TESSELPC_BUILT_IntelligentUnitErrorLogDataClear ~, 1
 #define TESSELPC_BUILT_OptionUnitInformationRead ~, 1
+// The device access control interfaces (tl_device_access_ctrl.cpp).
+#define TESSELPC_BUILT_ProgramRegist ~, 1
+#define TESSELPC_BUILT_ProgramFree ~, 1
+#define TESSELPC_BUILT_ConditionRegist ~, 1
+#define TESSELPC_BUILT_ConditionFree ~, 1
+#define TESSELPC_BUILT_OfflineTestRegist ~, 1
+#define TESSELPC_BUILT_OfflineTestFree ~, 1
+#define TESSELPC_BUILT_GetOfflineTestStatus ~, 1
+#define TESSELPC_BUILT_RemoteOfflineTestRegist ~, 1
+#define TESSELPC_BUILT_RemoteOfflineTestFree ~, 1
+#define TESSELPC_BUILT_GetRemoteOfflineTestStatus ~, 1
+#define TESSELPC_BUILT_DeviceOperationRegist ~, 1
+#define TESSELPC_BUILT_DeviceOperationFree ~, 1
+#define TESSELPC_BUILT_DeviceOperationAllFree ~, 1
+#define TESSELPC_BUILT_DeviceOperationStatusRead ~, 1
+#define TESSELPC_BUILT_DeviceOperationStatusValueRead ~, 1
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -282,7 +298,7 @@ public:
     ICTlBoardSystem_VERSIONS(TESSELPC_STUBS_OF)
     ICTlProgram_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDeviceAccess_VERSIONS(TESSELPC_METHODS_OF)
-    ICTlDeviceAccessCtrl_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlDeviceAccessCtrl_VERSIONS(TESSELPC_METHODS_OF)
     ICTlParameter_VERSIONS(TESSELPC_METHODS_OF)
     ICTlComment_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDeviceMemory_VERSIONS(TESSELPC_METHODS_OF)

@@ -38,9 +38,26 @@ constexpr const char* kTraceNames[] = {"trace-read",     "trace-write",   "trace
                                        "trace-status",   "trace-trigger", "trace-result",    "logging-write",
                                        "logging-regist", "logging-run",   "logging-trigger", "logging-delete"};
 static_assert(sizeof kTraceNames / sizeof *kTraceNames == kLastTraceCommand - kFirstTraceCommand + 1);
-constexpr const char* kCpuNames[] = {
-    "cpu-identify", "clock-read", "clock-write",      "error-read",  "breakdown-read", "breakdown-clear", "status-read",
-    "cpu-initial",  "all-clear",  "support-function", "power-units", "power-failures", "regist-release"};
+constexpr const char* kCpuNames[] = {"cpu-identify",
+                                     "clock-read",
+                                     "clock-write",
+                                     "error-read",
+                                     "breakdown-read",
+                                     "breakdown-clear",
+                                     "status-read",
+                                     "cpu-initial",
+                                     "all-clear",
+                                     "support-function",
+                                     "power-units",
+                                     "power-failures",
+                                     "regist-release",
+                                     "offline-test",
+                                     "offline-status",
+                                     "remote-offline",
+                                     "remote-offline-status",
+                                     "device-operation",
+                                     "device-operation-status",
+                                     "program-monitor"};
 static_assert(sizeof kCpuNames / sizeof *kCpuNames == kLastCpuCommand - kFirstCpuCommand + 1);
 static_assert(sizeof kNames / sizeof *kNames == kCommandCount + 1);
 static_assert(sizeof kFileNames / sizeof *kFileNames == kLastCommand - kFirstFileCommand + 1);

@@ -212,10 +212,30 @@ enum Command : std::uint16_t {
     kPowerUnits = 122,
     kPowerFailures = 123,
     kRegistRelease = 124,
+
+    // Device access control. The offline test of X and Y {u8 mode (1 force, 0 release the listed
+    // devices, 2 release all), u16 n, n x {u8 device code, u32 number, u16 value}}: a forced device
+    // keeps its value (device reads show it, the program's scans do not change it) until released;
+    // its status {} -> {u16 1 while any device is forced else 0, u16 X count, u16 Y count, the X
+    // values then the Y values, in device order}. The remote offline test {u8 1 on / 0 off, u32
+    // device kind 0 to 15} and its status {} -> {u16 bit k set while kind k is on}. Device
+    // operations {u8 mode (1 register, 0 release), u16 n, n x 66-byte records} -> {i32 the index
+    // of a refused record, -1 none}: keyed by their first text, which names a device of the PLC;
+    // with mode 0 and no records every operation goes. Their status {} -> {u32 count, count x
+    // 66-byte records as registered, the status byte (offset 50) 1}. The program monitor {u8 1 on
+    // / 0 off, u8 n, n name bytes}: a program file of drive 0.
+    kOfflineTest = 125,
+    kOfflineStatus = 126,
+    kRemoteOffline = 127,
+    kRemoteOfflineStatus = 128,
+    kDeviceOperation = 129,
+    kDeviceOperationStatus = 130,
+    kProgramMonitor = 131,
 };
-// The CPU system's commands are numbered from kFirstCpuCommand to kLastCpuCommand.
+// The CPU system's and the device access control's commands are numbered from kFirstCpuCommand
+// to kLastCpuCommand.
 constexpr int kFirstCpuCommand = 112;
-constexpr int kLastCpuCommand = 124;
+constexpr int kLastCpuCommand = 131;
 // The traces' and the data logging's commands are numbered from kFirstTraceCommand to
 // kLastTraceCommand.
 constexpr int kFirstTraceCommand = 100;

@@ -1130,3 +1130,6 @@ extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo
 
 // After the trace entries: the CPU system's.
 #include "outside/plc/plccomm/cpu_entries.inc"
+
+// After the CPU system's entries: the device access control's.
+#include "outside/plc/plccomm/access_entries.inc"

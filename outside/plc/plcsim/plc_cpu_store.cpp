@@ -66,6 +66,7 @@ bool PlcStores::PowerFailure(std::uint32_t unit) {
 
 // The scan times of RUN: the machine keeps the last in SD520.
 void PlcStores::CpuScan() {
+    ApplyForced();
     const auto last = static_cast<std::uint32_t>(machine_.Get(DeviceCode::SD, 520));
     scanMin_ = scanLast_ == 0 && scanMax_ == 0 ? last : std::min(scanMin_, last);
     scanMax_ = std::max(scanMax_, last);
@@ -194,9 +195,13 @@ std::uint32_t PlcStores::HandleCpu(std::uint16_t command, Reader& in, Writer& ou
         for (TracePlace& p : tracePlaces_) p = TracePlace{};
         for (LoggingSetting& s : logging_)
             if (s.state != kLoggingNone) s.state = kLoggingWritten;
+        forced_.clear();
+        remoteOffline_ = 0;
+        deviceOperations_.clear();
+        programMonitor_.clear();
         return kOk;
     }
-    default: return kNotSupported;
+    default: return HandleAccess(command, in, out);
     }
 }
 

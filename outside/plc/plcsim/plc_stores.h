@@ -288,6 +288,13 @@ private:
     std::int64_t CalendarSeconds();
     void CpuScan();
     void WriteHistory();
+    // Device access control (plc_access_store.cpp).
+    std::uint32_t OfflineTest(protocol::Reader& in);
+    std::uint32_t OfflineStatus(protocol::Writer& out);
+    std::uint32_t DeviceOperation(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t HandleAccess(std::uint16_t command, protocol::Reader& in, protocol::Writer& out);
+    // After every scan the forced devices take their values again.
+    void ApplyForced();
     // The program and parameter transfer (plc_program_store.cpp).
     std::uint32_t ProgramRead(protocol::Reader& in, protocol::Writer& out);
     std::uint32_t ProgramWrite(protocol::Reader& in, bool withStatus);
@@ -331,6 +338,10 @@ private:
     std::uint32_t keySwitch_ = 0;
     std::uint32_t scanMin_ = 0, scanMax_ = 0, scanLast_ = 0;  // since the last change to RUN
     std::array<std::uint32_t, kPowerUnitSlots> powerFailures_{};
+    std::map<std::pair<DeviceCode, std::uint32_t>, std::uint16_t> forced_;  // the offline test's
+    std::uint32_t remoteOffline_ = 0;                                       // bit per device kind
+    std::map<std::string, std::vector<std::uint8_t>> deviceOperations_;     // 66-byte records by first text
+    std::string programMonitor_;                                            // empty: none
 };
 
 }  // namespace twr::plc

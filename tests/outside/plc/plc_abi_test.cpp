@@ -391,7 +391,10 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
         // The CPU system.
         "Confirmation2", "ClockDataRead", "ClockDataWrite", "BreakdownHistoryRead", "BreakdownHistoryClear",
         "ErrorInformationRead", "StatusInformationRead", "CpuInitial", "CpuAllClear", "SupportFunctionRead",
-        "PowerUnitInformationRead", "InstantaneousPowerFailureCountRead", "RegistRelease"};
+        "PowerUnitInformationRead", "InstantaneousPowerFailureCountRead", "RegistRelease",
+        // The device access control.
+        "ProgramMonitorRegist", "XYDeviceONOFFRegist", "XYDeviceONOFFStatusRead", "RemoteOfflineTestRegist",
+        "RemoteOfflineTestStatusRead", "DeviceOperationRegist", "DeviceOperationStatusRead"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \

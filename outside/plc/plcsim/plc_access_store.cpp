@@ -1,0 +1,144 @@
+// The PLC's device access control (plc_stores.h): the offline test of X and Y with the values it
+// holds, the remote offline test per device kind, the device operations keyed by the device their
+// first text names, and the program monitor.
+#include <cstring>
+
+#include "outside/plc/model/machine.h"
+#include "outside/plc/plcsim/plc_stores.h"
+
+namespace twr::plc {
+
+using namespace protocol;
+
+namespace {
+
+constexpr std::size_t kOperationRecord = 66;
+constexpr std::size_t kOperationStatus = 50;  // the record's status byte
+// At most 33 values fit the status reply a client reads into.
+constexpr std::size_t kMaxForced = 33;
+
+}  // namespace
+
+void PlcStores::ApplyForced() {
+    for (const auto& [device, value] : forced_) machine_.Set(device.first, device.second, value);
+}
+
+std::uint32_t PlcStores::OfflineTest(Reader& in) {
+    std::uint32_t mode = 0, n = 0;
+    if (!in.U8(mode) || !in.U16(n) || mode > 2) return kArgumentInvalid;
+    std::map<std::pair<DeviceCode, std::uint32_t>, std::uint16_t> listed;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        std::uint32_t code = 0, number = 0, value = 0;
+        if (!in.U8(code) || !in.U32(number) || !in.U16(value)) return kArgumentInvalid;
+        const DeviceKind* kind = FindDeviceKind(static_cast<int>(code));
+        if (!kind || (kind->code != DeviceCode::X && kind->code != DeviceCode::Y) ||
+            !machine_.InRange(kind->code, number))
+            return kDeviceInvalid;
+        listed[{kind->code, number}] = static_cast<std::uint16_t>(value != 0 ? 1 : 0);
+    }
+    if (in.Left() != 0) return kArgumentInvalid;
+    if (mode == 2) {
+        forced_.clear();
+        return kOk;
+    }
+    if (mode == 0) {
+        for (const auto& l : listed) forced_.erase(l.first);
+        return kOk;
+    }
+    std::map<std::pair<DeviceCode, std::uint32_t>, std::uint16_t> next = forced_;
+    for (const auto& l : listed) next[l.first] = l.second;
+    if (next.size() > kMaxForced) return kRangeExceeded;
+    forced_ = std::move(next);
+    ApplyForced();
+    return kOk;
+}
+
+std::uint32_t PlcStores::OfflineStatus(Writer& out) {
+    std::vector<std::uint16_t> x, y;
+    for (const auto& [device, value] : forced_) (device.first == DeviceCode::X ? x : y).push_back(value);
+    out.U16(forced_.empty() ? 0 : 1);
+    out.U16(static_cast<std::uint32_t>(x.size()));
+    out.U16(static_cast<std::uint32_t>(y.size()));
+    out.Words(x);
+    out.Words(y);
+    return kOk;
+}
+
+std::uint32_t PlcStores::DeviceOperation(Reader& in, Writer& out) {
+    std::uint32_t mode = 0, n = 0;
+    if (!in.U8(mode) || !in.U16(n) || mode > 1 || in.Left() != n * kOperationRecord) return kArgumentInvalid;
+    std::vector<std::vector<std::uint8_t>> records(n, std::vector<std::uint8_t>(kOperationRecord));
+    for (auto& r : records)
+        for (auto& b : r) {
+            std::uint32_t v = 0;
+            in.U8(v);
+            b = static_cast<std::uint8_t>(v);
+        }
+    if (mode == 0 && n == 0) {
+        deviceOperations_.clear();
+        out.U32(0xFFFFFFFFu);
+        return kOk;
+    }
+    // Each record's first text names a device of the PLC; a refused one is told by its index and
+    // nothing changes.
+    std::vector<std::string> keys;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const auto* text = reinterpret_cast<const char*>(records[k].data());
+        const std::string key(text, strnlen(text, 12));
+        const auto device = ParseDevice(key);
+        if (!device || machine_.Type().Count(device->code) == 0 || !machine_.InRange(device->code, device->number)) {
+            out.U32(k);
+            return kDeviceInvalid;
+        }
+        keys.push_back(key);
+    }
+    for (std::uint32_t k = 0; k < n; ++k) {
+        if (mode == 1) {
+            records[k][kOperationStatus] = 1;
+            deviceOperations_[keys[k]] = records[k];
+        } else {
+            deviceOperations_.erase(keys[k]);
+        }
+    }
+    out.U32(0xFFFFFFFFu);
+    return kOk;
+}
+
+std::uint32_t PlcStores::HandleAccess(std::uint16_t command, Reader& in, Writer& out) {
+    switch (command) {
+    case kOfflineTest: return OfflineTest(in);
+    case kOfflineStatus: return in.Left() != 0 ? kArgumentInvalid : OfflineStatus(out);
+    case kRemoteOffline: {
+        std::uint32_t on = 0, kind = 0;
+        if (!in.U8(on) || !in.U32(kind) || in.Left() != 0 || on > 1 || kind > 15) return kArgumentInvalid;
+        remoteOffline_ = on ? remoteOffline_ | 1u << kind : remoteOffline_ & ~(1u << kind);
+        return kOk;
+    }
+    case kRemoteOfflineStatus:
+        if (in.Left() != 0) return kArgumentInvalid;
+        out.U16(remoteOffline_);
+        return kOk;
+    case kDeviceOperation: return DeviceOperation(in, out);
+    case kDeviceOperationStatus: {
+        if (in.Left() != 0) return kArgumentInvalid;
+        out.U32(static_cast<std::uint32_t>(deviceOperations_.size()));
+        for (const auto& op : deviceOperations_) out.bytes.insert(out.bytes.end(), op.second.begin(), op.second.end());
+        return kOk;
+    }
+    case kProgramMonitor: {
+        std::uint32_t on = 0;
+        std::string name;
+        if (!in.U8(on) || !in.Text(name) || in.Left() != 0 || on > 1) return kArgumentInvalid;
+        if (on == 0) {
+            programMonitor_.clear();
+            return kOk;
+        }
+        if (!files_.count({0, name, kProgramFileType})) return kNoFile;
+        programMonitor_ = name;
+        return kOk;
+    }
+    default: return kNotSupported;
+    }
+}
+
+}  // namespace twr::plc

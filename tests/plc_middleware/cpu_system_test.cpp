@@ -209,6 +209,50 @@ TEST_F(CpuSystemTest, SupportedFunctionsFollowTheCommandsThePlcAnswers) {
     EXPECT_EQ(code, PLC_COMM_NOT_SUPPORTED);
 }
 
+TEST_F(CpuSystemTest, TheConstructionShowsItsUnitsAsTheControlLeavesThem) {
+    OpenPlc(0x101, [](plc::PlcConfig& c) { c.stores.specialUnits = {{32, 16}, {64, 16}, {96, 16}}; });
+    ASSERT_EQ(Control("unit plc1 1 remove"), "ok");
+    ASSERT_EQ(Control("unit plc1 2 fault"), "ok");
+    EXPECT_EQ(Control("unit plc1 3 remove").rfind("error", 0), 0u);
+    WORD baseCreated[8], basePresent[8], created[4], present[4], io[4], proper[4];
+    LONG code = -1;
+    ASSERT_EQ(Cpu()->GetSystemConstruction(0, 0, 4, baseCreated, basePresent, created, present, io, proper, &code),
+              S_OK)
+        << std::hex << code;
+    EXPECT_EQ(baseCreated[0], 8);
+    EXPECT_EQ(basePresent[0], 7);
+    EXPECT_EQ(std::vector<WORD>(created, created + 4), (std::vector<WORD>{0x200, 0x200, 0x200, 0}));
+    EXPECT_EQ(std::vector<WORD>(present, present + 4), (std::vector<WORD>{0x200, 0, 0x200, 0}));
+    EXPECT_EQ(std::vector<WORD>(io, io + 4), (std::vector<WORD>{32, 64, 96, 0}));
+    WORD baseStatus = 0, unitStatus[3] = {};
+    ASSERT_EQ(Cpu()->GetSystemStatus(0, 0, 3, &baseStatus, unitStatus, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(baseStatus, 3);
+    EXPECT_EQ(std::vector<WORD>(unitStatus, unitStatus + 3), (std::vector<WORD>{0, 1, 2}));
+    // 42 bytes per unit and per CPU, all written (a CPU the PLC lacks as zeros).
+    std::vector<BYTE> units(126, 0xEE), cpus(84, 0xEE);
+    ASSERT_EQ(Cpu()->GetUnitInformation(0, 3, units.data(), 1, 2, cpus.data(), &code), S_OK) << std::hex << code;
+    EXPECT_EQ(Get16(units.data() + 42 + 4), 64u);
+    EXPECT_EQ(Get16(units.data() + 84 + 6), 2u);  // faulty
+    EXPECT_EQ(Get16(cpus.data() + 2), 0x101u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(cpus.data() + 8)), "SIM-B101");
+    EXPECT_EQ(std::vector<BYTE>(cpus.begin() + 42, cpus.end()), std::vector<BYTE>(42, 0));
+    // The faulty unit's status words and its error log entry.
+    WORD parameter = 0, *words = nullptr;
+    LONG size = 0;
+    ASSERT_EQ(Cpu()->GetUnitStatus(3, 2, &parameter, &size, &words, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(parameter, 0x200);
+    ASSERT_EQ(size, 4);
+    EXPECT_EQ(std::vector<WORD>(words, words + 4), (std::vector<WORD>{2, 0x200, 96, 1}));
+    CoTaskMemFree(words);
+    LONG errorSize = 0;
+    BYTE* error = nullptr;
+    ASSERT_EQ(Cpu()->GetError(&errorSize, &error, &code), S_OK);
+    const std::vector<BYTE> latest = Take(error, errorSize);
+    ASSERT_GE(latest.size(), 8u);
+    EXPECT_EQ(Get32(latest.data()), 1800u);
+    EXPECT_EQ(Get32(latest.data() + 4), 2u);  // the slot
+}
+
 class CpuSystemRecordingTest : public CpuSystemTest {
 protected:
     void OpenRecording(bool converter) {

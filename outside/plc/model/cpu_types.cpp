@@ -57,7 +57,11 @@ constexpr const char* kCpuNames[] = {"cpu-identify",
                                      "remote-offline-status",
                                      "device-operation",
                                      "device-operation-status",
-                                     "program-monitor"};
+                                     "program-monitor",
+                                     "construction",
+                                     "unit-information",
+                                     "system-status",
+                                     "unit-status"};
 static_assert(sizeof kCpuNames / sizeof *kCpuNames == kLastCpuCommand - kFirstCpuCommand + 1);
 static_assert(sizeof kNames / sizeof *kNames == kCommandCount + 1);
 static_assert(sizeof kFileNames / sizeof *kFileNames == kLastCommand - kFirstFileCommand + 1);

@@ -231,11 +231,28 @@ enum Command : std::uint16_t {
     kDeviceOperation = 129,
     kDeviceOperationStatus = 130,
     kProgramMonitor = 131,
+    // The construction: one base of kBaseSlots slots holding the PLC's units in start I/O order (its
+    // special units, proper code 0x0200, and its field-network master, 0x0300). {i32 designated
+    // data, u32 first unit, u32 units} -> {8 words base slots created, 8 words base slots present,
+    // then per unit {u16 proper code created, u16 proper code present (0: removed), u16 start I/O,
+    // u16 proper code}} (a slot beyond the units: zeros).
+    kConstruction = 132,
+    // {u32 first unit, u32 units, u32 first CPU, u32 CPUs} -> 42 bytes per unit {u16 slot, u16
+    // proper code, u16 start I/O, u16 status word, 34 name bytes} then 42 bytes per CPU {u16 CPU
+    // number, u16 CPU type, u16 run state, u16 0, 34 name bytes} (a unit or CPU the PLC lacks:
+    // zeros; the PLC has one CPU, number 1).
+    kUnitInformation = 133,
+    // {i32 designated data, u32 first unit, u32 units} -> {u16 base status (bit 0 a unit removed,
+    // bit 1 a unit faulty), units x u16 status word (bit 0 removed, bit 1 faulty)}.
+    kSystemStatus = 134,
+    // {u32 unit} -> {u16 the unit parameter (its proper code), u16 n, n status words {status word,
+    // proper code, start I/O, error log entries}}.
+    kUnitStatus = 135,
 };
 // The CPU system's and the device access control's commands are numbered from kFirstCpuCommand
 // to kLastCpuCommand.
 constexpr int kFirstCpuCommand = 112;
-constexpr int kLastCpuCommand = 131;
+constexpr int kLastCpuCommand = 135;
 // The traces' and the data logging's commands are numbered from kFirstTraceCommand to
 // kLastTraceCommand.
 constexpr int kFirstTraceCommand = 100;

@@ -42,6 +42,15 @@ bool SimulatedPlc::CpuControl(const std::vector<std::string>& w, std::string& an
                      : "error no such power unit";
         return true;
     }
+    if (verb == "unit" && w.size() == 4 && (w[3] == "remove" || w[3] == "restore" || w[3] == "fault" || w[3] == "ok")) {
+        long long slot = 0;
+        std::lock_guard<std::mutex> hold(lock_);
+        answer = number(w[2], slot) && slot >= 0 &&
+                         stores_.SetUnitState(static_cast<std::uint32_t>(slot), w[3] == "remove", w[3] == "fault")
+                     ? "ok"
+                     : "error no unit in that slot";
+        return true;
+    }
     if (verb == "key" && w.size() == 3 && (w[2] == "run" || w[2] == "stop" || w[2] == "pause")) {
         std::lock_guard<std::mutex> hold(lock_);
         stores_.SetKeySwitch(w[2] == "run" ? 0 : w[2] == "stop" ? 1 : 2);

@@ -2,6 +2,7 @@
 // holds, the remote offline test per device kind, the device operations keyed by the device their
 // first text names, and the program monitor.
 #include <cstring>
+#include <iterator>
 
 #include "outside/plc/model/machine.h"
 #include "outside/plc/plcsim/plc_stores.h"
@@ -16,6 +17,9 @@ constexpr std::size_t kOperationRecord = 66;
 constexpr std::size_t kOperationStatus = 50;  // the record's status byte
 // At most 33 values fit the status reply a client reads into.
 constexpr std::size_t kMaxForced = 33;
+// The base's slots and the most units a construction request names.
+constexpr std::uint32_t kBaseSlots = 8;
+constexpr std::uint32_t kMaxUnits = 64;
 
 }  // namespace
 
@@ -125,6 +129,10 @@ std::uint32_t PlcStores::HandleAccess(std::uint16_t command, Reader& in, Writer&
         for (const auto& op : deviceOperations_) out.bytes.insert(out.bytes.end(), op.second.begin(), op.second.end());
         return kOk;
     }
+    case kConstruction:
+    case kUnitInformation:
+    case kSystemStatus:
+    case kUnitStatus: return Construction(command, in, out);
     case kProgramMonitor: {
         std::uint32_t on = 0;
         std::string name;
@@ -135,6 +143,109 @@ std::uint32_t PlcStores::HandleAccess(std::uint16_t command, Reader& in, Writer&
         }
         if (!files_.count({0, name, kProgramFileType})) return kNoFile;
         programMonitor_ = name;
+        return kOk;
+    }
+    default: return kNotSupported;
+    }
+}
+
+void PlcStores::AddFieldMasterUnit(std::uint32_t startIo) { constructionUnits_[startIo] = {startIo, 0x0300}; }
+
+std::vector<PlcStores::ConstructionUnit> PlcStores::ConstructionUnits() const {
+    std::vector<ConstructionUnit> units;
+    for (const auto& u : constructionUnits_) units.push_back(u.second);
+    return units;
+}
+
+bool PlcStores::SetUnitState(std::uint32_t slot, bool removed, bool faulty) {
+    if (slot >= constructionUnits_.size()) return false;
+    auto it = std::next(constructionUnits_.begin(), static_cast<std::ptrdiff_t>(slot));
+    ConstructionUnit& u = it->second;
+    if (faulty && !u.faulty) {
+        ++u.errors;
+        LogError(kErrorUnitFaulty, static_cast<std::uint16_t>(slot), 0, "unit faulty");
+    }
+    u.removed = removed;
+    u.faulty = faulty;
+    return true;
+}
+
+std::uint32_t PlcStores::Construction(std::uint16_t command, Reader& in, Writer& out) {
+    const std::vector<ConstructionUnit> units = ConstructionUnits();
+    const auto unitAt = [&](std::uint64_t slot) -> const ConstructionUnit* {
+        return slot < units.size() ? &units[static_cast<std::size_t>(slot)] : nullptr;
+    };
+    const auto name = [&](const std::string& text) {
+        std::string padded = text.substr(0, 34);
+        padded.resize(34, '\0');
+        out.bytes.insert(out.bytes.end(), padded.begin(), padded.end());
+    };
+    std::uint32_t designated = 0, first = 0, count = 0;
+    switch (command) {
+    case kConstruction:
+    case kSystemStatus: {
+        if (!in.U32(designated) || !in.U32(first) || !in.U32(count) || in.Left() != 0 || count > kMaxUnits)
+            return kArgumentInvalid;
+        bool removed = false, faulty = false;
+        for (const ConstructionUnit& u : units) removed |= u.removed, faulty |= u.faulty;
+        if (command == kSystemStatus) {
+            out.U16((removed ? 1 : 0) | (faulty ? 2 : 0));
+            for (std::uint32_t k = 0; k < count; ++k) {
+                const ConstructionUnit* u = unitAt(std::uint64_t{first} + k);
+                out.U16(u ? UnitStatusWord(*u) : 0);
+            }
+            return kOk;
+        }
+        std::uint32_t present = 0;
+        for (const ConstructionUnit& u : units) present += u.removed ? 0 : 1;
+        for (std::uint32_t b = 0; b < 8; ++b) out.U16(b == 0 ? kBaseSlots : 0);
+        for (std::uint32_t b = 0; b < 8; ++b) out.U16(b == 0 ? kBaseSlots - (units.size() - present) : 0);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const ConstructionUnit* u = unitAt(std::uint64_t{first} + k);
+            out.U16(u ? u->properCode : 0);
+            out.U16(u && !u->removed ? u->properCode : 0);
+            out.U16(u ? u->startIo : 0);
+            out.U16(u ? u->properCode : 0);
+        }
+        return kOk;
+    }
+    case kUnitInformation: {
+        std::uint32_t cpuFirst = 0, cpus = 0;
+        if (!in.U32(first) || !in.U32(count) || !in.U32(cpuFirst) || !in.U32(cpus) || in.Left() != 0 ||
+            count > kMaxUnits || cpus > kMaxUnits)
+            return kArgumentInvalid;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const ConstructionUnit* u = unitAt(std::uint64_t{first} + k);
+            out.U16(u ? first + k : 0);
+            out.U16(u ? u->properCode : 0);
+            out.U16(u ? u->startIo : 0);
+            out.U16(u ? UnitStatusWord(*u) : 0);
+            name(!u ? "" : u->properCode == 0x0300 ? "FIELD NETWORK MASTER" : "INTELLIGENT UNIT");
+        }
+        for (std::uint32_t k = 0; k < cpus; ++k) {
+            const bool there = cpuFirst + k == 1;
+            out.U16(there ? 1 : 0);
+            out.U16(there ? machine_.Type().type : 0);
+            out.U16(there ? (machine_.State() == PlcRunMode::Run    ? 0
+                             : machine_.State() == PlcRunMode::Stop ? 1
+                                                                    : 2)
+                          : 0);
+            out.U16(0);
+            name(there ? machine_.Type().name : "");
+        }
+        return kOk;
+    }
+    case kUnitStatus: {
+        std::uint32_t slot = 0;
+        if (!in.U32(slot) || in.Left() != 0) return kArgumentInvalid;
+        const ConstructionUnit* u = unitAt(slot);
+        if (!u) return kNoStation;
+        out.U16(u->properCode);
+        out.U16(4);
+        out.U16(UnitStatusWord(*u));
+        out.U16(u->properCode);
+        out.U16(u->startIo);
+        out.U16(u->errors);
         return kOk;
     }
     default: return kNotSupported;

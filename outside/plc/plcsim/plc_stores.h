@@ -81,6 +81,7 @@ inline constexpr std::uint32_t kPowerUnitSlots = 8;
 // momentary power failure.
 inline constexpr std::uint16_t kErrorNoProgram = 2500;
 inline constexpr std::uint16_t kErrorPowerFailure = 1500;
+inline constexpr std::uint16_t kErrorUnitFaulty = 1800;
 
 struct SpecialUnitConfig {
     std::uint32_t startIo = 0;
@@ -148,6 +149,12 @@ public:
     void LogError(std::uint16_t code, std::uint16_t detail, std::uint32_t step, const std::string& text);
     bool PowerFailure(std::uint32_t unit);
     void SetKeySwitch(std::uint32_t key) { keySwitch_ = key; }
+    // The construction's units: the field-network master joins the special units at its start I/O
+    // (the simulator's, at the start). A unit by slot removed or put back, or marked faulty (which
+    // logs an error of the unit, code 1800 with the slot as detail) or sound; false for a slot
+    // without a unit.
+    void AddFieldMasterUnit(std::uint32_t startIo);
+    bool SetUnitState(std::uint32_t slot, bool removed, bool faulty);
     // Answers the CPU system's commands but the supported functions (the simulator's, which knows
     // the commands it answers).
     std::uint32_t HandleCpu(std::uint16_t command, protocol::Reader& in, protocol::Writer& out);
@@ -295,6 +302,16 @@ private:
     std::uint32_t HandleAccess(std::uint16_t command, protocol::Reader& in, protocol::Writer& out);
     // After every scan the forced devices take their values again.
     void ApplyForced();
+    // The construction (plc_access_store.cpp).
+    struct ConstructionUnit {
+        std::uint32_t startIo = 0;
+        std::uint16_t properCode = 0;
+        bool removed = false, faulty = false;
+        std::uint32_t errors = 0;  // entries of its error log
+    };
+    std::vector<ConstructionUnit> ConstructionUnits() const;
+    std::uint16_t UnitStatusWord(const ConstructionUnit& u) const { return (u.removed ? 1 : 0) | (u.faulty ? 2 : 0); }
+    std::uint32_t Construction(std::uint16_t command, protocol::Reader& in, protocol::Writer& out);
     // The program and parameter transfer (plc_program_store.cpp).
     std::uint32_t ProgramRead(protocol::Reader& in, protocol::Writer& out);
     std::uint32_t ProgramWrite(protocol::Reader& in, bool withStatus);
@@ -342,6 +359,7 @@ private:
     std::uint32_t remoteOffline_ = 0;                                       // bit per device kind
     std::map<std::string, std::vector<std::uint8_t>> deviceOperations_;     // 66-byte records by first text
     std::string programMonitor_;                                            // empty: none
+    std::map<std::uint32_t, ConstructionUnit> constructionUnits_;           // by start I/O
 };
 
 }  // namespace twr::plc

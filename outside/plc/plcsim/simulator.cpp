@@ -181,6 +181,7 @@ SimulatedPlc::SimulatedPlc(const PlcConfig& config, const CpuType& type)
     machine_.SetScanTimeMs(config.scanMs);
     if (!config.fieldStations.empty())
         field_ = std::make_unique<FieldMaster>(config.fieldStartIo, config.fieldStations, config.stepped);
+    if (field_) stores_.AddFieldMasterUnit(config.fieldStartIo);
 }
 
 SimulatedPlc::~SimulatedPlc() { Stop(); }

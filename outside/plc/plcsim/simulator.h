@@ -126,7 +126,8 @@ public:
     PlcStores& Stores() { return stores_; }
     // The CPU system's control verbs (cpu_control.cpp): "error PLC CODE [STEP]" logs an error,
     // "powerfail PLC UNIT" a momentary power failure of a power unit, "key PLC run|stop|pause" sets
-    // the key switch. False when `w` is none of them.
+    // the key switch, "unit PLC SLOT remove|restore|fault|ok" a unit of the construction. False when
+    // `w` is none of them.
     bool CpuControl(const std::vector<std::string>& w, std::string& answer);
 
 private:

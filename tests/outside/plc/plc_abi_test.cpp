@@ -394,7 +394,8 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
         "PowerUnitInformationRead", "InstantaneousPowerFailureCountRead", "RegistRelease",
         // The device access control.
         "ProgramMonitorRegist", "XYDeviceONOFFRegist", "XYDeviceONOFFStatusRead", "RemoteOfflineTestRegist",
-        "RemoteOfflineTestStatusRead", "DeviceOperationRegist", "DeviceOperationStatusRead"};
+        "RemoteOfflineTestStatusRead", "DeviceOperationRegist", "DeviceOperationStatusRead", "SystemConstructionRead",
+        "UnitInformationRead", "SystemStatusRead", "UnitStatusRead"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \

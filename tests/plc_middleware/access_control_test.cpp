@@ -123,6 +123,44 @@ TEST_F(AccessControlTest, RemoteOfflineTestProgramMonitorAndDeviceOperations) {
     EXPECT_EQ(read, nullptr);
 }
 
+TEST_F(AccessControlTest, ARandomReadReportsTheReadConditionOfTheLastScan) {
+    OpenPlc(0x101);
+    std::string error;
+    ASSERT_TRUE(plc->LoadProgram("LD X0\nOUT M3\nEND\n", error)) << error;  // 3 steps
+    LONG code = -1;
+    tagSTISTEPNUMBER step{};
+    step.dwSequenceStepNumber = 1;
+    ASSERT_EQ(Ctrl()->ConditionRegist(0, 1, 0, u"MAIN", &step, u"D10", 0x00FF, 0x0034, u"M3", 1, &code), S_OK)
+        << std::hex << code;
+    auto devices = As<ICTlDeviceAccess2>();
+    LPCWSTR d10[] = {u"D10"};
+    DWORD value = 0;
+    LONG condition = -1, stepResult = -1;
+    const auto read = [&] {
+        EXPECT_EQ(devices->DeviceRandomRead(1, d10, 0, &condition, &stepResult, &value, &code), S_OK)
+            << std::hex << code;
+    };
+    Scan();
+    read();
+    EXPECT_EQ(condition, 0);
+    EXPECT_EQ(stepResult, 1);                  // the monitored step
+    plc->Set(plc::DeviceCode::D, 10, 0x1234);  // the low byte matches; M3 is still off
+    Scan();
+    read();
+    EXPECT_EQ(condition, 0);
+    plc->Set(plc::DeviceCode::X, 0, 1);
+    Scan();
+    read();
+    EXPECT_EQ(condition, 1);
+    EXPECT_EQ(value, 0x1234u);
+    ASSERT_EQ(Ctrl()->ConditionFree(&code), S_OK);
+    read();
+    EXPECT_EQ(condition, 0);
+    EXPECT_EQ(stepResult, 0);
+    EXPECT_EQ(Ctrl()->ConditionRegist(0, 0, 0, nullptr, nullptr, u"Q1", 1, 1, nullptr, 0, &code), E_FAIL);
+    EXPECT_EQ(code, PLC_COMM_DEVICE_INVALID);
+}
+
 class AccessControlRecordingTest : public AccessControlTest {
 protected:
     void SetUp() override {

@@ -253,6 +253,33 @@ TEST_F(CpuSystemTest, TheConstructionShowsItsUnitsAsTheControlLeavesThem) {
     EXPECT_EQ(Get32(latest.data() + 4), 2u);  // the slot
 }
 
+TEST_F(CpuSystemTest, TheSamplePlcShowsItsUnitsAndPowerUnits) {
+    simulator = std::make_unique<plc::Simulator>();
+    for (plc::PlcConfig& c : plc::LoadSimulatorConfig(TWR_SOURCE_PLC_DATA_DIR "/sample.json")) {
+        c.stepped = true;
+        std::string error;
+        ASSERT_TRUE(simulator->Add(c, error)) << error;
+    }
+    plc = simulator->Find("plc1");
+    ASSERT_NE(plc, nullptr);
+    Open(HostOf(plc), 0x41);
+    WORD baseCreated[8], basePresent[8], created[2], present[2], io[2], proper[2];
+    LONG code = -1;
+    ASSERT_EQ(Cpu()->GetSystemConstruction(0, 0, 2, baseCreated, basePresent, created, present, io, proper, &code),
+              S_OK)
+        << std::hex << code;
+    // The field-network master at start I/O 0, the special unit at 32.
+    EXPECT_EQ(std::vector<WORD>(io, io + 2), (std::vector<WORD>{0, 32}));
+    EXPECT_EQ(std::vector<WORD>(proper, proper + 2), (std::vector<WORD>{0x300, 0x200}));
+    LONG count = 0;
+    BYTE* data = nullptr;
+    ASSERT_EQ(Cpu()->PowerUnitInformationRead(&count, &data, &code), S_OK) << std::hex << code;
+    const std::vector<BYTE> units = Take(data, 64);
+    EXPECT_EQ(Get16(units.data()), 1u);
+    EXPECT_EQ(Get16(units.data() + 8), 1u);
+    EXPECT_EQ(Get16(units.data() + 16), 0u);
+}
+
 class CpuSystemRecordingTest : public CpuSystemTest {
 protected:
     void OpenRecording(bool converter) {

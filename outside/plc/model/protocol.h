@@ -28,7 +28,9 @@ enum Command : std::uint16_t {
     kCheck = 6,  // {u32 mode, i32 count, u8 n, n text bytes} -> {u32 code, u32 width class, u32 number, u8 n, text}
     kRead = 7,   // {u8 code, u32 number, u32 words} -> words x u16
     kWrite = 8,  // {u8 code, u32 number, u32 words, words x u16}
-    kRandomRead = 9,    // {u16 n, n x {u8 code, u32 number}} -> values, 2 or 4 bytes by width class
+    // {u16 n, n x {u8 code, u32 number}} -> values, 2 or 4 bytes by width class, then {u32 the read
+    // condition's result at the last scan (1 when it held), u32 the monitored step (0: none)}
+    kRandomRead = 9,
     kRandomWrite = 10,  // {u16 n, n x {u8 code, u32 number, u32 value}}
     kBlocksRead = 11,   // {u16 n, n x {u8 code, u32 number, u32 words}} -> all words, block after block
     kBlocksWrite = 12,  // {u16 n, n x {u8 code, u32 number, u32 words}, all words}
@@ -222,8 +224,13 @@ enum Command : std::uint16_t {
     // operations {u8 mode (1 register, 0 release), u16 n, n x 66-byte records} -> {i32 the index
     // of a refused record, -1 none}: keyed by their first text, which names a device of the PLC;
     // with mode 0 and no records every operation goes. Their status {} -> {u32 count, count x
-    // 66-byte records as registered, the status byte (offset 50) 1}. The program monitor {u8 1 on
-    // / 0 off, u8 n, n name bytes}: a program file of drive 0.
+    // 66-byte records as registered, the status byte (offset 50) 1}. The registrations: {u8 0} the
+    // program monitor off, {u8 1, u8 n, n name bytes} on a program file of drive 0; {u8 2} the read
+    // condition off, {u8 3, u32 trigger flag, u32 step flag, u8 n, n file name bytes, u32 sequence
+    // step (0xFFFFFFFF: none), u8 n, n word device bytes (none: no word part), u16 mask, u16 data,
+    // u8 n, n bit device bytes (none: no bit part), u32 bit flag} on: evaluated at the end of every
+    // scan (the word device masked equal to the data, the bit device on for a bit flag of 1 and off
+    // for 0), the result and the monitored step answered with every random read.
     kOfflineTest = 125,
     kOfflineStatus = 126,
     kRemoteOffline = 127,

@@ -549,10 +549,13 @@ extern "C" int32_t DeviceRandomRead(PLC_H handle, PLC_TA devices, PLC_I count, P
     std::vector<std::uint8_t> reply;
     const std::int32_t code = in->Call(kRandomRead, request, reply);
     if (code != 0) return code;
-    if (reply.size() != expected) return PLC_COMM_PROTOCOL_ERROR;
-    std::memcpy(values, reply.data(), reply.size());
-    if (conditionResult) *conditionResult = 0;
-    if (stepResult) *stepResult = 0;
+    // The values, then the read condition's result and the monitored step.
+    if (reply.size() != expected + 8) return PLC_COMM_PROTOCOL_ERROR;
+    std::memcpy(values, reply.data(), expected);
+    std::int32_t results[2];
+    std::memcpy(results, reply.data() + expected, sizeof results);
+    if (conditionResult) *conditionResult = results[0];
+    if (stepResult) *stepResult = results[1];
     return 0;
 }
 

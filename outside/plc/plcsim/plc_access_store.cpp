@@ -133,20 +133,71 @@ std::uint32_t PlcStores::HandleAccess(std::uint16_t command, Reader& in, Writer&
     case kUnitInformation:
     case kSystemStatus:
     case kUnitStatus: return Construction(command, in, out);
-    case kProgramMonitor: {
-        std::uint32_t on = 0;
-        std::string name;
-        if (!in.U8(on) || !in.Text(name) || in.Left() != 0 || on > 1) return kArgumentInvalid;
-        if (on == 0) {
+    case kProgramMonitor: return Registration(in);
+    default: return kNotSupported;
+    }
+}
+
+std::uint32_t PlcStores::Registration(Reader& in) {
+    std::uint32_t op = 0;
+    if (!in.U8(op) || op > 3) return kArgumentInvalid;
+    if (op == 0 || op == 2) {
+        if (in.Left() != 0) return kArgumentInvalid;
+        if (op == 0)
             programMonitor_.clear();
-            return kOk;
-        }
+        else
+            readCondition_ = ConditionWatch{};
+        return kOk;
+    }
+    std::string name;
+    if (op == 1) {
+        if (!in.Text(name) || in.Left() != 0) return kArgumentInvalid;
         if (!files_.count({0, name, kProgramFileType})) return kNoFile;
         programMonitor_ = name;
         return kOk;
     }
-    default: return kNotSupported;
-    }
+    ConditionWatch c;
+    std::uint32_t trigger = 0, stepFlag = 0;
+    std::string word, bit;
+    if (!in.U32(trigger) || !in.U32(stepFlag) || !in.Text(name) || !in.U32(c.step) || !in.Text(word) ||
+        !in.U16(c.mask) || !in.U16(c.data) || !in.Text(bit) || !in.U32(c.bitFlag) || in.Left() != 0)
+        return kArgumentInvalid;
+    const auto device = [&](const std::string& text, bool wantBit, DeviceCode& code, std::uint32_t& number) {
+        const auto parsed = ParseDevice(text);
+        if (!parsed || !machine_.InRange(parsed->code, parsed->number) || (WidthClass(parsed->code) == 1) != wantBit)
+            return false;
+        code = parsed->code;
+        number = parsed->number;
+        return true;
+    };
+    c.word = !word.empty();
+    c.bit = !bit.empty();
+    if ((c.word && !device(word, false, c.wordCode, c.wordNumber)) ||
+        (c.bit && !device(bit, true, c.bitCode, c.bitNumber)))
+        return kDeviceInvalid;
+    if (!name.empty() && !files_.count({0, name, kProgramFileType})) return kNoFile;
+    c.on = true;
+    readCondition_ = c;
+    EvaluateCondition();
+    return kOk;
+}
+
+void PlcStores::EvaluateCondition() {
+    ConditionWatch& c = readCondition_;
+    if (!c.on) return;
+    bool holds = true;
+    if (c.word)
+        holds &= (static_cast<std::uint32_t>(machine_.Get(c.wordCode, c.wordNumber)) & c.mask) == (c.data & c.mask);
+    if (c.bit) holds &= (machine_.Get(c.bitCode, c.bitNumber) != 0) == (c.bitFlag != 0);
+    c.result = holds ? 1 : 0;
+}
+
+void PlcStores::ConditionResults(Writer& out) const {
+    const ConditionWatch& c = readCondition_;
+    out.U32(c.on ? c.result : 0);
+    // The monitored step: the registered one while it lies in the running program.
+    const auto steps = static_cast<std::uint32_t>(machine_.CurrentProgram().TotalSteps());
+    out.U32(c.on && c.step != 0xFFFFFFFFu && c.step < steps ? c.step : 0);
 }
 
 void PlcStores::AddFieldMasterUnit(std::uint32_t startIo) { constructionUnits_[startIo] = {startIo, 0x0300}; }

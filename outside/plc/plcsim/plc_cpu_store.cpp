@@ -67,6 +67,7 @@ bool PlcStores::PowerFailure(std::uint32_t unit) {
 // The scan times of RUN: the machine keeps the last in SD520.
 void PlcStores::CpuScan() {
     ApplyForced();
+    EvaluateCondition();
     const auto last = static_cast<std::uint32_t>(machine_.Get(DeviceCode::SD, 520));
     scanMin_ = scanLast_ == 0 && scanMax_ == 0 ? last : std::min(scanMin_, last);
     scanMax_ = std::max(scanMax_, last);
@@ -199,6 +200,7 @@ std::uint32_t PlcStores::HandleCpu(std::uint16_t command, Reader& in, Writer& ou
         remoteOffline_ = 0;
         deviceOperations_.clear();
         programMonitor_.clear();
+        readCondition_ = ConditionWatch{};
         return kOk;
     }
     default: return HandleAccess(command, in, out);

@@ -154,6 +154,9 @@ public:
     // logs an error of the unit, code 1800 with the slot as detail) or sound; false for a slot
     // without a unit.
     void AddFieldMasterUnit(std::uint32_t startIo);
+    // The read condition's result at the last scan and the monitored step, appended to a random
+    // read's reply {u32 result, u32 step}.
+    void ConditionResults(protocol::Writer& out) const;
     bool SetUnitState(std::uint32_t slot, bool removed, bool faulty);
     // Answers the CPU system's commands but the supported functions (the simulator's, which knows
     // the commands it answers).
@@ -310,6 +313,16 @@ private:
         std::uint32_t errors = 0;  // entries of its error log
     };
     std::vector<ConstructionUnit> ConstructionUnits() const;
+    struct ConditionWatch {
+        bool on = false;
+        std::uint32_t step = 0xFFFFFFFFu;
+        bool word = false, bit = false;
+        DeviceCode wordCode = DeviceCode::D, bitCode = DeviceCode::M;
+        std::uint32_t wordNumber = 0, bitNumber = 0, mask = 0, data = 0, bitFlag = 0;
+        std::uint32_t result = 0;
+    };
+    std::uint32_t Registration(protocol::Reader& in);
+    void EvaluateCondition();
     std::uint16_t UnitStatusWord(const ConstructionUnit& u) const { return (u.removed ? 1 : 0) | (u.faulty ? 2 : 0); }
     std::uint32_t Construction(std::uint16_t command, protocol::Reader& in, protocol::Writer& out);
     // The program and parameter transfer (plc_program_store.cpp).
@@ -359,7 +372,8 @@ private:
     std::uint32_t remoteOffline_ = 0;                                       // bit per device kind
     std::map<std::string, std::vector<std::uint8_t>> deviceOperations_;     // 66-byte records by first text
     std::string programMonitor_;                                            // empty: none
-    std::map<std::uint32_t, ConstructionUnit> constructionUnits_;           // by start I/O
+    ConditionWatch readCondition_;
+    std::map<std::uint32_t, ConstructionUnit> constructionUnits_;  // by start I/O
 };
 
 }  // namespace twr::plc

@@ -564,6 +564,7 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
                 out.U16(static_cast<std::uint32_t>(machine_.Get(i.kind->code, i.number)));
             }
         }
+        if (command == kRandomRead) stores_.ConditionResults(out);  // the read condition's evaluation
         return kOk;
     }
     case kSize: {

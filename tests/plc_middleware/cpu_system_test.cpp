@@ -253,6 +253,66 @@ TEST_F(CpuSystemTest, TheConstructionShowsItsUnitsAsTheControlLeavesThem) {
     EXPECT_EQ(Get32(latest.data() + 4), 2u);  // the slot
 }
 
+TEST_F(CpuSystemTest, CardsSystemDataRomTransferProductNumbersAndUnitErrorLogs) {
+    OpenPlc(0x101, [](plc::PlcConfig& c) { c.stores.specialUnits = {{32, 16}, {64, 16}}; });
+    LONG code = -1;
+    std::vector<WORD> cards(512), proper(512), newProper(64, 7);
+    ASSERT_EQ(Cpu()->GetCardInformation(cards.data(), proper.data(), newProper.data(), &code), S_OK)
+        << std::hex << code;
+    EXPECT_EQ(cards[0] + cards[1] + cards[2], 2);
+    EXPECT_EQ(proper[1], 0x200);
+    EXPECT_EQ(newProper[0], 0);
+    LONG v[8] = {};
+    ASSERT_EQ(Cpu()->GetSystemData(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &code), S_OK);
+    EXPECT_EQ(v[0], 0x1000);
+    EXPECT_EQ(v[7], 0x2800);
+    tagSTIMULTIPLEINFORMATION multiple{-1, 9, {9, 9, 9, 9}};
+    ASSERT_EQ(Cpu()->GetMultipleInformation(&multiple, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(multiple.lManagementMode, 0);
+    EXPECT_EQ(multiple.wCPUStatus, 0);
+    EXPECT_EQ(multiple.wUnitType[0], 0x101);
+    EXPECT_EQ(multiple.wUnitType[1], 0);
+    // The ROM transfer copies the drive's files to the ROM drive 3.
+    BYTE bytes[] = {1, 2, 3};
+    ASSERT_EQ(As<ICTlFile6>()->FileWrite(1, u"R.DAT", 3, 3, bytes, &code), S_OK) << std::hex << code;
+    ASSERT_EQ(Cpu()->TransmitROM(1, &code), S_OK) << std::hex << code;
+    LONG size = 0;
+    BYTE* data = nullptr;
+    ASSERT_EQ(As<ICTlFile6>()->FileRead(3, u"R.DAT", 3, &size, &data, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(Take(data, size), (std::vector<BYTE>{1, 2, 3}));
+    ASSERT_EQ(Cpu()->ProductNumberInformationRead(0, &size, &data, &code), S_OK) << std::hex << code;
+    const std::vector<BYTE> number = Take(data, size);
+    EXPECT_EQ(std::string(number.begin(), number.end()), "TWR0101-CPU0001 ");
+    EXPECT_EQ(Cpu()->ProductNumberInformationRead(9, &size, &data, &code), E_FAIL);
+    EXPECT_EQ(data, nullptr);
+    ASSERT_EQ(Cpu()->OptionUnitInformationRead(&size, &data, &code), S_OK);
+    EXPECT_EQ(Take(data, size), (std::vector<BYTE>{0, 0}));
+    // An intelligent unit's error log after its fault; the array the library allocated is the
+    // client's to free.
+    ASSERT_EQ(Control("unit plc1 1 fault"), "ok");
+    LONG units = -1, entries = -1, most = -1;
+    ASSERT_EQ(Cpu()->IntelligentUnitErrorLogCountRead(&units, &entries, &most, &code), S_OK) << std::hex << code;
+    EXPECT_EQ(units, 1);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(most, 16);
+    LONG next = -1, returned = -1, left = -1, unitCode = -1, io = -1;
+    ASSERT_EQ(
+        Cpu()->IntelligentUnitErrorLogDataRead(1, 0, &size, &data, &next, &returned, &left, &unitCode, &io, &code),
+        S_OK)
+        << std::hex << code;
+    EXPECT_EQ(next, 1);
+    EXPECT_EQ(returned, 1);
+    EXPECT_EQ(unitCode, 0x200);
+    EXPECT_EQ(io, 64);
+    ASSERT_EQ(size, 10);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(Get16(data), 1800u);
+    CoTaskMemFree(data);
+    ASSERT_EQ(Cpu()->IntelligentUnitErrorLogDataClear(&code), S_OK);
+    ASSERT_EQ(Cpu()->IntelligentUnitErrorLogCountRead(&units, &entries, &most, &code), S_OK);
+    EXPECT_EQ(entries, 0);
+}
+
 TEST_F(CpuSystemTest, TheSamplePlcShowsItsUnitsAndPowerUnits) {
     simulator = std::make_unique<plc::Simulator>();
     for (plc::PlcConfig& c : plc::LoadSimulatorConfig(TWR_SOURCE_PLC_DATA_DIR "/sample.json")) {

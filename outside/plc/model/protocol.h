@@ -198,9 +198,10 @@ enum Command : std::uint16_t {
     // minimum, u16 the last and u16 the maximum scan time in ms since RUN}; the initialisation {};
     // the memory clear {u32 type: 1 device memory, 2 the program files, 3 both}; the supported
     // functions {} -> 20 words, bit n (word n / 16, bit n % 16) set for each protocol command n the
-    // PLC answers; the power units {} -> 8 x {u16 1 present / 0 none, u16 0, u32 momentary power
-    // failures}; the momentary power failures {} -> 16 words, word k the count of power unit k; the
-    // release of every registration (traces, data logging) {}.
+    // PLC answers; the power units {u8 0} -> 8 x {u16 1 present / 0 none, u16 0, u32 momentary power
+    // failures} and {u8 1} -> 16 words, word k the momentary power failures of power unit k; the
+    // system information {u8 what, ...} (kSystemInformation); the release of every registration
+    // (traces, data logging, offline tests, device operations, monitor, read condition) {}.
     kCpuIdentify = 112,
     kClockRead = 113,
     kClockWrite = 114,
@@ -212,7 +213,17 @@ enum Command : std::uint16_t {
     kAllClear = 120,
     kSupportFunction = 121,
     kPowerUnits = 122,
-    kPowerFailures = 123,
+    // {u8 0} -> the card information {512 words (1 for each unit present), 512 words (the units'
+    // proper codes), 64 words 0}; {u8 1} -> the system data {8 x u32: the sizes and addresses of
+    // the system areas 1, 2, 5 and 6 in raw memory}; {u8 2} -> the multiple-CPU information {u32
+    // management mode 0 (one CPU), u16 the CPU's run state, 4 words: the CPU type, 0, 0, 0}; {u8 3,
+    // u32 drive} the ROM transfer: the drive's files copied to the ROM drive kRomDrive; {u8 4, u32
+    // 0 the CPU or 1 + the unit's slot} -> its product number (16 characters); {u8 5} -> the option
+    // units {u16 0} (the model has none); {u8 6} -> the intelligent units' error logs {u32 units with
+    // entries, u32 entries in all, u32 most entries a unit keeps}; {u8 7, u32 slot, u32 first entry}
+    // -> {u32 entries returned, u32 entries left after them, u16 proper code, u16 start I/O, the
+    // entries, 10 bytes each {u16 code, u16 slot, six BCD time bytes}}; {u8 8} clears them.
+    kSystemInformation = 123,
     kRegistRelease = 124,
 
     // Device access control. The offline test of X and Y {u8 mode (1 force, 0 release the listed

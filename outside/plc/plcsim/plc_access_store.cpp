@@ -215,6 +215,8 @@ bool PlcStores::SetUnitState(std::uint32_t slot, bool removed, bool faulty) {
     if (faulty && !u.faulty) {
         ++u.errors;
         LogError(kErrorUnitFaulty, static_cast<std::uint16_t>(slot), 0, "unit faulty");
+        u.log.push_back(errorLog_.back().entry);  // the same entry, dated alike
+        if (u.log.size() > kUnitLogEntries) u.log.erase(u.log.begin());
     }
     u.removed = removed;
     u.faulty = faulty;

@@ -2,6 +2,8 @@
 // latest error and the breakdown history file, its status with the scan times since RUN, the
 // initialisation and the memory clear, the power units and their momentary power failures, and the
 // release of every registration.
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "outside/plc/model/machine.h"
@@ -178,7 +180,12 @@ std::uint32_t PlcStores::HandleCpu(std::uint16_t command, Reader& in, Writer& ou
         return kOk;
     }
     case kPowerUnits: {
-        if (in.Left() != 0) return kArgumentInvalid;
+        std::uint32_t what = 0;
+        if (!in.U8(what) || in.Left() != 0 || what > 1) return kArgumentInvalid;
+        if (what == 1) {
+            for (std::uint32_t k = 0; k < 16; ++k) out.U16(k < kPowerUnitSlots ? powerFailures_[k] & 0xFFFF : 0);
+            return kOk;
+        }
         for (std::uint32_t k = 0; k < kPowerUnitSlots; ++k) {
             out.U16(k < config_.powerUnits ? 1 : 0);
             out.U16(0);
@@ -186,11 +193,7 @@ std::uint32_t PlcStores::HandleCpu(std::uint16_t command, Reader& in, Writer& ou
         }
         return kOk;
     }
-    case kPowerFailures: {
-        if (in.Left() != 0) return kArgumentInvalid;
-        for (std::uint32_t k = 0; k < 16; ++k) out.U16(k < kPowerUnitSlots ? powerFailures_[k] & 0xFFFF : 0);
-        return kOk;
-    }
+    case kSystemInformation: return SystemInformation(in, out);
     case kRegistRelease: {
         if (in.Left() != 0) return kArgumentInvalid;
         for (TracePlace& p : tracePlaces_) p = TracePlace{};
@@ -204,6 +207,96 @@ std::uint32_t PlcStores::HandleCpu(std::uint16_t command, Reader& in, Writer& ou
         return kOk;
     }
     default: return HandleAccess(command, in, out);
+    }
+}
+
+std::uint32_t PlcStores::SystemInformation(Reader& in, Writer& out) {
+    std::uint32_t what = 0;
+    if (!in.U8(what)) return kArgumentInvalid;
+    const std::vector<ConstructionUnit> units = ConstructionUnits();
+    std::uint32_t value = 0, first = 0;
+    switch (what) {
+    case 0: {  // card information
+        if (in.Left() != 0) return kArgumentInvalid;
+        for (std::size_t k = 0; k < 512; ++k) out.U16(k < units.size() && !units[k].removed ? 1 : 0);
+        for (std::size_t k = 0; k < 512; ++k) out.U16(k < units.size() ? units[k].properCode : 0);
+        for (std::size_t k = 0; k < 64; ++k) out.U16(0);
+        return kOk;
+    }
+    case 1:  // system data: the system areas of raw memory
+        if (in.Left() != 0) return kArgumentInvalid;
+        for (const std::uint32_t v : {0x1000u, 0x0000u, 0x1000u, 0x1000u, 0x0800u, 0x2000u, 0x0800u, 0x2800u})
+            out.U32(v);
+        return kOk;
+    case 2:  // multiple-CPU information: one CPU
+        if (in.Left() != 0) return kArgumentInvalid;
+        out.U32(0);
+        out.U16(machine_.State() == PlcRunMode::Run ? 0 : machine_.State() == PlcRunMode::Stop ? 1 : 2);
+        out.Words({static_cast<std::uint16_t>(machine_.Type().type), 0, 0, 0});
+        return kOk;
+    case 3: {  // the ROM transfer
+        if (!in.U32(value) || in.Left() != 0 || value == kRomDrive) return kArgumentInvalid;
+        std::vector<std::pair<FileKey, std::vector<std::uint8_t>>> copies;
+        for (const auto& [key, bytes] : files_)
+            if (std::get<0>(key) == value) copies.push_back({{kRomDrive, std::get<1>(key), std::get<2>(key)}, bytes});
+        for (auto& [key, bytes] : copies) {
+            files_[key] = std::move(bytes);
+            Touch(key);
+        }
+        return kOk;
+    }
+    case 4: {  // a product number
+        if (!in.U32(value) || in.Left() != 0) return kArgumentInvalid;
+        char number[17] = {};
+        if (value == 0)
+            std::snprintf(number, sizeof number, "TWR%04X-CPU0001", machine_.Type().type & 0xFFFF);
+        else if (value - 1 < units.size())
+            std::snprintf(number, sizeof number, "TWR%04X-U%02u0001", units[value - 1].properCode, (value - 1) % 100);
+        else
+            return kNoStation;
+        std::string text(number);
+        text.resize(16, ' ');
+        out.bytes.insert(out.bytes.end(), text.begin(), text.end());
+        return kOk;
+    }
+    case 5:  // option units: none
+        if (in.Left() != 0) return kArgumentInvalid;
+        out.U16(0);
+        return kOk;
+    case 6: {  // the intelligent units' error logs
+        if (in.Left() != 0) return kArgumentInvalid;
+        std::uint32_t with = 0, all = 0;
+        for (const ConstructionUnit& u : units) {
+            with += u.log.empty() ? 0 : 1;
+            all += static_cast<std::uint32_t>(u.log.size());
+        }
+        out.U32(with);
+        out.U32(all);
+        out.U32(kUnitLogEntries);
+        return kOk;
+    }
+    case 7: {
+        if (!in.U32(value) || !in.U32(first) || in.Left() != 0) return kArgumentInvalid;
+        if (value >= units.size()) return kNoStation;
+        const ConstructionUnit& u = units[value];
+        const std::size_t from = std::min<std::size_t>(first, u.log.size());
+        const std::size_t n = u.log.size() - from;
+        out.U32(static_cast<std::uint32_t>(n));
+        out.U32(0);
+        out.U16(u.properCode);
+        out.U16(u.startIo);
+        for (std::size_t k = from; k < u.log.size(); ++k) {
+            out.U16(u.log[k].code);
+            out.U16(u.log[k].detail);
+            out.bytes.insert(out.bytes.end(), u.log[k].time, u.log[k].time + 6);
+        }
+        return kOk;
+    }
+    case 8:
+        if (in.Left() != 0) return kArgumentInvalid;
+        for (auto& u : constructionUnits_) u.second.log.clear();
+        return kOk;
+    default: return kArgumentInvalid;
     }
 }
 

@@ -82,6 +82,9 @@ inline constexpr std::uint32_t kPowerUnitSlots = 8;
 inline constexpr std::uint16_t kErrorNoProgram = 2500;
 inline constexpr std::uint16_t kErrorPowerFailure = 1500;
 inline constexpr std::uint16_t kErrorUnitFaulty = 1800;
+// The drive a ROM transfer copies to, and the entries an intelligent unit's error log keeps.
+inline constexpr std::uint32_t kRomDrive = 3;
+inline constexpr std::size_t kUnitLogEntries = 16;
 
 struct SpecialUnitConfig {
     std::uint32_t startIo = 0;
@@ -310,8 +313,10 @@ private:
         std::uint32_t startIo = 0;
         std::uint16_t properCode = 0;
         bool removed = false, faulty = false;
-        std::uint32_t errors = 0;  // entries of its error log
+        std::uint32_t errors = 0;         // faults the unit had
+        std::vector<BreakdownEntry> log;  // its error log, the last kUnitLogEntries
     };
+    std::uint32_t SystemInformation(protocol::Reader& in, protocol::Writer& out);
     std::vector<ConstructionUnit> ConstructionUnits() const;
     struct ConditionWatch {
         bool on = false;

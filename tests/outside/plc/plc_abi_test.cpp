@@ -395,7 +395,10 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
         // The device access control.
         "ProgramMonitorRegist", "XYDeviceONOFFRegist", "XYDeviceONOFFStatusRead", "RemoteOfflineTestRegist",
         "RemoteOfflineTestStatusRead", "DeviceOperationRegist", "DeviceOperationStatusRead", "SystemConstructionRead",
-        "UnitInformationRead", "SystemStatusRead", "UnitStatusRead", "RandomReadConditionRegist"};
+        "UnitInformationRead", "SystemStatusRead", "UnitStatusRead", "RandomReadConditionRegist",
+        "CardInformationEXRead", "SystemDataRead", "MultipleCpuInformationRead", "TransmitROM",
+        "ProductNumberInformationRead", "OptionUnitInformationRead", "IntelligentUnitErrorLogCountRead",
+        "IntelligentUnitErrorLogDataRead", "IntelligentUnitErrorLogDataClear"};
     const auto handle = static_cast<PLC_H>(reinterpret_cast<PlcComm_ObjectNew_Fn>(dlsym(library, "ObjectNew"))());
     int called = 0;
 #define PLC_COMM_ENTRY(name, words, args)                                          \

@@ -200,7 +200,12 @@ void PlcStores::ConditionResults(Writer& out) const {
     out.U32(c.on && c.step != 0xFFFFFFFFu && c.step < steps ? c.step : 0);
 }
 
-void PlcStores::AddFieldMasterUnit(std::uint32_t startIo) { constructionUnits_[startIo] = {startIo, 0x0300}; }
+void PlcStores::AddFieldMasterUnit(std::uint32_t startIo) {
+    ConstructionUnit master;
+    master.startIo = startIo;
+    master.properCode = 0x0300;
+    constructionUnits_[startIo] = master;
+}
 
 std::vector<PlcStores::ConstructionUnit> PlcStores::ConstructionUnits() const {
     std::vector<ConstructionUnit> units;

@@ -88,7 +88,12 @@ PlcStores::PlcStores(const StoreConfig& config, PlcMachine& machine)
       workDevices_(kWorkDeviceBlocks),
       motionArea_(config.motionBytes, 0) {
     for (const auto& u : config_.specialUnits) units_[u.startIo].buffer.assign(u.words, 0);
-    for (const auto& u : config_.specialUnits) constructionUnits_[u.startIo] = {u.startIo, 0x0200};
+    for (const auto& u : config_.specialUnits) {
+        ConstructionUnit unit;
+        unit.startIo = u.startIo;
+        unit.properCode = 0x0200;
+        constructionUnits_[u.startIo] = unit;
+    }
     machine_.AddScanObserver([this] { TraceScan(); });
     machine_.AddScanObserver([this] { CpuScan(); });
 }

@@ -7,6 +7,7 @@
 #include "outside/plc/abi/plc_twin_ref.h"
 #include "platform/com/com.h"
 #include "plc_middleware/array_allocator.h"
+#include "plc_middleware/result_codes.h"
 
 namespace twr::plcmw {
 
@@ -284,17 +285,25 @@ bool IntoField(char* field, std::size_t width, const char16_t* wide) {
 
 }  // namespace
 
-bool OfflineTestStatusFromLibrary(const void* reply, tagSTIOFFLINETESTSTATUS& to) {
+std::int32_t OfflineTestStatusFromReply(const void* reply, std::size_t size, tagSTIOFFLINETESTSTATUS& to) {
     const auto* b = static_cast<const unsigned char*>(reply);
+    to.lpwDeviceNo = nullptr;
+    if (size < 6) return kArgumentOutOfRange;
     to.wStatus = Word(b);
     to.wDeviceXSize = Word(b + 2);
     to.wDeviceYSize = Word(b + 4);
     const std::size_t n = std::size_t{to.wDeviceXSize} + to.wDeviceYSize;
+    // The values are read from the reply only as far as it goes.
+    if (n > (size - 6) / 2) return kArgumentOutOfRange;
     // A zero-length array is a block of its own too: the client frees what it gets.
     to.lpwDeviceNo = static_cast<USHORT*>(CoTaskMemAlloc(n == 0 ? 1 : n * sizeof(USHORT)));
-    if (to.lpwDeviceNo == nullptr) return false;
+    if (to.lpwDeviceNo == nullptr) return kOutOfMemory;
     for (std::size_t i = 0; i < n; ++i) to.lpwDeviceNo[i] = Word(b + 6 + 2 * i);
-    return true;
+    return 0;
+}
+
+bool OfflineTestStatusFromLibrary(const void* reply, tagSTIOFFLINETESTSTATUS& to) {
+    return OfflineTestStatusFromReply(reply, kOfflineTestReplyBytes, to) == 0;
 }
 
 void PartsRunStatusFromLibrary(const PlcPartsRunStatusReply& from, tagSTIPARTSRUNSTATUS& to) {

@@ -95,9 +95,13 @@ private:
 // when the field has none.
 std::size_t FieldLength(const char* field, std::size_t width);
 
-// {u16 status, u16 X size, u16 Y size, X + Y u16 values}: the three words and a task-memory
-// array of the values (the client frees it; a zero-length array for X = Y = 0). False when the
-// array cannot be allocated (lpwDeviceNo is then null).
+// {u16 status, u16 X size, u16 Y size, X + Y u16 values} of a reply of `size` bytes: the three
+// words and a task-memory array of the values (the client frees it; a zero-length array for X = Y
+// = 0). 0; 0x10000017 when the reply cannot hold X + Y values, 0x10000011 when the array cannot be
+// allocated (lpwDeviceNo is null then).
+std::int32_t OfflineTestStatusFromReply(const void* reply, std::size_t size, tagSTIOFFLINETESTSTATUS& to);
+// The library's 72-byte status buffer (room for 33 values): OfflineTestStatusFromReply of it.
+inline constexpr std::size_t kOfflineTestReplyBytes = 72;
 bool OfflineTestStatusFromLibrary(const void* reply, tagSTIOFFLINETESTSTATUS& to);
 // The numbers, and the 12-byte file name (a name that fills the field taken whole) into
 // to.wFileName, which the operation allocated beforehand for 13 characters.

@@ -161,6 +161,107 @@ com::Module& TesselPcModule();
 #define TESSELPC_BUILT_GetBlockData ~, 1
 #define TESSELPC_BUILT_ParameterSearch ~, 1
 #define TESSELPC_BUILT_BoardParameterSearch ~, 1
+// The trace and data-logging interfaces (tl_trace.cpp).
+#define TESSELPC_BUILT_SamplingTraceConditionRead ~, 1
+#define TESSELPC_BUILT_SamplingTraceConditionWrite ~, 1
+#define TESSELPC_BUILT_SamplingTraceRegist ~, 1
+#define TESSELPC_BUILT_SamplingTraceFree ~, 1
+#define TESSELPC_BUILT_SamplingTraceRun ~, 1
+#define TESSELPC_BUILT_SamplingTraceStop ~, 1
+#define TESSELPC_BUILT_GetSamplingTraceStatus ~, 1
+#define TESSELPC_BUILT_SamplingTraceSearch ~, 1
+#define TESSELPC_BUILT_SamplingTraceResultRead ~, 1
+#define TESSELPC_BUILT_SamplingTraceTriggerOn ~, 1
+#define TESSELPC_BUILT_StatusLatchConditionRead ~, 1
+#define TESSELPC_BUILT_StatusLatchConditionWrite ~, 1
+#define TESSELPC_BUILT_StatusLatchRegist ~, 1
+#define TESSELPC_BUILT_StatusLatchFree ~, 1
+#define TESSELPC_BUILT_StatusLatchRun ~, 1
+#define TESSELPC_BUILT_StatusLatchStop ~, 1
+#define TESSELPC_BUILT_GetStatusLatchStatus ~, 1
+#define TESSELPC_BUILT_StatusLatchSearch ~, 1
+#define TESSELPC_BUILT_StatusLatchResultRead ~, 1
+#define TESSELPC_BUILT_StatusLatchTriggerOn ~, 1
+#define TESSELPC_BUILT_ProgramTraceConditionRead ~, 1
+#define TESSELPC_BUILT_ProgramTraceConditionWrite ~, 1
+#define TESSELPC_BUILT_ProgramTraceRegist ~, 1
+#define TESSELPC_BUILT_ProgramTraceFree ~, 1
+#define TESSELPC_BUILT_ProgramTraceRun ~, 1
+#define TESSELPC_BUILT_ProgramTraceStop ~, 1
+#define TESSELPC_BUILT_GetProgramTraceStatus ~, 1
+#define TESSELPC_BUILT_ProgramTraceSearch ~, 1
+#define TESSELPC_BUILT_ProgramTraceResultRead ~, 1
+#define TESSELPC_BUILT_ProgramTraceTriggerOn ~, 1
+#define TESSELPC_BUILT_SfcTraceConditionRead ~, 1
+#define TESSELPC_BUILT_SfcTraceConditionWrite ~, 1
+#define TESSELPC_BUILT_SfcTraceRegist ~, 1
+#define TESSELPC_BUILT_SfcTraceFree ~, 1
+#define TESSELPC_BUILT_SfcTraceRun ~, 1
+#define TESSELPC_BUILT_SfcTraceStop ~, 1
+#define TESSELPC_BUILT_GetSfcTraceStatus ~, 1
+#define TESSELPC_BUILT_SfcTraceSearch ~, 1
+#define TESSELPC_BUILT_SfcTraceResultRead ~, 1
+#define TESSELPC_BUILT_TraceConditionRead ~, 1
+#define TESSELPC_BUILT_TraceConditionWrite ~, 1
+#define TESSELPC_BUILT_TraceRegist ~, 1
+#define TESSELPC_BUILT_TraceFree ~, 1
+#define TESSELPC_BUILT_TraceRun ~, 1
+#define TESSELPC_BUILT_TraceStop ~, 1
+#define TESSELPC_BUILT_GetTraceStatus ~, 1
+#define TESSELPC_BUILT_TraceSearch ~, 1
+#define TESSELPC_BUILT_TraceResultRead ~, 1
+#define TESSELPC_BUILT_TraceTriggerOn ~, 1
+#define TESSELPC_BUILT_DataLoggingParameterWrite ~, 1
+#define TESSELPC_BUILT_DataLoggingRegist ~, 1
+#define TESSELPC_BUILT_DataLoggingRun ~, 1
+#define TESSELPC_BUILT_DataLoggingTriggerOn ~, 1
+#define TESSELPC_BUILT_DataLoggingStop ~, 1
+#define TESSELPC_BUILT_DataLoggingFree ~, 1
+#define TESSELPC_BUILT_DataLoggingFileRead ~, 1
+#define TESSELPC_BUILT_DataLoggingParameterDelete ~, 1
+// The CPU system interfaces (tl_cpu_system.cpp).
+#define TESSELPC_BUILT_CheckCPUType ~, 1
+#define TESSELPC_BUILT_GetClockData ~, 1
+#define TESSELPC_BUILT_SetClockData ~, 1
+#define TESSELPC_BUILT_GetBreakdown ~, 1
+#define TESSELPC_BUILT_BreakdownReset ~, 1
+#define TESSELPC_BUILT_GetError ~, 1
+#define TESSELPC_BUILT_GetStatus ~, 1
+#define TESSELPC_BUILT_GetCardInformation ~, 1
+#define TESSELPC_BUILT_Initialization ~, 1
+#define TESSELPC_BUILT_MemoryClear ~, 1
+#define TESSELPC_BUILT_GetSystemData ~, 1
+#define TESSELPC_BUILT_GetSystemConstruction ~, 1
+#define TESSELPC_BUILT_GetUnitInformation ~, 1
+#define TESSELPC_BUILT_GetSystemStatus ~, 1
+#define TESSELPC_BUILT_GetUnitStatus ~, 1
+#define TESSELPC_BUILT_GetMultipleInformation ~, 1
+#define TESSELPC_BUILT_GetSupportFunction ~, 1
+#define TESSELPC_BUILT_TransmitROM ~, 1
+#define TESSELPC_BUILT_PowerUnitInformationRead ~, 1
+#define TESSELPC_BUILT_RegistRelease ~, 1
+#define TESSELPC_BUILT_InstantaneousPowerFailureCountRead ~, 1
+#define TESSELPC_BUILT_ProductNumberInformationRead ~, 1
+#define TESSELPC_BUILT_IntelligentUnitErrorLogCountRead ~, 1
+#define TESSELPC_BUILT_IntelligentUnitErrorLogDataRead ~, 1
+#define TESSELPC_BUILT_IntelligentUnitErrorLogDataClear ~, 1
+#define TESSELPC_BUILT_OptionUnitInformationRead ~, 1
+// The device access control interfaces (tl_device_access_ctrl.cpp).
+#define TESSELPC_BUILT_ProgramRegist ~, 1
+#define TESSELPC_BUILT_ProgramFree ~, 1
+#define TESSELPC_BUILT_ConditionRegist ~, 1
+#define TESSELPC_BUILT_ConditionFree ~, 1
+#define TESSELPC_BUILT_OfflineTestRegist ~, 1
+#define TESSELPC_BUILT_OfflineTestFree ~, 1
+#define TESSELPC_BUILT_GetOfflineTestStatus ~, 1
+#define TESSELPC_BUILT_RemoteOfflineTestRegist ~, 1
+#define TESSELPC_BUILT_RemoteOfflineTestFree ~, 1
+#define TESSELPC_BUILT_GetRemoteOfflineTestStatus ~, 1
+#define TESSELPC_BUILT_DeviceOperationRegist ~, 1
+#define TESSELPC_BUILT_DeviceOperationFree ~, 1
+#define TESSELPC_BUILT_DeviceOperationAllFree ~, 1
+#define TESSELPC_BUILT_DeviceOperationStatusRead ~, 1
+#define TESSELPC_BUILT_DeviceOperationStatusValueRead ~, 1
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -194,27 +295,27 @@ public:
     TESSELPC_OUTER_IUNKNOWN
     // clang-format off
     ICTlCommunication_VERSIONS(TESSELPC_METHODS_OF)
-    ICTlCpuSystem_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlCpuSystem_VERSIONS(TESSELPC_METHODS_OF)
     ICTlBoardSystem_VERSIONS(TESSELPC_STUBS_OF)
     ICTlProgram_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDeviceAccess_VERSIONS(TESSELPC_METHODS_OF)
-    ICTlDeviceAccessCtrl_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlDeviceAccessCtrl_VERSIONS(TESSELPC_METHODS_OF)
     ICTlParameter_VERSIONS(TESSELPC_METHODS_OF)
     ICTlComment_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDeviceMemory_VERSIONS(TESSELPC_METHODS_OF)
     ICTlMemory_VERSIONS(TESSELPC_METHODS_OF)
     ICTlSpecialUnit_VERSIONS(TESSELPC_METHODS_OF)
-    ICTlSamplingTrace_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlStatusLatch_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlProgramTrace_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlSfcTrace_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlTrace_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlSamplingTrace_VERSIONS(TESSELPC_METHODS_OF)
+    ICTlStatusLatch_VERSIONS(TESSELPC_METHODS_OF)
+    ICTlProgramTrace_VERSIONS(TESSELPC_METHODS_OF)
+    ICTlSfcTrace_VERSIONS(TESSELPC_METHODS_OF)
+    ICTlTrace_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDiagnosis_VERSIONS(TESSELPC_STUBS_OF)
     ICTlOperation_VERSIONS(TESSELPC_METHODS_OF)
     ICTlMotion_VERSIONS(TESSELPC_METHODS_OF)
     ICTlFile_VERSIONS(TESSELPC_METHODS_OF)
     ICTlGeneralController_VERSIONS(TESSELPC_STUBS_OF)
-    ICTlDataLogging_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlDataLogging_VERSIONS(TESSELPC_METHODS_OF)
         // clang-format on
 
         protected : IUnknown* FindInterface(REFIID riid) override;
@@ -272,6 +373,29 @@ private:
                            BYTE** lppcData, LONG* lplRetCode);
     HRESULT WriteParameters(bool board, LONG lParameterType, LONG lDriveName, LPCWSTR lpcwszFileName, LONG lSize,
                             BYTE* lpcData, LONG* lplRetCode);
+
+    // The trace interfaces' shared paths (tl_trace.cpp), each run with its interface's table of
+    // entries; `type` is the general trace's trace type.
+public:
+    struct TraceTable;
+
+private:
+    HRESULT TraceReadPath(const TraceTable& t, bool result, LONG type, LONG lDriveName, LPCWSTR lpcwszFileName,
+                          LONG* lplSize, BYTE** lppcData, LONG* lplRetCode);
+    HRESULT TraceWritePath(const TraceTable& t, LONG type, LONG lDriveName, LPCWSTR lpcwszFileName, LONG lSize,
+                           BYTE* lpcData, LONG* lplRetCode);
+    HRESULT TraceRegistPath(const TraceTable& t, LONG type, LONG lDriveName, LPCWSTR lpcwszFileName, LONG lFlag,
+                            LONG* lplRetCode);
+    HRESULT TraceFreePath(const TraceTable& t, LONG type, LONG lFlag, LONG* lplRetCode);
+    HRESULT TraceRunPath(const TraceTable& t, bool run, LONG* lplRetCode);
+    HRESULT TraceStatusPath(const TraceTable& t, tagSTITRACESTATUS* lpstITraceStatus, LONG* lplRetCode);
+    HRESULT TraceTriggerPath(const TraceTable& t, LONG* lplRetCode);
+    HRESULT TraceSearchPath(const TraceTable& t, LONG type, LONG lDriveName, LPCWSTR lpcwszFileName, LONG* lplRetCode);
+
+    // The CPU system's converted history reads (tl_cpu_system.cpp): the breakdown history (`breakdown`,
+    // of the drive and file) or the latest error, in the common layout.
+    HRESULT ReadHistory(bool breakdown, LONG lDriveName, LPCWSTR lpcwszFileName, LONG* lplBufferSize, BYTE** lppcBuffer,
+                        LONG* lplRetCode);
 
     // The communication library instance: the first argument of every library entry.
     PLC_H instance_ = 0;

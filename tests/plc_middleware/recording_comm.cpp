@@ -41,6 +41,8 @@ struct TwinShape {
 std::map<std::string, std::map<int, TwinShape>> twinShapes;
 // 32-bit values written through the pointer arguments of an entry, by argument index.
 std::map<std::string, std::map<int, std::int32_t>> outs;
+// What each call adds to an out-value after writing it (a value that grows from call to call).
+std::map<std::string, std::map<int, std::int32_t>> outSteps;
 
 std::string Shown(const void* p, int shape) {
     if (p == nullptr) return "null";
@@ -105,8 +107,11 @@ void Out(const char* name, int index, const T& value) {
     if constexpr (std::is_pointer_v<T> && !std::is_const_v<std::remove_pointer_t<T>>) {
         const auto entry = outs.find(name);
         if (value == nullptr || entry == outs.end()) return;
-        if (const auto out = entry->second.find(index); out != entry->second.end())
+        if (const auto out = entry->second.find(index); out != entry->second.end()) {
             std::memcpy(value, &out->second, sizeof out->second);
+            if (const auto step = outSteps.find(name); step != outSteps.end() && step->second.count(index))
+                out->second += step->second.at(index);
+        }
     }
 }
 
@@ -167,6 +172,12 @@ REC_EXPORT void PlcRecordingClear() {
     entryResults.clear();
     twinShapes.clear();
     outs.clear();
+    outSteps.clear();
+}
+// After each call of `entry` has written its out-value `index`, that value grows by `step`.
+REC_EXPORT void PlcRecordingSetOutStep(const char* entry, int index, std::int32_t step) {
+    std::lock_guard<std::mutex> guard(lock);
+    outSteps[entry][index] = step;
 }
 // After a call of `entry` is recorded, `value` is written through its pointer argument `index`.
 REC_EXPORT void PlcRecordingSetOut(const char* entry, int index, std::int32_t value) {

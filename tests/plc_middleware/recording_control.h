@@ -25,6 +25,7 @@ public:
         setEntryResult_ = reinterpret_cast<void (*)(const char*, std::int32_t)>(Symbol("PlcRecordingSetEntryResult"));
         setTwinShape_ = reinterpret_cast<void (*)(const char*, int, int, int)>(Symbol("PlcRecordingSetTwinShape"));
         setOut_ = reinterpret_cast<void (*)(const char*, int, std::int32_t)>(Symbol("PlcRecordingSetOut"));
+        setOutStep_ = reinterpret_cast<void (*)(const char*, int, std::int32_t)>(Symbol("PlcRecordingSetOutStep"));
         Clear();
     }
     ~Recording() {
@@ -50,6 +51,8 @@ public:
     void RecordBytes(const char* entry, int index, int count) { setShape_(entry, index, count); }
     // Each call of `entry` writes `value` through its pointer argument `index` (0 the handle).
     void SetOut(const char* entry, int index, std::int32_t value) { setOut_(entry, index, value); }
+    // ... and the value grows by `step` after each call.
+    void SetOutStep(const char* entry, int index, std::int32_t step) { setOutStep_(entry, index, step); }
 
 private:
     void* Symbol(const char* name) { return module_ ? dlsym(module_, name) : nullptr; }
@@ -62,6 +65,7 @@ private:
     void (*setEntryResult_)(const char*, std::int32_t) = nullptr;
     void (*setTwinShape_)(const char*, int, int, int) = nullptr;
     void (*setOut_)(const char*, int, std::int32_t) = nullptr;
+    void (*setOutStep_)(const char*, int, std::int32_t) = nullptr;
 };
 
 }  // namespace twr::plcmw::test

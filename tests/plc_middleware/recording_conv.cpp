@@ -14,11 +14,15 @@ namespace {
 std::string calls;
 std::int32_t openResult = 0;
 std::int32_t closeResult = 0;
+std::int32_t straResult = 0;  // what the sampling trace's conversion into a buffer answers
 void Record(const char* name) { calls += std::string(RECCONV_MODULE) + ":" + name + ";"; }
 }  // namespace
 
 RECCONV_EXPORT const char* PlcRecConvCalls() { return calls.c_str(); }
-RECCONV_EXPORT void PlcRecConvClear() { calls.clear(); }
+RECCONV_EXPORT void PlcRecConvClear() {
+    calls.clear();
+    straResult = 0;
+}
 RECCONV_EXPORT void PlcRecConvSetOpenResult(std::int32_t result) { openResult = result; }
 RECCONV_EXPORT void PlcRecConvSetCloseResult(std::int32_t result) { closeResult = result; }
 
@@ -37,6 +41,18 @@ RECCONV_EXPORT int32_t Open(PLC_H instance, PLC_I type, PLC_I) {
 RECCONV_EXPORT int32_t Close(PLC_H) {
     Record("Close");
     return closeResult;
+}
+// The sampling trace's conversion to the common layout: recorded with its trace pattern and source
+// size; the size query answers 8 bytes, the conversion into a buffer the result the test set.
+RECCONV_EXPORT void PlcRecConvSetStraResult(std::int32_t result) { straResult = result; }
+RECCONV_EXPORT int32_t ChangeCPUStraToCommon(PLC_H, PLC_I pattern, PLC_P, PLC_I size, PLC_P target, PLC_IP targetSize) {
+    calls += std::string(RECCONV_MODULE) + ":ChangeCPUStraToCommon(" + std::to_string(pattern) + "," +
+             std::to_string(size) + "," + (target ? "buffer" : "null") + ");";
+    if (target == nullptr) {
+        *targetSize = 8;
+        return 0;
+    }
+    return straResult;
 }
 RECCONV_EXPORT int32_t OpenTransLDR(PLC_H, PLC_I, PLC_I, PLC_I) {
     Record("OpenTransLDR");
@@ -111,7 +127,7 @@ RECCONV_EXPORT int32_t OpenTransLDR(PLC_H, PLC_I, PLC_I, PLC_I) {
 #define RECCONV_ENTRY_ChangeCommonDevmemToCPU RECCONV_ENTRY
 #define RECCONV_ENTRY_ChangeCPUDevmemToCommon RECCONV_ENTRY
 #define RECCONV_ENTRY_ChangeCommonStraToCPU RECCONV_ENTRY
-#define RECCONV_ENTRY_ChangeCPUStraToCommon RECCONV_ENTRY
+#define RECCONV_ENTRY_ChangeCPUStraToCommon RECCONV_SKIP
 #define RECCONV_ENTRY_ChangeCommonSltToCPU RECCONV_ENTRY
 #define RECCONV_ENTRY_ChangeCPUSltToCommon RECCONV_ENTRY
 #define RECCONV_ENTRY_ChangeCommonSfcStraToCPU RECCONV_ENTRY

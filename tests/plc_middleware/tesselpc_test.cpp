@@ -282,11 +282,12 @@ TEST_F(TesselPcTest, AMethodOfAFamilyNotBuiltAnswersNotSupported) {
     ComPtr<ICTlCommunication10> comm;
     ASSERT_EQ(Create(MakeGuid(Classes()[0].clsid), comm), S_OK);
     LONG code = 0;
-    ComPtr<ICTlCpuSystem> cpu = comm.As<ICTlCpuSystem>();
-    ASSERT_NE(cpu.Get(), nullptr);
-    EXPECT_EQ(cpu->Initialization(&code), E_FAIL);
+    ComPtr<ICTlBoardSystem> board = comm.As<ICTlBoardSystem>();
+    ASSERT_NE(board.Get(), nullptr);
+    WORD word = 0;
+    EXPECT_EQ(board->KBSendExist(0, 0, 0, &word, &code), E_FAIL);
     EXPECT_EQ(code, 0x10000001);
-    EXPECT_EQ(cpu->Initialization(nullptr), E_POINTER);
+    EXPECT_EQ(board->KBSendExist(0, 0, 0, &word, nullptr), E_POINTER);
     ComPtr<ICTlSystem> sys;
     ASSERT_EQ(Create(MakeGuid(Classes()[7].clsid), sys), S_OK);
     code = 0;

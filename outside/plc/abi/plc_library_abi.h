@@ -125,15 +125,24 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMM_JOB_STATE 0x01808032          // a backup or drive copy already runs, or none runs
 #define PLC_COMM_FOLDER_STATE 0x01808033       // a folder already there, missing or not empty
 // The remote operations:
-#define PLC_COMM_STATUS_INVALID 0x01808040      // a status flag, mode or operation the PLC does not take
-#define PLC_COMM_NOT_REGISTERED 0x01808041      // a read or free of a registration that is not there
-#define PLC_COMM_KEYWORD_PROTECTED 0x01808042   // a file read without the keyword that protects it
-#define PLC_COMM_KEYWORD_MISMATCH 0x01808043    // a keyword registration or release with a wrong keyword
-#define PLC_COMM_RUN_STATE 0x01808044           // not in this run state, or no such stored program
-#define PLC_COMM_NOT_SFC 0x01808045             // no SFC program in the file, or no such block or step
-#define PLC_COMM_UNIT_STATE 0x01808046          // a unit-change step out of its sequence
-#define PLC_COMM_CARD_STATE 0x01808047          // a memory-card step out of its sequence
-#define PLC_COMM_KEYWORD_OTHER_FORM 0x01802017  // KeywordSetting: no file of the drive holds that keyword
+#define PLC_COMM_STATUS_INVALID 0x01808040         // a status flag, mode or operation the PLC does not take
+#define PLC_COMM_NOT_REGISTERED 0x01808041         // a read or free of a registration that is not there
+#define PLC_COMM_KEYWORD_PROTECTED 0x01808042      // a file read without the keyword that protects it
+#define PLC_COMM_KEYWORD_MISMATCH 0x01808043       // a keyword registration or release with a wrong keyword
+#define PLC_COMM_RUN_STATE 0x01808044              // not in this run state, or no such stored program
+#define PLC_COMM_NOT_SFC 0x01808045                // no SFC program in the file, or no such block or step
+#define PLC_COMM_UNIT_STATE 0x01808046             // a unit-change step out of its sequence
+#define PLC_COMM_CARD_STATE 0x01808047             // a memory-card step out of its sequence
+#define PLC_COMM_KEYWORD_OTHER_FORM 0x01802017     // KeywordSetting: no file of the drive holds that keyword
+#define PLC_COMM_TRACE_NOT_REGISTERED 0x01808050   // no trace registered there (run, trigger)
+#define PLC_COMM_TRACE_NOT_FINISHED 0x01808051     // a result read before its trace finished
+#define PLC_COMM_TRACE_STATE 0x01808052            // a registration while it runs, a trigger while it does not
+#define PLC_COMM_TRACE_INVALID 0x01808053          // a condition not of the PLC's trace layout
+#define PLC_COMM_LOGGING_STATE 0x01808054          // a logging setting registered, not registered or not running
+#define PLC_COMM_LOGGING_FILE_REGISTER 0x01808055  // a logging setting naming the current file register
+#define PLC_COMM_NO_SETTING 0x01808056             // no such logging setting
+#define PLC_COMM_LOGGING_INVALID 0x01808057        // a setting's data not of the logging layout
+#define PLC_COMM_CLOCK_INVALID 0x01808060          // an impossible date or time: the clock not changed
 
 #ifdef __cplusplus
 }  // extern "C"

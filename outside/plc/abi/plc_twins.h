@@ -173,6 +173,25 @@ struct PlcDataLoggingFile {
 struct PlcTwoWords {
     uint16_t value1, value2;
 };
+// The CPU system's request records: 32-bit fields, the client's arrays as twin references.
+struct PlcSystemConstructionRequest {
+    int32_t designatedData, startUnit, units;
+    uint32_t baseCreation, baseActual, unitCreation, unitActual, ioNumber, unitProperCode;
+};
+struct PlcUnitInformationRequest {
+    int32_t start, count;
+    uint32_t information;  // count x 42 bytes
+};
+struct PlcSystemStatusRequest {
+    int32_t designatedData, startUnit, units;
+    uint32_t baseStatus, unitStatus;
+};
+struct PlcUnitStatusRequest {
+    int32_t designatedData, unit;
+    uint32_t unitParameter;  // null: none
+    int32_t statusCount;     // the library writes the count on the first call
+    uint32_t status;         // null on the first call
+};
 
 #pragma pack(pop)
 
@@ -247,5 +266,16 @@ PLC_AT(PlcDriveCapacity, value4, 6)
 PLC_TWIN(PlcDriveLargeSize, 16)
 PLC_TWIN(PlcDataLoggingFile, 12)
 PLC_TWIN(PlcTwoWords, 4)
+PLC_TWIN(PlcSystemConstructionRequest, 36)
+PLC_AT(PlcSystemConstructionRequest, baseCreation, 12)
+PLC_AT(PlcSystemConstructionRequest, unitProperCode, 32)
+PLC_TWIN(PlcUnitInformationRequest, 12)
+PLC_AT(PlcUnitInformationRequest, information, 8)
+PLC_TWIN(PlcSystemStatusRequest, 20)
+PLC_AT(PlcSystemStatusRequest, baseStatus, 12)
+PLC_TWIN(PlcUnitStatusRequest, 20)
+PLC_AT(PlcUnitStatusRequest, unitParameter, 8)
+PLC_AT(PlcUnitStatusRequest, statusCount, 12)
+PLC_AT(PlcUnitStatusRequest, status, 16)
 #undef PLC_TWIN
 #undef PLC_AT

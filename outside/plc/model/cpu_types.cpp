@@ -40,6 +40,35 @@ constexpr const char* kOperationNames[] = {
     "device-backup",    "memory-card",        "sfc-debug",    "sfc-status",    "unit-change",
     "random-run-write", "random-run-write-kd"};
 static_assert(sizeof kOperationNames / sizeof *kOperationNames == kLastOperationCommand - kFirstOperationCommand + 1);
+constexpr const char* kTraceNames[] = {"trace-read",     "trace-write",   "trace-regist",    "trace-run",
+                                       "trace-status",   "trace-trigger", "trace-result",    "logging-write",
+                                       "logging-regist", "logging-run",   "logging-trigger", "logging-delete"};
+static_assert(sizeof kTraceNames / sizeof *kTraceNames == kLastTraceCommand - kFirstTraceCommand + 1);
+constexpr const char* kCpuNames[] = {"cpu-identify",
+                                     "clock-read",
+                                     "clock-write",
+                                     "error-read",
+                                     "breakdown-read",
+                                     "breakdown-clear",
+                                     "status-read",
+                                     "cpu-initial",
+                                     "all-clear",
+                                     "support-function",
+                                     "power-units",
+                                     "system-information",
+                                     "regist-release",
+                                     "offline-test",
+                                     "offline-status",
+                                     "remote-offline",
+                                     "remote-offline-status",
+                                     "device-operation",
+                                     "device-operation-status",
+                                     "program-monitor",
+                                     "construction",
+                                     "unit-information",
+                                     "system-status",
+                                     "unit-status"};
+static_assert(sizeof kCpuNames / sizeof *kCpuNames == kLastCpuCommand - kFirstCpuCommand + 1);
 static_assert(sizeof kNames / sizeof *kNames == kCommandCount + 1);
 static_assert(sizeof kFileNames / sizeof *kFileNames == kLastCommand - kFirstFileCommand + 1);
 static_assert(sizeof kStoreNames / sizeof *kStoreNames == kUnitCommand - kFirstStoreCommand + 1);
@@ -49,6 +78,8 @@ static_assert(sizeof kProgramNames / sizeof *kProgramNames == kMicon - kFirstPro
 std::string CommandName(int command) {
     if (command >= kFirstOperationCommand && command <= kLastOperationCommand)
         return kOperationNames[command - kFirstOperationCommand];
+    if (command >= kFirstTraceCommand && command <= kLastTraceCommand) return kTraceNames[command - kFirstTraceCommand];
+    if (command >= kFirstCpuCommand && command <= kLastCpuCommand) return kCpuNames[command - kFirstCpuCommand];
     if (command >= kFirstFileCommand && command <= kLastCommand) return kFileNames[command - kFirstFileCommand];
     if (command >= kFirstProgramCommand && command <= kMicon) return kProgramNames[command - kFirstProgramCommand];
     if (command >= kFirstStoreCommand && command <= kUnitCommand) return kStoreNames[command - kFirstStoreCommand];
@@ -57,6 +88,10 @@ std::string CommandName(int command) {
 
 int CommandNumber(const std::string& name) {
     for (int c = 1; c <= 0xFF; ++c)
+        if (!name.empty() && name == CommandName(c)) return c;
+    for (int c = kFirstTraceCommand; c <= kLastTraceCommand; ++c)
+        if (!name.empty() && name == CommandName(c)) return c;
+    for (int c = kFirstCpuCommand; c <= kLastCpuCommand; ++c)
         if (!name.empty() && name == CommandName(c)) return c;
     return 0;
 }
@@ -107,6 +142,9 @@ std::vector<CpuType> LoadCpuTypes(const std::string& path) {
             t.ranges.push_back(
                 {kind->code, static_cast<std::uint8_t>(kind->widthClass), static_cast<std::uint16_t>(n)});
         }
+        if (entry.contains("extendedCode"))
+            for (const auto& word : entry.at("extendedCode"))
+                t.extendedCode.push_back(static_cast<std::uint16_t>(Number(word, path + ": extendedCode") & 0xFFFF));
         for (const auto& c : entry.at("commands")) {
             const int number = protocol::CommandNumber(c.get<std::string>());
             if (number == 0) throw std::runtime_error(path + ": unknown command " + c.get<std::string>());

@@ -25,6 +25,8 @@ struct CpuType {
     std::set<int> commands;  // protocol command numbers
     bool initialExchange = false;
     std::int32_t tracePattern = 1;
+    // The extended code the CPU's identity answers ("extendedCode", none when left out).
+    std::vector<std::uint16_t> extendedCode;
     // The count of a device kind; 0 when the type has none.
     std::uint32_t Count(DeviceCode code) const;
 };

@@ -163,7 +163,7 @@ bool DecodeTrace(const std::uint8_t* bytes, std::size_t size, TraceBlock& block)
     r.U16();
     const std::size_t body = r.U32();
     if ((t.blockKind != kTraceCondition && t.blockKind != kTraceResult) || t.traceKind < kSamplingTrace ||
-        t.traceKind > kSfcTrace || !r.Has(header) || size - r.at - header != body)
+        t.traceKind > kProgramTrace || !r.Has(header) || size - r.at - header != body)
         return false;
     t.header.assign(bytes + r.at, bytes + r.at + header);
     t.body.assign(bytes + r.at + header, bytes + size);

@@ -64,11 +64,11 @@ bool DecodeComments(const std::uint8_t* bytes, std::size_t size, std::uint16_t& 
                     std::vector<DeviceComment>& comments);
 
 // A trace block: {u8 block kind (1 condition, 2 result), u8 trace kind (1 sampling trace, 2 status
-// latch, 3 SFC trace), u16 trace pattern, u16 header length H, u16 0, u32 body length B}, H header
-// bytes, B body bytes. A result's body is a sample block {u16 sample width W, u16 0, u32 sample
-// count N, N x W bytes}.
+// latch, 3 SFC trace, 4 program trace), u16 trace pattern, u16 header length H, u16 0, u32 body
+// length B}, H header bytes, B body bytes. A result's body is a sample block {u16 sample width W,
+// u16 0, u32 sample count N, N x W bytes}.
 enum TraceBlockKind : std::uint8_t { kTraceCondition = 1, kTraceResult = 2 };
-enum TraceKind : std::uint8_t { kSamplingTrace = 1, kStatusLatch = 2, kSfcTrace = 3 };
+enum TraceKind : std::uint8_t { kSamplingTrace = 1, kStatusLatch = 2, kSfcTrace = 3, kProgramTrace = 4 };
 struct TraceBlock {
     std::uint8_t blockKind = kTraceCondition, traceKind = kSamplingTrace;
     std::uint16_t pattern = 0;

@@ -180,6 +180,7 @@ void PlcMachine::Scan(std::uint32_t elapsedMs) {
     // The input image becomes X for the whole scan.
     if (auto it = bits_.find(DeviceCode::X); it != bits_.end()) it->second = inputImage_;
     RunProgram(elapsedMs);
+    for (const auto& observer : scanObservers_) observer();
 }
 
 std::int32_t PlcMachine::Source(const Operand& o) const {

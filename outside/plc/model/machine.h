@@ -12,6 +12,7 @@
 // Not thread-safe: the simulator holds a lock around every use.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ public:
     // The real clock: one scan (in RUN) covering `elapsedMs` of PLC time.
     void Advance(std::uint32_t elapsedMs);
     std::uint64_t ClockMs() const { return clockMs_; }
+    // Called at the end of every scan in RUN, after the program ran (the traces and the data
+    // logging sample the devices there).
+    void AddScanObserver(std::function<void()> observer) { scanObservers_.push_back(std::move(observer)); }
 
     // Power-off and on: every device cleared but L, R and ZR; program and state kept.
     void PowerCycle();
@@ -91,6 +95,7 @@ private:
     std::vector<std::uint8_t> edgeMemory_;  // per PLS/PLF instruction: the condition of the last scan
     std::uint32_t scanMs_ = 10;
     std::uint64_t clockMs_ = 0;
+    std::vector<std::function<void()>> scanObservers_;
 };
 
 }  // namespace twr::plc

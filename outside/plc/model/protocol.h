@@ -28,7 +28,9 @@ enum Command : std::uint16_t {
     kCheck = 6,  // {u32 mode, i32 count, u8 n, n text bytes} -> {u32 code, u32 width class, u32 number, u8 n, text}
     kRead = 7,   // {u8 code, u32 number, u32 words} -> words x u16
     kWrite = 8,  // {u8 code, u32 number, u32 words, words x u16}
-    kRandomRead = 9,    // {u16 n, n x {u8 code, u32 number}} -> values, 2 or 4 bytes by width class
+    // {u16 n, n x {u8 code, u32 number}} -> values, 2 or 4 bytes by width class, then {u32 the read
+    // condition's result at the last scan (1 when it held), u32 the monitored step (0: none)}
+    kRandomRead = 9,
     kRandomWrite = 10,  // {u16 n, n x {u8 code, u32 number, u32 value}}
     kBlocksRead = 11,   // {u16 n, n x {u8 code, u32 number, u32 words}} -> all words, block after block
     kBlocksWrite = 12,  // {u16 n, n x {u8 code, u32 number, u32 words}, all words}
@@ -218,7 +220,121 @@ enum Command : std::uint16_t {
     // form) of the M-code of the timer's or counter's coil.
     kRandomRunWrite = 95,
     kRandomRunWriteKD = 96,
+    // Traces. A trace kind k (1 sampling trace, 2 status latch, 3 SFC trace, 4 program trace) and
+    // a place p where a trace is registered and runs (the kind's own, or 5 the general trace).
+    // Conditions and results by kind, drive and file: the condition read {u8 k, u32 drive, u8 n, n
+    // name bytes} -> the condition in the PLC's trace block layout; the write {the same, the
+    // block}; the result read {the same} -> the result block.
+    kTraceConditionRead = 100,
+    kTraceConditionWrite = 101,
+    // Registration {u8 p, u8 k, i32 flag, u32 drive, u8 n, n name bytes}: flag 1 registers the
+    // condition, 3 registers and runs it, 0 releases the place, 2 releases it and forgets the
+    // result of its condition.
+    kTraceRegist = 102,
+    kTraceRun = 103,      // {u8 p, u8 1 run / 0 stop}
+    kTraceStatus = 104,   // {u8 p} -> {i32 state, i32 samples held, i32 1 when the trigger was seen}
+    kTraceTrigger = 105,  // {u8 p}
+    kTraceResultRead = 106,
+    // Data logging: 11 settings, each {drive, file name, data}, logging into a file of type 10 of
+    // the drive store. The write {u32 drive, i32 flag (0 only where no setting is, 1 replace),
+    // i32 b, i32 c, 11 x {u8 0 none / 1 present, u8 n, n name bytes, u32 size, size bytes}} ->
+    // {u16 settings written, 11 x i32 results}; the registration {i32 flag (1 register, 0 release,
+    // 2 release all), u16 settings mask (0: all)} -> {u16 settings registered, 11 x i32 results};
+    // run {u8 1 run / 0 stop, u16 mask}; trigger {u16 mask}; the delete {u32 drive, i32 flag (0
+    // keep the logging file, 1 delete it too), i32 b, i32 c, 11 x {u8 present, u8 n, n name
+    // bytes}} -> {u16 settings deleted, 11 x i32 results}.
+    kLoggingWrite = 107,
+    kLoggingRegist = 108,
+    kLoggingRun = 109,
+    kLoggingTrigger = 110,
+    kLoggingDelete = 111,
+
+    // The CPU system. The identity {} -> {u32 CPU type, u8 n, n name bytes (at most 19), u16 m, m
+    // words of the extended code}; the calendar clock {} -> {u16 year, month, day, day of the week
+    // (0 Sunday), hour, minute, second} and its write {the same; the day of the week is not read};
+    // the latest error {} -> the error information (layouts.h); the breakdown history {u32 drive,
+    // u8 n, n name bytes} -> the history file's bytes; its clear {u16 all stations, u32 target unit};
+    // the status {} -> {u16 run state (0 RUN, 1 STOP, 2 PAUSE), u16 key switch (the same), u16 the
+    // minimum, u16 the last and u16 the maximum scan time in ms since RUN}; the initialisation {};
+    // the memory clear {u32 type: 1 device memory, 2 the program files, 3 both}; the supported
+    // functions {} -> 20 words, bit n (word n / 16, bit n % 16) set for each protocol command n the
+    // PLC answers; the power units {u8 0} -> 8 x {u16 1 present / 0 none, u16 0, u32 momentary power
+    // failures} and {u8 1} -> 16 words, word k the momentary power failures of power unit k; the
+    // system information {u8 what, ...} (kSystemInformation); the release of every registration
+    // (traces, data logging, offline tests, device operations, monitor, read condition) {}.
+    kCpuIdentify = 112,
+    kClockRead = 113,
+    kClockWrite = 114,
+    kErrorRead = 115,
+    kBreakdownRead = 116,
+    kBreakdownClear = 117,
+    kStatusRead = 118,
+    kCpuInitial = 119,
+    kAllClear = 120,
+    kSupportFunction = 121,
+    kPowerUnits = 122,
+    // {u8 0} -> the card information {512 words (1 for each unit present), 512 words (the units'
+    // proper codes), 64 words 0}; {u8 1} -> the system data {8 x u32: the sizes and addresses of
+    // the system areas 1, 2, 5 and 6 in raw memory}; {u8 2} -> the multiple-CPU information {u32
+    // management mode 0 (one CPU), u16 the CPU's run state, 4 words: the CPU type, 0, 0, 0}; {u8 3,
+    // u32 drive} the ROM transfer: the drive's files copied to the ROM drive kRomDrive; {u8 4, u32
+    // 0 the CPU or 1 + the unit's slot} -> its product number (16 characters); {u8 5} -> the option
+    // units {u16 0} (the model has none); {u8 6} -> the intelligent units' error logs {u32 units with
+    // entries, u32 entries in all, u32 most entries a unit keeps}; {u8 7, u32 slot, u32 first entry}
+    // -> {u32 entries returned, u32 entries left after them, u16 proper code, u16 start I/O, the
+    // entries, 10 bytes each {u16 code, u16 slot, six BCD time bytes}}; {u8 8} clears them.
+    kSystemInformation = 123,
+    kRegistRelease = 124,
+
+    // Device access control. The offline test of X and Y {u8 mode (1 force, 0 release the listed
+    // devices, 2 release all), u16 n, n x {u8 device code, u32 number, u16 value}}: a forced device
+    // keeps its value (device reads show it, the program's scans do not change it) until released;
+    // its status {} -> {u16 1 while any device is forced else 0, u16 X count, u16 Y count, the X
+    // values then the Y values, in device order}. The remote offline test {u8 1 on / 0 off, u32
+    // device kind 0 to 15} and its status {} -> {u16 bit k set while kind k is on}. Device
+    // operations {u8 mode (1 register, 0 release), u16 n, n x 66-byte records} -> {i32 the index
+    // of a refused record, -1 none}: keyed by their first text, which names a device of the PLC;
+    // with mode 0 and no records every operation goes. Their status {} -> {u32 count, count x
+    // 66-byte records as registered, the status byte (offset 50) 1}. The registrations: {u8 0} the
+    // program monitor off, {u8 1, u8 n, n name bytes} on a program file of drive 0; {u8 2} the read
+    // condition off, {u8 3, u32 trigger flag, u32 step flag, u8 n, n file name bytes, u32 sequence
+    // step (0xFFFFFFFF: none), u8 n, n word device bytes (none: no word part), u16 mask, u16 data,
+    // u8 n, n bit device bytes (none: no bit part), u32 bit flag} on: evaluated at the end of every
+    // scan (the word device masked equal to the data, the bit device on for a bit flag of 1 and off
+    // for 0), the result and the monitored step answered with every random read.
+    kOfflineTest = 125,
+    kOfflineStatus = 126,
+    kRemoteOffline = 127,
+    kRemoteOfflineStatus = 128,
+    kDeviceOperation = 129,
+    kDeviceOperationStatus = 130,
+    kProgramMonitor = 131,
+    // The construction: one base of kBaseSlots slots holding the PLC's units in start I/O order (its
+    // special units, proper code 0x0200, and its field-network master, 0x0300). {i32 designated
+    // data, u32 first unit, u32 units} -> {8 words base slots created, 8 words base slots present,
+    // then per unit {u16 proper code created, u16 proper code present (0: removed), u16 start I/O,
+    // u16 proper code}} (a slot beyond the units: zeros).
+    kConstruction = 132,
+    // {u32 first unit, u32 units, u32 first CPU, u32 CPUs} -> 42 bytes per unit {u16 slot, u16
+    // proper code, u16 start I/O, u16 status word, 34 name bytes} then 42 bytes per CPU {u16 CPU
+    // number, u16 CPU type, u16 run state, u16 0, 34 name bytes} (a unit or CPU the PLC lacks:
+    // zeros; the PLC has one CPU, number 1).
+    kUnitInformation = 133,
+    // {i32 designated data, u32 first unit, u32 units} -> {u16 base status (bit 0 a unit removed,
+    // bit 1 a unit faulty), units x u16 status word (bit 0 removed, bit 1 faulty)}.
+    kSystemStatus = 134,
+    // {u32 unit} -> {u16 the unit parameter (its proper code), u16 n, n status words {status word,
+    // proper code, start I/O, error log entries}}.
+    kUnitStatus = 135,
 };
+// The CPU system's and the device access control's commands are numbered from kFirstCpuCommand
+// to kLastCpuCommand.
+constexpr int kFirstCpuCommand = 112;
+constexpr int kLastCpuCommand = 135;
+// The traces' and the data logging's commands are numbered from kFirstTraceCommand to
+// kLastTraceCommand.
+constexpr int kFirstTraceCommand = 100;
+constexpr int kLastTraceCommand = 111;
 constexpr int kCommandCount = 21;
 // The store commands are numbered from kFirstStoreCommand to kLastCommand.
 constexpr int kFirstStoreCommand = 32;
@@ -267,6 +383,17 @@ enum Result : std::uint32_t {
     kNotSfc = 69,            // the file holds no SFC program, or no such block or step
     kUnitState = 70,         // a unit-change step out of its sequence
     kCardState = 71,         // a memory-card step out of its sequence
+    // Traces and data logging:
+    kTraceNotRegistered = 80,   // no trace is registered at the place (run, trigger)
+    kTraceNotFinished = 81,     // a result read before the trace of that condition finished
+    kTraceState = 82,           // a registration while the place runs, a trigger while it does not run
+    kTraceInvalid = 83,         // a condition not of the PLC's trace layout, or naming devices it lacks
+    kLoggingState = 84,         // a setting registered (write, delete), not registered (run) or not running
+    kLoggingFileRegister = 85,  // a setting naming the current file register
+    kNoSetting = 86,            // no such logging setting
+    kLoggingInvalid = 87,       // a setting's data not of the logging layout
+    // The CPU system:
+    kClockInvalid = 96,  // an impossible date or time: the clock is not changed
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

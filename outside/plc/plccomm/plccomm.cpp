@@ -80,6 +80,15 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kNotSfc: return PLC_COMM_NOT_SFC;
     case kUnitState: return PLC_COMM_UNIT_STATE;
     case kCardState: return PLC_COMM_CARD_STATE;
+    case kTraceNotRegistered: return PLC_COMM_TRACE_NOT_REGISTERED;
+    case kTraceNotFinished: return PLC_COMM_TRACE_NOT_FINISHED;
+    case kTraceState: return PLC_COMM_TRACE_STATE;
+    case kTraceInvalid: return PLC_COMM_TRACE_INVALID;
+    case kLoggingState: return PLC_COMM_LOGGING_STATE;
+    case kLoggingFileRegister: return PLC_COMM_LOGGING_FILE_REGISTER;
+    case kNoSetting: return PLC_COMM_NO_SETTING;
+    case kLoggingInvalid: return PLC_COMM_LOGGING_INVALID;
+    case kClockInvalid: return PLC_COMM_CLOCK_INVALID;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
@@ -548,10 +557,13 @@ extern "C" int32_t DeviceRandomRead(PLC_H handle, PLC_TA devices, PLC_I count, P
     std::vector<std::uint8_t> reply;
     const std::int32_t code = in->Call(kRandomRead, request, reply);
     if (code != 0) return code;
-    if (reply.size() != expected) return PLC_COMM_PROTOCOL_ERROR;
-    std::memcpy(values, reply.data(), reply.size());
-    if (conditionResult) *conditionResult = 0;
-    if (stepResult) *stepResult = 0;
+    // The values, then the read condition's result and the monitored step.
+    if (reply.size() != expected + 8) return PLC_COMM_PROTOCOL_ERROR;
+    std::memcpy(values, reply.data(), expected);
+    std::int32_t results[2];
+    std::memcpy(results, reply.data() + expected, sizeof results);
+    if (conditionResult) *conditionResult = results[0];
+    if (stepResult) *stepResult = results[1];
     return 0;
 }
 
@@ -1124,5 +1136,14 @@ extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo
 // After the program entries: it uses their helpers too.
 #include "outside/plc/plccomm/file_entries.inc"
 
-// After the program entries: it uses their helpers too.
+// After the file entries: it uses the helpers of the store and program entries.
+#include "outside/plc/plccomm/trace_entries.inc"
+
+// After the trace entries: the CPU system's.
+#include "outside/plc/plccomm/cpu_entries.inc"
+
+// After the CPU system's entries: the device access control's.
+#include "outside/plc/plccomm/access_entries.inc"
+
+// After the access control entries: the remote operations use the program entries' helpers too.
 #include "outside/plc/plccomm/operation_entries.inc"

@@ -10,6 +10,10 @@
 //   load-code PLC FILE                    a program in the PLC's program layout (model/program.h)
 //                                         (both also the stored program "MAIN" of drive 0)
 //   power PLC                             power off and on: the stored parameters take effect
+//   error PLC CODE [STEP]                 an error of the CPU (its error log and breakdown history)
+//   powerfail PLC UNIT                    a momentary power failure of power unit UNIT (0 to 7)
+//   key PLC run|stop|pause                the CPU's key switch
+//   unit PLC SLOT remove|restore|fault|ok a unit of the construction removed, put back, faulty, sound
 //   clock PLC stepped|real  | step PLC MS | scans PLC N   (N scans, then the clock stays stopped)
 //   drop PLC                              ends every connection of the PLC
 //   delay PLC COMMAND MS [COUNT] | refuse PLC COMMAND [COUNT]   (COUNT -1 or left out: every request)

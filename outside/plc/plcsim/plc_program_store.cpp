@@ -68,7 +68,11 @@ void PlcStores::StoreRunningProgram() {
 
 void PlcStores::LoadRunningProgram() {
     Program program;
-    if (!StoredProgram(0, kMainProgram, program)) return;
+    scanMin_ = scanMax_ = scanLast_ = 0;  // the scan times are measured anew from this RUN on
+    if (!StoredProgram(0, kMainProgram, program)) {
+        LogError(kErrorNoProgram, 0, 0, "no program");
+        return;
+    }
     std::string error;
     machine_.LoadProgram(ProgramText(program), error);
 }

@@ -50,6 +50,8 @@ void ReadStoreConfig(const nlohmann::json& entry, StoreConfig& config) {
         config.fileRegisterDrive = f.value("drive", 0u);
         config.fileRegisterFile = f.value("file", config.fileRegisterFile);
     }
+    config.powerUnits = entry.value("powerUnits", config.powerUnits);
+    if (config.powerUnits < 1 || config.powerUnits > kPowerUnitSlots) throw std::runtime_error("powerUnits of 1 to 8");
     if (entry.contains("motion")) config.motionBytes = entry.at("motion").value("bytes", 4096u);
     if (config.motionBytes > 0xFFFF) throw std::runtime_error("motion unit larger than 65535 bytes");
     if (entry.contains("specialUnits"))
@@ -86,6 +88,14 @@ PlcStores::PlcStores(const StoreConfig& config, PlcMachine& machine)
       workDevices_(kWorkDeviceBlocks),
       motionArea_(config.motionBytes, 0) {
     for (const auto& u : config_.specialUnits) units_[u.startIo].buffer.assign(u.words, 0);
+    for (const auto& u : config_.specialUnits) {
+        ConstructionUnit unit;
+        unit.startIo = u.startIo;
+        unit.properCode = 0x0200;
+        constructionUnits_[u.startIo] = unit;
+    }
+    machine_.AddScanObserver([this] { TraceScan(); });
+    machine_.AddScanObserver([this] { CpuScan(); });
 }
 
 bool PlcStores::IsFileRegister(std::uint32_t drive, const std::string& name, std::uint32_t type) const {
@@ -246,6 +256,8 @@ std::uint32_t PlcStores::Motion(Reader& in, Writer& out) {
 }
 
 std::uint32_t PlcStores::Handle(std::uint16_t command, Reader& in, Writer& out) {
+    if (command >= kFirstTraceCommand && command <= kLastTraceCommand) return HandleTrace(command, in, out);
+    if (command >= kFirstCpuCommand && command <= kLastCpuCommand) return HandleCpu(command, in, out);
     switch (command) {
     case kFilePartsRead: return FilePartsRead(in, out);
     case kFilePartsWrite: return FilePartsWrite(in);

@@ -14,7 +14,9 @@
 //
 // Not thread-safe: the simulator holds its lock around every use.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <tuple>
@@ -54,6 +56,35 @@ inline constexpr std::uint32_t kParameterMemoryAddress = 0x3000;
 inline constexpr std::uint32_t kDriveCapacity = 1u << 20;
 // The drive a backup copies drive 0 to.
 inline constexpr std::uint32_t kBackupDrive = 4;
+// The places where a trace is registered and runs: one per trace kind (layouts.h TraceKind), and
+// the general trace, which runs a condition of any kind.
+inline constexpr std::uint32_t kTracePlaces = 5;
+inline constexpr std::uint32_t kGeneralTrace = 5;
+// The states of a trace place (the first value of the status reply): none registered, registered
+// and stopped, running (waiting for the trigger), taking its samples after the trigger, finished.
+enum TraceState : std::uint32_t {
+    kTraceFree = 0,
+    kTraceRegistered = 1,
+    kTraceRunning = 2,
+    kTraceAfterTrigger = 3,
+    kTraceFinished = 4
+};
+// The data-logging settings.
+inline constexpr std::size_t kLoggingSettings = 11;
+// The CPU system: the breakdown history is the file "ERRHIST" (file type kHistoryFileType) of drive
+// 0, holding the last kHistoryEntries entries of the error log in the PLC's layout; the power units.
+inline constexpr const char* kHistoryFile = "ERRHIST";
+inline constexpr std::uint32_t kHistoryFileType = 6;
+inline constexpr std::size_t kHistoryEntries = 100;
+inline constexpr std::uint32_t kPowerUnitSlots = 8;
+// The error codes of the model's own events: a RUN with no program "MAIN" stored on drive 0, a
+// momentary power failure.
+inline constexpr std::uint16_t kErrorNoProgram = 2500;
+inline constexpr std::uint16_t kErrorPowerFailure = 1500;
+inline constexpr std::uint16_t kErrorUnitFaulty = 1800;
+// The drive a ROM transfer copies to, and the entries an intelligent unit's error log keeps.
+inline constexpr std::uint32_t kRomDrive = 3;
+inline constexpr std::size_t kUnitLogEntries = 16;
 
 struct SpecialUnitConfig {
     std::uint32_t startIo = 0;
@@ -69,6 +100,8 @@ struct StoreConfig {
     std::vector<SpecialUnitConfig> specialUnits;
     // The capacities of the drives the description names, by drive (the others hold kDriveCapacity).
     std::map<std::uint32_t, std::uint32_t> driveBytes;
+    // The power units present (1 to kPowerUnitSlots, "powerUnits").
+    std::uint32_t powerUnits = 1;
 };
 
 // Reads the store keys of one PLC entry of a simulator configuration: "fileRegister" {"drive",
@@ -115,6 +148,27 @@ public:
     void CopyParametersToMemory();
     // `ms` of PLC time in scans of `scanMs`: the running backup or drive copy copies one file a scan.
     void Scans(std::uint32_t ms, std::uint32_t scanMs);
+
+    // The CPU system (plc_cpu_store.cpp): an entry of the error log {code, detail, the program's
+    // step, the calendar time, a text}; the latest also answers the error information and the log
+    // is the breakdown history file. A momentary power failure of a power unit (false for a unit
+    // the PLC lacks) counts and logs it; the key switch (0 RUN, 1 STOP, 2 PAUSE) as the status
+    // tells it.
+    void LogError(std::uint16_t code, std::uint16_t detail, std::uint32_t step, const std::string& text);
+    bool PowerFailure(std::uint32_t unit);
+    void SetKeySwitch(std::uint32_t key) { keySwitch_ = key; }
+    // The construction's units: the field-network master joins the special units at its start I/O
+    // (the simulator's, at the start). A unit by slot removed or put back, or marked faulty (which
+    // logs an error of the unit, code 1800 with the slot as detail) or sound; false for a slot
+    // without a unit.
+    void AddFieldMasterUnit(std::uint32_t startIo);
+    // The read condition's result at the last scan and the monitored step, appended to a random
+    // read's reply {u32 result, u32 step}.
+    void ConditionResults(protocol::Writer& out) const;
+    bool SetUnitState(std::uint32_t slot, bool removed, bool faulty);
+    // Answers the CPU system's commands but the supported functions (the simulator's, which knows
+    // the commands it answers).
+    std::uint32_t HandleCpu(std::uint16_t command, protocol::Reader& in, protocol::Writer& out);
 
     // The drive store in the state file (plc_drive_state.cpp): the member "driveStore" of the state
     // file's object with the drives' files (bytes, attribute, time, date, common header), folders
@@ -178,6 +232,109 @@ private:
     std::uint32_t Capacity(std::uint32_t drive) const;
     // Whether the folder of a file name ("FOLDER\\NAME": FOLDER; none for a name without one) is there.
     bool FolderOf(std::uint32_t drive, const std::string& name) const;
+    // The traces and the data logging (plc_trace_store.cpp).
+    struct SampledBlock {
+        DeviceCode code = DeviceCode::D;
+        std::uint32_t number = 0, words = 0;
+    };
+    struct TraceCondition {
+        std::uint32_t kind = 0, pattern = 0;
+        std::vector<std::uint8_t> header;  // as written: the result carries it
+        std::uint32_t samples = 0, afterTrigger = 0;
+        std::vector<SampledBlock> blocks;
+        std::size_t width = 0;  // bytes of one sample
+    };
+    struct TraceFileEntry {
+        std::vector<std::uint8_t> condition, result;  // the result empty until a trace of it finished
+    };
+    struct TracePlace {
+        std::uint32_t state = kTraceFree;
+        std::uint32_t kind = 0, drive = 0;
+        std::string name;
+        TraceCondition condition;
+        std::deque<std::vector<std::uint8_t>> samples;
+        bool triggerSeen = false;
+        std::uint32_t afterTrigger = 0, scans = 0;
+        std::size_t held = 0;  // samples of the finished result
+    };
+    enum LoggingState : std::uint32_t {
+        kLoggingNone = 0,
+        kLoggingWritten = 1,
+        kLoggingRegistered = 2,
+        kLoggingWaiting = 3,  // running, waiting for the trigger
+        kLoggingRunning = 4
+    };
+    struct LoggingSetting {
+        std::uint32_t state = kLoggingNone;
+        std::uint32_t drive = 0;
+        std::string name;
+        std::vector<std::uint8_t> data;
+        std::uint32_t mode = 0, afterTrigger = 0, taken = 0;
+        std::vector<SampledBlock> blocks;
+    };
+    std::uint32_t HandleTrace(std::uint16_t command, protocol::Reader& in, protocol::Writer& out);
+    bool ReadBlocks(const std::uint8_t* bytes, std::size_t count, std::vector<SampledBlock>& blocks,
+                    std::size_t& words) const;
+    std::vector<std::uint8_t> Sample(const std::vector<SampledBlock>& blocks) const;
+    std::uint32_t ReadCondition(std::uint32_t kind, const std::vector<std::uint8_t>& bytes,
+                                TraceCondition& condition) const;
+    std::uint32_t TraceConditionRead(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t TraceConditionWrite(protocol::Reader& in);
+    std::uint32_t TraceResultRead(protocol::Reader& in, protocol::Writer& out);
+    TracePlace* Place(std::uint32_t place);
+    std::uint32_t TraceRegist(protocol::Reader& in);
+    void StartTrace(TracePlace& place);
+    void FinishTrace(TracePlace& place);
+    std::uint32_t TraceRun(protocol::Reader& in);
+    std::uint32_t TraceStatus(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t TraceTrigger(protocol::Reader& in);
+    // At the end of every scan in RUN: the running traces and data logging sample.
+    void TraceScan();
+    std::uint32_t ReadSetting(const std::vector<std::uint8_t>& data, LoggingSetting& setting) const;
+    std::uint32_t LoggingWrite(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t LoggingRegist(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t LoggingRun(protocol::Reader& in);
+    std::uint32_t LoggingTrigger(protocol::Reader& in);
+    std::uint32_t LoggingDelete(protocol::Reader& in, protocol::Writer& out);
+    void LoggingScan();
+    // The CPU system (plc_cpu_store.cpp).
+    struct ErrorEntry {
+        BreakdownEntry entry;
+        std::string text;
+    };
+    // The PLC's calendar now (local time of the host's zone).
+    std::int64_t CalendarSeconds();
+    void CpuScan();
+    void WriteHistory();
+    // Device access control (plc_access_store.cpp).
+    std::uint32_t OfflineTest(protocol::Reader& in);
+    std::uint32_t OfflineStatus(protocol::Writer& out);
+    std::uint32_t DeviceOperation(protocol::Reader& in, protocol::Writer& out);
+    std::uint32_t HandleAccess(std::uint16_t command, protocol::Reader& in, protocol::Writer& out);
+    // After every scan the forced devices take their values again.
+    void ApplyForced();
+    // The construction (plc_access_store.cpp).
+    struct ConstructionUnit {
+        std::uint32_t startIo = 0;
+        std::uint16_t properCode = 0;
+        bool removed = false, faulty = false;
+        std::uint32_t errors = 0;         // faults the unit had
+        std::vector<BreakdownEntry> log;  // its error log, the last kUnitLogEntries
+    };
+    std::uint32_t SystemInformation(protocol::Reader& in, protocol::Writer& out);
+    std::vector<ConstructionUnit> ConstructionUnits() const;
+    struct ConditionWatch {
+        bool on = false;
+        std::uint32_t step = 0xFFFFFFFFu;
+        bool word = false, bit = false;
+        DeviceCode wordCode = DeviceCode::D, bitCode = DeviceCode::M;
+        std::uint32_t wordNumber = 0, bitNumber = 0, mask = 0, data = 0, bitFlag = 0;
+        std::uint32_t result = 0;
+    };
+    std::uint32_t Registration(protocol::Reader& in);
+    void EvaluateCondition();
+    std::uint16_t UnitStatusWord(const ConstructionUnit& u) const { return (u.removed ? 1 : 0) | (u.faulty ? 2 : 0); }
+    std::uint32_t Construction(std::uint16_t command, protocol::Reader& in, protocol::Writer& out);
     // The program and parameter transfer (plc_program_store.cpp).
     std::uint32_t ProgramRead(protocol::Reader& in, protocol::Writer& out);
     std::uint32_t ProgramWrite(protocol::Reader& in, bool withStatus);
@@ -217,6 +374,19 @@ private:
     std::map<std::pair<std::uint32_t, std::string>, std::uint8_t> folders_;  // by drive and name: the attribute
     std::map<std::uint32_t, std::vector<std::uint8_t>> binary_;              // by drive: its binary area
     std::uint32_t jobMs_ = 0;                                                // PLC time not yet scanned by the jobs
+    std::map<std::tuple<std::uint32_t, std::uint32_t, std::string>, TraceFileEntry> traceFiles_;  // kind, drive, name
+    std::array<TracePlace, kTracePlaces> tracePlaces_;
+    std::array<LoggingSetting, kLoggingSettings> logging_;
+    std::vector<ErrorEntry> errorLog_;
+    std::uint32_t keySwitch_ = 0;
+    std::uint32_t scanMin_ = 0, scanMax_ = 0, scanLast_ = 0;  // since the last change to RUN
+    std::array<std::uint32_t, kPowerUnitSlots> powerFailures_{};
+    std::map<std::pair<DeviceCode, std::uint32_t>, std::uint16_t> forced_;  // the offline test's
+    std::uint32_t remoteOffline_ = 0;                                       // bit per device kind
+    std::map<std::string, std::vector<std::uint8_t>> deviceOperations_;     // 66-byte records by first text
+    std::string programMonitor_;                                            // empty: none
+    ConditionWatch readCondition_;
+    std::map<std::uint32_t, ConstructionUnit> constructionUnits_;  // by start I/O
 };
 
 }  // namespace twr::plc

@@ -181,6 +181,7 @@ SimulatedPlc::SimulatedPlc(const PlcConfig& config, const CpuType& type)
     machine_.SetScanTimeMs(config.scanMs);
     if (!config.fieldStations.empty())
         field_ = std::make_unique<FieldMaster>(config.fieldStartIo, config.fieldStations, config.stepped);
+    if (field_) stores_.AddFieldMasterUnit(config.fieldStartIo);
 }
 
 SimulatedPlc::~SimulatedPlc() { Stop(); }
@@ -565,6 +566,7 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
                 out.U16(static_cast<std::uint32_t>(machine_.Get(i.kind->code, i.number)));
             }
         }
+        if (command == kRandomRead) stores_.ConditionResults(out);  // the read condition's evaluation
         return kOk;
     }
     case kSize: {
@@ -586,6 +588,7 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
         machine_.Clear(kind->code);
         return kOk;
     }
+    case kSupportFunction: return in.Left() != 0 ? kArgumentInvalid : SupportFunctions(out);
     default: return stores_.Handle(command, in, out);
     }
 }
@@ -928,6 +931,7 @@ std::string Simulator::Control(const std::string& line) {
         }
         return "ok";
     }
+    if (std::string answer; plc->CpuControl(w, answer)) return answer;
     if (verb == "power" && w.size() == 2) {
         plc->PowerCycle();
         return std::string("ok ") + PlcRunModeName(plc->State());

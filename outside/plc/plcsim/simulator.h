@@ -125,6 +125,11 @@ public:
     std::mutex& FieldLock() { return lock_; }
     // The PLC's stores; use them under FieldLock.
     PlcStores& Stores() { return stores_; }
+    // The CPU system's control verbs (cpu_control.cpp): "error PLC CODE [STEP]" logs an error,
+    // "powerfail PLC UNIT" a momentary power failure of a power unit, "key PLC run|stop|pause" sets
+    // the key switch, "unit PLC SLOT remove|restore|fault|ok" a unit of the construction. False when
+    // `w` is none of them.
+    bool CpuControl(const std::vector<std::string>& w, std::string& answer);
 
 private:
     void Accept();
@@ -136,6 +141,8 @@ private:
     std::uint32_t Handle(std::uint16_t command, protocol::Reader& in, protocol::Writer& out, bool& opened,
                          std::vector<std::uint8_t>& loopBack);
 
+    // The supported functions: bit n of the 20 words for each command n the PLC answers.
+    std::uint32_t SupportFunctions(protocol::Writer& out);
     // The field-network master's scans for `ms` of PLC time (under lock_).
     void FieldScans(std::uint32_t ms);
     // The remote operations' commands (plc_operations.cpp), under lock_; and the keyword check of a

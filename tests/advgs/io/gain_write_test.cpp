@@ -61,10 +61,10 @@ TEST_F(GainWriteTest, OfflineSaysSoBeforeAnyAmplifierCall) {
 }
 
 TEST_F(GainWriteTest, GroupsInTheOrderAtuGives) {
-    UseManualTuning();
-    // "0001": the gains go in before the amplifier turns to auto mode 1 (which then sets its own);
-    // "0003": manual mode first, then the gains.
-    for (const char* atu : {"0001", "0003"}) {
+    // "0003" (as the final page writes it) on the shipped amplifier, which starts in auto mode 1:
+    // manual mode first, then the gains, which it keeps. "0001": the gains go in before the
+    // amplifier turns to auto mode 1 (which then sets its own).
+    for (const char* atu : {"0003", "0001"}) {
         SCOPED_TRACE(atu);
         Row("ATU").Value = atu;
         Row("PG1").Value = atu[3] == '1' ? "41" : "33";

@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "advgs/gui/wizard_page.h"
 #include "advgs/io/io_hooks.h"
+#include "advgs/io/test_run.h"
+#include "advgs/wiring.h"
+#include "analyzer/hooks.h"
+#include "app/shared_tables.h"
 #include "app/startup.h"
 #include "app/window_files.h"
+#include "graph/hooks.h"
 #include "main_window_fixture.h"
 #include "mainwin/file_menu.h"
 #include "mainwin/wiring.h"
@@ -66,6 +72,40 @@ TEST_F(HeaMeasureSaveTest, SavesThroughTheWriterOfTheGivenKind) {
     advgs::Io().saveWindowFile(9, "*.hgf|*.hgf", "hgf", "hgf");
     EXPECT_EQ(written.size(), 1U);
     EXPECT_TRUE(app::SelectedFilePath.empty());
+}
+
+// The measuring windows' hooks as the program wires them: the analyzer's finished measurement
+// saved through the main window and registered with the wizard, which closes the analyzer; the
+// graph window's wait asking the amplifier whether the move has ended.
+TEST_F(HeaMeasureSaveTest, TheMeasuringWindowsHooksReachTheWizard) {
+    advgs::Wire();
+    std::vector<std::string> registered;
+    advgs::Io().inputHgfFileName = [&](const std::string& p) { registered.push_back(p); };
+    advgs::SetWizardFrameIndex(1);  // the machine page
+    app::HeaAwaitMeasure = true;
+    const std::string path = (tempDir / "machine.hgf").string();
+    ui.Clear();
+    ui.PushButton(app::kButtonYes);
+    ui.PushPath(path);
+    EXPECT_EQ(analyzer::Hooks().saveMeasurementForHea(0), -1);
+    EXPECT_EQ(written, std::vector<std::string>{path});
+    EXPECT_EQ(registered, std::vector<std::string>{path});
+    // On the command page the analyzer's measurement is not taken: the window stays.
+    advgs::SetWizardFrameIndex(2);
+    ui.Clear();
+    ui.PushButton(app::kButtonYes);
+    EXPECT_EQ(analyzer::Hooks().saveMeasurementForHea(0), 0);
+    EXPECT_EQ(registered.size(), 1U);
+    advgs::ClearWizardFrameIndex();
+    app::HeaAwaitMeasure = false;
+
+    ASSERT_TRUE(graph::Hooks().pollRunStatus);
+    ASSERT_EQ(control->SetServoOn(1), S_OK);      // a measurement waits for its move only with the servo on
+    EXPECT_TRUE(graph::Hooks().pollRunStatus());  // idle: no move pending
+    ASSERT_TRUE(advgs::SetOperationPattern(2));
+    ASSERT_TRUE(advgs::SetTestMode(0));
+    EXPECT_FALSE(graph::Hooks().pollRunStatus());  // armed, waiting for its move
+    EXPECT_TRUE(advgs::SetTestMode(1));
 }
 
 }  // namespace hea_measure_save_test

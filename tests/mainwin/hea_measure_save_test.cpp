@@ -97,6 +97,7 @@ TEST_F(HeaMeasureSaveTest, TheMeasuringWindowsHooksReachTheWizard) {
     EXPECT_EQ(analyzer::Hooks().saveMeasurementForHea(0), 0);
     EXPECT_EQ(registered.size(), 1U);
     advgs::ClearWizardFrameIndex();
+    advgs::Io().inputHgfFileName = nullptr;  // the stand-in wizard is gone
     app::HeaAwaitMeasure = false;
 
     ASSERT_TRUE(graph::Hooks().pollRunStatus);

@@ -89,20 +89,39 @@ std::int32_t RoundToLong(double value) {
     return static_cast<std::int32_t>(r);
 }
 
-// GetCommandUnitFlag without the error trap.
-bool UnitFlagOf(std::int32_t& flag, const HeaData& record) {
+// GetCommandUnitFlag without the error trap, for amplifier type `type`.
+bool UnitFlagOf(std::int32_t& flag, const HeaData& record, std::int16_t type) {
     const HeaParamRow* cop3 = LastRow(record, "COP3");
     if (!cop3) return false;
     const int digit = DigitOf(LastChar(cop3->Value));
     if (digit > 1) return false;
     std::int32_t f = digit;
-    if (app::AmplifierType == 23) {
+    if (type == 23) {
         const HeaParamRow* sty = LastRow(record, "STY");
         if (!sty) return false;
         if (!sty->Value.empty() && sty->Value[0] == '1') f = 0;
     }
     flag = f;
     return true;
+}
+
+// GearConvertValue for amplifier type `type`.
+std::int32_t GearConverted(std::int16_t type, std::int32_t source, double fbp, double& cmx, double cdv,
+                           double encoderResolution, bool& ok) {
+    if (type == 23 && cmx == 0) cmx = encoderResolution;
+    double r = 0.0;
+    ok = true;
+    if (fbp != 0) {
+        if (!(encoderResolution > 0)) {
+            ok = false;
+            return 0;
+        }
+        r = fbp / encoderResolution * source;
+    } else {
+        if (cmx == 0) vb::RaiseVbError(vb::VbErrDivisionByZero);
+        r = source * (cdv / cmx);
+    }
+    return RoundToLong(r);
 }
 
 }  // namespace
@@ -131,20 +150,20 @@ bool ReadTuningParamsFromAmp(HeaData& record) {
 
 bool GetCommandUnitFlag(std::int32_t& flag, const HeaData& record) {
     try {
-        return UnitFlagOf(flag, record);
+        return UnitFlagOf(flag, record, app::AmplifierType);
     } catch (const std::exception& e) {
         ShowFailure(e.what());
         return false;
     }
 }
 
-bool GearConvertRecord(const HeaData& record, double& value, std::string& error) {
+bool GearConvertRecord(std::int16_t amplifierType, const HeaData& record, double& value, std::string& error) {
     try {
         std::int32_t flag = 0;
-        if (!UnitFlagOf(flag, record)) return false;
+        if (!UnitFlagOf(flag, record, amplifierType)) return false;
         if (flag == 1) return true;
         double fbp = 0.0;
-        if (app::AmplifierType != 23) {
+        if (amplifierType != 23) {
             const HeaParamRow* row = LastRow(record, "FBP");
             if (!row) return false;
             fbp = vb::CDbl(row->Value);
@@ -154,9 +173,10 @@ bool GearConvertRecord(const HeaData& record, double& value, std::string& error)
         if (!cmxRow || !cdvRow) return false;
         double cmx = vb::CDbl(cmxRow->Value);
         const double cdv = vb::CDbl(cdvRow->Value);
-        std::int32_t result = 0;
-        if (!GearConvertValue(result, RoundToLong(value), fbp, cmx, cdv, record.AmpIdent.EncoderResolution))
-            return false;
+        bool ok = false;
+        const std::int32_t result =
+            GearConverted(amplifierType, RoundToLong(value), fbp, cmx, cdv, record.AmpIdent.EncoderResolution, ok);
+        if (!ok) return false;
         value = result;
         return true;
     } catch (const std::exception& e) {
@@ -167,24 +187,17 @@ bool GearConvertRecord(const HeaData& record, double& value, std::string& error)
 
 bool ConvertByGear(const HeaData& record, double& value) {
     std::string error;
-    if (GearConvertRecord(record, value, error)) return true;
+    if (GearConvertRecord(app::AmplifierType, record, value, error)) return true;
     if (!error.empty()) ShowFailure(error);
     return false;
 }
 
 bool GearConvertValue(std::int32_t& result, std::int32_t source, double fbp, double& cmx, double cdv,
                       double encoderResolution) {
-    if (app::AmplifierType == 23 && cmx == 0) cmx = encoderResolution;
-    double r = 0.0;
-    if (fbp != 0) {
-        if (!(encoderResolution > 0)) return false;
-        r = fbp / encoderResolution * source;
-    } else {
-        if (cmx == 0) vb::RaiseVbError(vb::VbErrDivisionByZero);
-        r = source * (cdv / cmx);
-    }
-    result = RoundToLong(r);
-    return true;
+    bool ok = false;
+    const std::int32_t r = GearConverted(app::AmplifierType, source, fbp, cmx, cdv, encoderResolution, ok);
+    if (ok) result = r;
+    return ok;
 }
 
 std::int16_t CheckParamSetUsable(const HeaData& record) {

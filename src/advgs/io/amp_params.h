@@ -32,9 +32,10 @@ bool GetCommandUnitFlag(std::int32_t& flag, const HeaData& record);
 // and the encoder resolution, or CDV / CMX; type 23 takes FBP as 0 and a CMX of 0 as the
 // resolution). Unchanged with flag 1. False without the rows the conversion needs.
 bool ConvertByGear(const HeaData& record, double& value);
-// The same without any message: a run-time failure gives false with its description in `error`
-// (the caller reports it). Safe to call from several threads at once on different records.
-bool GearConvertRecord(const HeaData& record, double& value, std::string& error);
+// The same for amplifier type `amplifierType`, without any message: a run-time failure gives
+// false with its description in `error` (the caller reports it). Reads only its arguments, so
+// the off-line simulation's worker threads may call it at once.
+bool GearConvertRecord(std::int16_t amplifierType, const HeaData& record, double& value, std::string& error);
 
 // result := FBP / E x source when FBP is not 0 (E must be above 0), else source x CDV / CMX,
 // rounded half to even. On type 23 a CMX of 0 becomes E first. A CMX of 0 otherwise raises the

@@ -228,9 +228,17 @@ TEST_F(GearConversionTest, PulsesThroughTheElectronicGear) {
     Set("FBP", "0");
     Set("CMX", "0");
     std::string error;
-    EXPECT_FALSE(GearConvertRecord(record, v, error));
+    EXPECT_FALSE(GearConvertRecord(20, record, v, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(v, 10);
+    // The type the caller names counts, not the selected one: type 23 takes a CMX of 0 as the
+    // resolution (and no FBP).
+    Set("CDV", "100");
+    record.AmpIdent.EncoderResolution = 4194304;
+    v = 4194304;
+    error.clear();
+    EXPECT_TRUE(GearConvertRecord(23, record, v, error)) << error;
+    EXPECT_EQ(v, 100);
 }
 
 TEST(AtuRowFlagTest, Atu0001SwapsTheFirstTwoGroups) {

@@ -1,6 +1,5 @@
 #include "advgs/folder_state.h"
 
-#include "advgs/io/test_run.h"
 #include "advgs/records/hea_init.h"
 #include "advgs/records/hea_records.h"
 #include "advgs/records/work_folders.h"
@@ -12,7 +11,6 @@ void ResetFolderState() {
     ResetRecordsState();
     ResetInitState();
     ResetWorkFolderState();
-    ResetIoState();
 }
 
 }  // namespace twr::advgs

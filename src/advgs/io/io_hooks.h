@@ -1,8 +1,8 @@
 // What the amplifier operations of the advanced gain search reach of the windows above them: the
 // main window's File Save and the wizard's registration of a saved measurement. The main window's
-// Wire() fills saveWindowFile; the wizard fills its part while it is loaded (the advanced gain
-// search's Wire() its page). A hook left empty writes one log line naming itself when called, and
-// the caller goes on as noted.
+// Wire() fills saveWindowFile, the advanced gain search's Wire() the wizard's part (answered by
+// the loaded wizard). These are wiring, not state: no reset clears them. A hook left empty writes
+// one log line naming itself when called, and the caller goes on as noted.
 #pragma once
 #include <cstdint>
 #include <functional>

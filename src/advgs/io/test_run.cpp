@@ -335,9 +335,4 @@ bool MarkResultsAlongParam(std::vector<GsResult>& results, const HeaData& record
     }
 }
 
-void ResetIoState() {
-    Io().inputHgfFileName = nullptr;
-    Io().inputGpfFileName = nullptr;
-}
-
 }  // namespace twr::advgs

@@ -97,6 +97,4 @@ bool PropagateJudgeFlags(std::int16_t mode, std::int16_t position, std::int16_t 
 bool MarkResultsAlongParam(std::vector<GsResult>& results, const HeaData& record, std::int16_t direction,
                            std::int16_t k, std::int16_t reference, std::int32_t first, std::int32_t end);
 
-void ResetIoState();
-
 }  // namespace twr::advgs

@@ -270,8 +270,7 @@ protected:
         };
     }
     void TearDown() override {
-        Io().wizardFrameIndex = nullptr;
-        Io().saveWindowFile = nullptr;
+        Io() = IoHooks{};
         TestRunTest::TearDown();
     }
     std::int16_t page = 1;

@@ -540,6 +540,21 @@ void SimulatedAmplifier::RefuseCommand(const std::string& member, LONG code, int
         refusals_.erase(member);
 }
 
+LONG SimulatedAmplifier::RawFrameRefusal(const std::string& command, const std::string& dataNo) {
+    if (!mayHoldUp_.load(std::memory_order_acquire)) return SV_OK;
+    std::string name = "Generic_CommandData:" + command + dataNo;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    name.replace(0, 19, "Generic_CommandData");
+    std::lock_guard lock(mutex_);
+    auto it = refusals_.find(name);
+    if (it == refusals_.end()) return SV_OK;
+    if (it->second.skip > 0) {
+        --it->second.skip;
+        return SV_OK;
+    }
+    return it->second.code;
+}
+
 void SimulatedAmplifier::FailCommand(const std::string& member, LONG status, int skip, int count) {
     std::lock_guard lock(mutex_);
     if (status < 0 && count != 0) {

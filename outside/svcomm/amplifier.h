@@ -210,6 +210,9 @@ public:
     // Every call of the member answers `code` (0 takes the refusal back), after `skip` more
     // calls answered as usual.
     void RefuseCommand(const std::string& member, LONG code, int skip = 0);
+    // The refusal set for one raw frame (member "Generic_CommandData:" + command + data number),
+    // else SV_OK.
+    LONG RawFrameRefusal(const std::string& command, const std::string& dataNo);
     // A failing COM status the member answers with: after `skip` more calls answered as usual,
     // for `count` calls (-1: until taken back). A status >= 0 takes it back.
     void FailCommand(const std::string& member, LONG status, int skip, int count);

@@ -40,8 +40,9 @@ LONG Clamp(double v, double lo, double hi) { return static_cast<LONG>(std::clamp
 
 LONG GainMeasure::Select(const std::string& text) {
     auto v = HexWord(text);
-    if (!v || *v != 2) return SV_COMMAND_FRAME;
+    if (!v || *v > 2) return SV_COMMAND_FRAME;
     selected_ = true;
+    pattern_ = static_cast<int>(*v);
     return SV_OK;
 }
 
@@ -57,6 +58,11 @@ LONG GainMeasure::SetDwellWord(const std::string& text) {
     if (!v) return SV_COMMAND_FRAME;
     dwellMs_ = static_cast<LONG>(*v);
     return SV_OK;
+}
+
+LONG GainMeasure::SetMoveOption(const std::string& text) {
+    auto v = HexWord(text);
+    return v && *v == 0 ? SV_OK : SV_COMMAND_FRAME;
 }
 
 LONG GainMeasure::Arm(const std::string& text, const std::string& guardWord) {
@@ -105,6 +111,8 @@ void GainMeasure::Step(const MachineState& s, double commandIncrement, const Loo
     switch (phase_) {
     case Phase::Armed:
         if (!starts) return;
+        // A pattern of one direction waits for the next move that way.
+        if ((pattern_ == 0 && commandIncrement < 0) || (pattern_ == 1 && commandIncrement > 0)) return;
         phase_ = Phase::Moving;
         // Where the command started: this tick's increment through the electronic gear.
         moveStart_ = s.commandPosition - commandIncrement * (gains.cdv != 0 ? gains.cmx / gains.cdv : 1.0);
@@ -160,11 +168,12 @@ void GainMeasure::Finish(bool settled) {
         settlingMs_ = dwellMs_;
         breakDigit_ = 2;
     } else {
-        settlingMs_ = Clamp(settling, -32768, 32767);
+        settlingMs_ = Clamp(settling, 0, 65535);
         // Left the range after entering it: only an exit before the last entry counts.
         breakDigit_ = broke_ ? 1 : 0;
     }
-    overshootPulses_ = measured ? Clamp(overshoot_, -32768, 32767) : 0;
+    // Times and counts are answered as words of 0 to FFFF.
+    overshootPulses_ = measured ? Clamp(overshoot_, 0, 65535) : 0;
     peak_ = measured ? Clamp(peakDroop_, -2147483648.0, 2147483647.0) : 0;
     droopIntegral_ = measured ? Clamp(integralSettled_ * 8192.0, -2147483648.0, 2147483647.0) : 0;
 }

@@ -14,9 +14,12 @@ namespace twr::svcomm {
 class GainMeasure {
 public:
     // Raw frames ("AC" and "2C"; answer texts in `reply`). The guard word is the description's.
-    LONG Select(const std::string& text);                                           // "AC"/"01": "0002" selects
+    // "AC"/"01": selects the measurement and which moves it takes: "0000" forward moves only,
+    // "0001" reverse moves only, "0002" either (the ordinary gain search's alternating moves).
+    LONG Select(const std::string& text);
     LONG SetMoveWord(const std::string& text);                                      // "AC"/"02": least travel, pulses
     LONG SetDwellWord(const std::string& text);                                     // "AC"/"03": observing time, ms
+    LONG SetMoveOption(const std::string& text);                                    // "AC"/"05": "0000" only
     LONG Arm(const std::string& text, const std::string& guardWord);                // "AC"/"00"
     LONG Query(const std::string& dataNo, LONG outSize, std::string& reply) const;  // "2C"
 
@@ -33,6 +36,7 @@ private:
     void Finish(bool settled);
 
     bool selected_ = false;
+    int pattern_ = 2;  // 0 forward moves, 1 reverse moves, 2 either
     LONG moveWord_ = 0;
     LONG dwellMs_ = 0;
     Phase phase_ = Phase::Idle;

@@ -40,6 +40,7 @@ MotionSim::~MotionSim() = default;
 
 void MotionSim::Reset() {
     std::lock_guard lock(mutex_);
+    gainFault_ = 0;
     axes_.clear();
     order_.clear();
     loadRatio_.reset();
@@ -250,6 +251,11 @@ PlantMotor MotionSim::Plant(LONG station) {
     std::lock_guard lock(mutex_);
     CatchUp();
     return AxisOf(station).machine.Motor();
+}
+
+void MotionSim::SetGainMeasureFault(LONG fault) {
+    std::lock_guard lock(mutex_);
+    gainFault_ = fault;
 }
 
 void MotionSim::HoldMonitor(LONG hold) {
@@ -1102,9 +1108,11 @@ bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {
                 return true;
             }
             result = g.Query(dataNo, f.outSize, reply);
+            if (result == SV_OK && dataNo == "00" && gainFault_ == 1) reply = "0001";
+            if (result == SV_OK && dataNo == "00" && gainFault_ == 2) reply = reply.substr(0, 2);
             return result != SV_COMMAND_UNKNOWN;
         }
-        if (dataNo != "00" && dataNo != "01" && dataNo != "02" && dataNo != "03") return false;
+        if (dataNo != "00" && dataNo != "01" && dataNo != "02" && dataNo != "03" && dataNo != "05") return false;
         if (f.inSize != 4 || f.outSize != 0 || f.send.size() != 4) {
             result = SV_COMMAND_FRAME;
             return true;
@@ -1113,6 +1121,7 @@ bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {
         if (dataNo == "01") result = g.Select(f.send);
         if (dataNo == "02") result = g.SetMoveWord(f.send);
         if (dataNo == "03") result = g.SetDwellWord(f.send);
+        if (dataNo == "05") result = g.SetMoveOption(f.send);
         return true;
     }
     auto entryOf = [&](const std::string& c, const std::string& d) -> int {

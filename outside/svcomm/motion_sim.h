@@ -248,6 +248,9 @@ public:
 
     // Monitor control.
     void HoldMonitor(LONG hold);
+    // The gain-search measurement's faults: 0 none, 1 a measurement never ends (the run status
+    // stays busy), 2 the run status is answered with two characters only.
+    void SetGainMeasureFault(LONG fault);
     void ForbidRecording(bool forbid);
 
     // Runs `f(monitor)` on the station's monitor after the machine caught up with the clock. The
@@ -438,6 +441,7 @@ private:
     } loadTorque_;
     double LoadTorqueOn(const PlantMotor& motor) const;
     LONG hold_ = 0;
+    LONG gainFault_ = 0;
     bool forbidden_ = false;
 
     bool stepped_ = false;

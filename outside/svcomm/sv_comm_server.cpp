@@ -453,6 +453,7 @@ public:
         return amp_.Motion().SetLoadTorque(newtonMetres), S_OK;
     }
 
+    HRESULT SetGainMeasureFault(LONG fault) override { return amp_.Motion().SetGainMeasureFault(fault), S_OK; }
     HRESULT SetLoadEncoderConnected(LONG connected) override {
         return amp_.Motion().SetLoadEncoderConnected(-1, connected != 0), S_OK;
     }
@@ -1014,6 +1015,7 @@ private:
                     bool usbMember) {
         std::string reply;
         const std::string sendText = Text(send);
+        if (LONG refused = amp_.RawFrameRefusal(Text(cmd), Text(dataNo)); refused != SV_OK) return refused;
         if (LONG r = 0; monitor_.Command(Text(cmd), Text(dataNo), inSize, sendText, outSize, usbMember, reply, r))
             return HandOut(r, {{receive, &reply}});
         if (LONG r = 0; !usbMember && analyzer_.Command(Text(cmd), Text(dataNo), inSize, sendText, outSize, reply, r))

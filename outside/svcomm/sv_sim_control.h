@@ -238,6 +238,12 @@ struct ISvSimControl : IUnknown {
     // unplugged (0) or plugged (1) at every station, as the watched value "LoadEncoder"
     // ("removed" / "attached") does; ResetAmplifier plugs it.
     virtual HRESULT SetLoadEncoderConnected(LONG connected) = 0;
+    // The gain-search measurement of every station: 0 as it is, 1 a measurement that never ends
+    // (the run status "2C"/"00" stays busy), 2 the run status answered with two characters only;
+    // ResetAmplifier puts 0 back. A single raw frame is refused by RefuseCommand and
+    // RefuseCommandAfter with the member name "Generic_CommandData:" followed by its command
+    // code and data number ("Generic_CommandData:2C12").
+    virtual HRESULT SetGainMeasureFault(LONG fault) = 0;
 
 protected:
     ~ISvSimControl() = default;

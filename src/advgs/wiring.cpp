@@ -4,6 +4,10 @@
 
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/hea_forms.h"
+#include "advgs/gui/wizard_page.h"
+#include "advgs/io/io_hooks.h"
+#include "advgs/io/test_run.h"
+#include "analyzer/hooks.h"
 #include "graph/hooks.h"
 #include "monitor/hooks.h"
 #include "platform/forms/form.h"
@@ -26,6 +30,22 @@ void Wire() {
     };
     graph::Hooks().setHeaGpfFlg = [](std::int16_t flag) {
         if (DivoDevUDE_frm* w = LoadedWizard()) w->HeaGpfFlg = flag != 0;
+    };
+    // A measurement the wizard asked for: saved, registered, and the measuring window closes.
+    auto handOver = [](std::int16_t kind) -> std::int16_t { return SaveMeasurementForHea(kind) ? -1 : 0; };
+    graph::Hooks().saveMeasurementForHea = handOver;
+    analyzer::Hooks().saveMeasurementForHea = handOver;
+    graph::Hooks().pollRunStatus = [] {
+        std::int16_t done = 0;
+        return PollRunStatus(done) && done == -1;
+    };
+    Io().wizardFrameIndex = WizardFrameIndex;
+    // A measurement saved for the wizard is registered on its machine or command page.
+    Io().inputHgfFileName = [](const std::string& path) {
+        if (DivoDevUDE_frm* w = LoadedWizard()) w->InputHgfFileName(path);
+    };
+    Io().inputGpfFileName = [](const std::string& path) {
+        if (DivoDevUDE_frm* w = LoadedWizard()) w->InputGpfFileName(path);
     };
 }
 

@@ -5,13 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "advgs/io/io_hooks.h"
 #include "app/hooks.h"
+#include "mainwin/file_menu.h"
 #include "mainwin/main_state.h"
 #include "mainwin/mdimain_frm.h"
 #include "mainwin/menu_model.h"
 #include "mainwin/syssetSp_frm.h"
 #include "mainwin/sysset_frm.h"
 #include "platform/forms/form.h"
+#include "project/file_dialogs.h"
 
 namespace twr::mainwin {
 
@@ -37,6 +40,18 @@ void Wire() {
     hooks.unloadMainWindow = [] {
         // After the host's call has returned: the close runs from the event loop.
         if (mdimain_frm* w = LoadedMainWindow()) QTimer::singleShot(0, w->Widget(), [w] { w->Unload(); });
+    };
+    // The advanced gain search saves a measurement it asked for through the File Save of the
+    // measuring window's kind.
+    advgs::Io().saveWindowFile = [](std::int16_t kind, const std::string& filter, const std::string& ext,
+                                    const std::string& extension) {
+        mdimain_frm* w = LoadedMainWindow();
+        if (!w) return;
+        WindowKind = kind;
+        DialogFilter = filter;
+        DialogDefaultExt = ext;
+        project::DialogExtensionList[0] = extension;
+        w->submenu014_Click(1);
     };
 }
 

@@ -18,12 +18,12 @@ namespace {
 class HeaTemplateTest : public test::TwrFixture {};
 
 TEST_F(HeaTemplateTest, EveryRecordParameterIsInTheTemplateOfTypes20To24) {
-    // The four tables, INP and the final rows of a search record (LIM and LID belong to the linear
-    // form only).
-    const char* const abbrevs[] = {"GD2",  "PG1",  "PG2",  "VG2",  "VIC",  "FILT", "NH1", "NHQ1", "NH2",
-                                   "NHQ2", "VFBF", "LPF",  "VRFT", "VRF1", "VRF2", "STY", "FBP",  "CMX",
-                                   "CDV",  "ATU",  "TLP",  "TLN",  "BLK",  "PST",  "FFC", "FFCF", "VRF3",
-                                   "VRF4", "BOP1", "TGW1", "TGW2", "TGW3", "COP3", "INP", "RSP"};
+    // The four tables, INP and the final rows of a search record. LIM and LID are read from the
+    // amplifier on sub-kind 2 only, but every sub-kind's rows hold them.
+    const char* const abbrevs[] = {"GD2",  "PG1",  "PG2",  "VG2",  "VIC",  "FILT", "NH1",  "NHQ1", "NH2",  "NHQ2",
+                                   "VFBF", "LPF",  "VRFT", "VRF1", "VRF2", "STY",  "FBP",  "CMX",  "CDV",  "ATU",
+                                   "TLP",  "TLN",  "BLK",  "PST",  "FFC",  "FFCF", "VRF3", "VRF4", "BOP1", "TGW1",
+                                   "TGW2", "TGW3", "COP3", "INP",  "RSP",  "LIM",  "LID"};
     app::DataFolder = dataDir.string() + "/";
     app::SpecialWorkFolder = app::DataFolder;
     for (std::int16_t type : {20, 21, 22, 23, 24}) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "advgs/engine/result_table.h"
+#include "advgs/io/amp_params.h"
 #include "app/app_state.h"
 #include "app/kinemath_binding.h"
 #include "app/message_service.h"
@@ -262,7 +263,8 @@ std::int16_t SimulateMachineCore(const OfflineSimContext& ctx, const HeaData& se
         response.EvalValue5 = eval[6];
         response.EvalValue6 = eval[7];
         response.EvalValue7 = eval[8];
-        ConvertByGear(ctx.AmplifierType, settings, response.EvalValue3);
+        std::string gearError;  // a value that cannot be converted stays as simulated
+        GearConvertRecord(ctx.AmplifierType, settings, response.EvalValue3, gearError);
         if (result >= 3)
             for (double* v : {&response.EvalValue1, &response.EvalValue2, &response.EvalValue3, &response.EvalValue4,
                               &response.EvalValue5, &response.EvalValue6, &response.EvalValue7})

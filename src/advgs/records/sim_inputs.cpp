@@ -44,28 +44,4 @@ bool GetCommandWaveform(CommandWaveform& command, const graph::GraphFileRecord& 
     return false;
 }
 
-bool ConvertByGear(std::int16_t amplifierType, const HeaData& record, double& value) {
-    std::string cop3, sty, fbp, cmx, cdv;
-    if (!FindRow(record, "COP3", cop3)) return false;
-    const std::string held = text::Trim(cop3);
-    const std::string last = held.empty() ? std::string() : held.substr(held.size() - 1);
-    bool convert = last == "0";
-    if (amplifierType == 23 && FindRow(record, "STY", sty) && text::Trim(sty).starts_with("1")) convert = true;
-    if (!convert) return last == "1";
-    if (!FindRow(record, "FBP", fbp) || !FindRow(record, "CMX", cmx) || !FindRow(record, "CDV", cdv)) return false;
-    if (!std::isfinite(value) || std::abs(value) > 2147483647.0) return false;
-    const double whole = vb::Round(value);
-    const double feedback = amplifierType == 23 ? 0.0 : NumberOf(fbp);
-    double ratio = 0.0;  // command units per encoder pulse
-    if (feedback != 0.0) {
-        if (record.AmpIdent.EncoderResolution > 0.0) ratio = feedback / record.AmpIdent.EncoderResolution;
-    } else {
-        const double numerator = NumberOf(cmx);
-        if (numerator != 0.0) ratio = NumberOf(cdv) / numerator;
-    }
-    if (!std::isfinite(ratio) || ratio <= 0.0) return false;
-    value = whole * ratio;
-    return true;
-}
-
 }  // namespace twr::advgs

@@ -53,12 +53,4 @@ struct CommandWaveform {
 // changed) for a file without a command channel or with fewer than two samples.
 bool GetCommandWaveform(CommandWaveform& command, const graph::GraphFileRecord& commandFile, double& stepMs);
 
-// Converts a pulse value through the record's electronic gear (rows FBP, CMX, CDV) when the last
-// digit of COP3 is 0 (on amplifier type 23 also when STY begins with "1"): the value rounded to a
-// whole number, times CDV / CMX, or, with FBP not 0 (FBP counts as 0 on type 23) and a known
-// encoder resolution, times FBP / resolution. A last digit 1 keeps the value. False, the value
-// unchanged, for another digit, a missing row or a gear that is no finite positive ratio. Reads
-// only its arguments.
-bool ConvertByGear(std::int16_t amplifierType, const HeaData& record, double& value);
-
 }  // namespace twr::advgs

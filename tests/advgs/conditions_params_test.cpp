@@ -1,5 +1,5 @@
-// The conditions page's check of a parameter set and the position unit of its values.
-#include "advgs/wizard/conditions_params.h"
+// The check of a parameter set the conditions page takes and the position unit of its values.
+#include "advgs/io/amp_params.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST_F(ConditionsParamsTest, ASetIsUsableOnlyWhenItsValuesAndWriteInhibitAllow) 
             for (HeaParamRow& row : *table)
                 if (row.Abbrev == c.abbrev) row.Value = c.value;
         if (c.abbrev == "INP") set.Target.InPosition.Value = c.value;
-        EXPECT_EQ(conditions::CheckParamSetUsable(set), c.reason);
+        EXPECT_EQ(CheckParamSetUsable(set), c.reason);
     }
     EXPECT_TRUE(Shown().empty());
 }
@@ -82,12 +82,12 @@ TEST_F(ConditionsParamsTest, ThePositionUnitComesFromCop3) {
         set.SystemRows[0].Value = c.sty;
         set.SystemRows[3].Value = c.cop3;
         std::int32_t flag = -7;
-        EXPECT_EQ(conditions::GetCommandUnitFlag(flag, set), c.answered) << c.cop3;
+        EXPECT_EQ(GetCommandUnitFlag(flag, set), c.answered) << c.cop3;
         if (c.answered) EXPECT_EQ(flag, c.flag) << c.type << " " << c.cop3 << " " << c.sty;
     }
     HeaData none;
     std::int32_t flag = 0;
-    EXPECT_FALSE(conditions::GetCommandUnitFlag(flag, none));
+    EXPECT_FALSE(GetCommandUnitFlag(flag, none));
 }
 
 }  // namespace conditions_params_test

@@ -9,6 +9,7 @@
 
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/wizard_page.h"
+#include "advgs/io/amp_params.h"
 #include "advgs/records/hea_init.h"
 #include "advgs/records/param_lists.h"
 #include "advgs/records/value_ranges.h"
@@ -873,7 +874,7 @@ bool DivoDevUDE_frm::SetOverShootTextBox(bool enabled) {
 bool DivoDevUDE_frm::SetUnit4COP3() {
     try {
         std::int32_t flag = 0;
-        if (!conditions::GetCommandUnitFlag(flag, ConditionsHea)) return false;
+        if (!GetCommandUnitFlag(flag, ConditionsHea)) return false;
         const std::string unit = WizardText[flag == 0 ? 140 : 141];
         LblSetSystem_Unit[0]->SetCaption(unit);
         LblSetSystem_Unit[1]->SetCaption(unit);
@@ -921,7 +922,7 @@ void DivoDevUDE_frm::CommandSerectPrm_Click(int index) {
             forms::SetMousePointer(forms::vbHourglass);
             std::int16_t use = 8;
             taken = !params::CheckControlMode(use).empty() && conditions::FillRowDefinitions(copy) &&
-                    conditions::ReadTuningParamsFromAmp(copy);
+                    ReadTuningParamsFromAmp(copy);
             break;
         }
         case 2: taken = LoadInitialValues(copy); break;
@@ -935,7 +936,7 @@ void DivoDevUDE_frm::CommandSerectPrm_Click(int index) {
             app::ShowMessage("0405", "", app::kStyleExclamation, 0);
             return;
         }
-        const std::int16_t reason = conditions::CheckParamSetUsable(copy);
+        const std::int16_t reason = CheckParamSetUsable(copy);
         switch (reason) {
         case -1: break;
         case 2: app::ShowMessage("0444", "", app::kStyleExclamation, 0); break;

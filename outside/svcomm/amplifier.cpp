@@ -406,6 +406,18 @@ const ModelDescription& SimulatedAmplifier::StationModel(LONG address) const {
     return models_.at(modelType_);
 }
 
+int SimulatedAmplifier::StationSubKind(LONG address) const {
+    std::lock_guard lock(mutex_);
+    for (const SimStation& s : system_.stations)
+        if (s.number - 1 == address) return s.subKind;
+    return deviceSubKind_;
+}
+
+void SimulatedAmplifier::SetDeviceSubKind(int subKind) {
+    std::lock_guard lock(mutex_);
+    deviceSubKind_ = subKind;
+}
+
 std::optional<std::int64_t> SimulatedAmplifier::ValueInEffect(LONG station, int type, int group, int number) const {
     std::lock_guard lock(mutex_);
     const ModelDescription* m = FindModel(type);
@@ -1218,7 +1230,10 @@ LONG LinkSession::Open(LONG system, LONG connectType) {
             return SV_NO_STATION;
     }
     // The device is the model the program opened it for.
-    if (connectType != CONNECT_OFFLINE && !boardSystem) amp_.SetDeviceModel(model->type);
+    if (connectType != CONNECT_OFFLINE && !boardSystem) {
+        amp_.SetDeviceModel(model->type);
+        amp_.SetDeviceSubKind(named ? named->subKind : 0);
+    }
     model_ = model;
     modelEpoch_ = amp_.ModelEpoch();
     subKind_ = named ? named->subKind : 0;

@@ -341,6 +341,11 @@ public:
     // The model a station is: the described system's station's (its special variant when it is
     // one), else the device's.
     const ModelDescription& StationModel(LONG address) const;
+    // The sub-kind a station works as: the described system's station's, else the sub-kind the
+    // last online Open named (0 before one). It decides which words of the fully closed loop
+    // govern the machine (sub-kind 2: the re variant's).
+    int StationSubKind(LONG address) const;
+    void SetDeviceSubKind(int subKind);
     // The value of a station's parameter the machine works with: a parameter that takes effect
     // at power-on ("restart") keeps the value it had at the last power-on until the station is
     // switched off and on again; any other is the value in the store.
@@ -664,6 +669,7 @@ private:
     std::optional<std::string> fittedCard_;
     std::atomic<bool> motorRemoved_{false};
     int modelType_ = 0;
+    int deviceSubKind_ = 0;
     std::uint64_t modelEpoch_ = 0;
     std::map<LONG, Store> stores_;                                   // station -> the device's store
     Store offline_;                                                  // the offline links' store

@@ -199,6 +199,52 @@ TEST_F(FullyClosedTest, TheLoadSideValuesFollowTheLoadAndTheCountClears) {
     EXPECT_GT(std::abs(status(19)), 10);
 }
 
+// A station opened as unit 2 works with the re variant's words (group PF, the option word in
+// group 10): the fc words no longer act, and the re selection, polarity and detection drive the
+// same laws.
+TEST_F(FullyClosedTest, OnUnit2TheReWordsGovernTheLoop) {
+    constexpr int kPF = 5;
+    ASSERT_EQ(link->Close(), SV_OK);
+    ASSERT_EQ(link->Open(142, CONNECT_USB), SV_OK);  // type 21, unit 2
+    auto setRe = [&](int number, const std::string& text) {
+        ASSERT_EQ(amp->PokeValue(kPF, number, text), SV_OK) << number;
+    };
+    Set(1, "0001");  // FCT1 selects the loop, which unit 2 does not read
+    Pass(20);
+    EXPECT_FALSE(Flag(1));
+    setRe(12, "0001");  // LSEL: fully closed, encoder kind 0
+    Pass(20);
+    EXPECT_TRUE(Flag(1));
+    EXPECT_FALSE(Flag(2));  // a power-on word
+    ASSERT_TRUE(amp->PowerCycle(0));
+    Pass(1100);
+    amp->SetServoOn(true);
+    Pass(20);
+    EXPECT_TRUE(Flag(2));
+    EXPECT_TRUE(State().fullyClosedControl);
+    // An encoder kind the amplifier does not expect.
+    setRe(12, "0301");
+    ASSERT_TRUE(amp->PowerCycle(0));
+    Pass(1100);
+    EXPECT_TRUE(Flag(1));
+    EXPECT_FALSE(Flag(3));
+    // Polarity reversed with the speed check (LDET bit 0): the runaway raises the alarm.
+    setRe(12, "0001");
+    setRe(17, "0001");
+    setRe(19, "0001");
+    ASSERT_TRUE(amp->PowerCycle(0));
+    Pass(1100);
+    amp->SetServoOn(true);
+    amp->Motion().StartMove(true);
+    double ms = 0;
+    while (amp->CurrentAlarm(0).empty() && ms < 1000) {
+        Pass(5);
+        ms += 5;
+    }
+    EXPECT_EQ(amp->CurrentAlarm(0), "42");
+    EXPECT_LT(ms, 300);
+}
+
 TEST_F(FullyClosedTest, AModelWithoutTheEncoderDoesNotSupportTheFlags) {
     auto other = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), 22);
     LinkSession l(*other, nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/state/state_resets.h"
 #include "tuning/analyzer_result.h"
+#include "tuning/closed_loop_selection.h"
 #include "tuning/gain_evaluation.h"
 #include "tuning/notch_tables.h"
 #include "tuning/robust_compensation.h"
@@ -18,6 +19,7 @@ void ResetFolderState() {
     ResetNotchTables();
     ResetRobustResult();
     ResetTuningWriter();
+    ResetClosedLoopSelection();
     SetTuningHost(nullptr);
     Hooks() = {};
 }

@@ -23,7 +23,7 @@ namespace twr::tuning {
 namespace {
 
 constexpr int kTextCount = 100;
-constexpr int kCaptionLeft = 120, kCaptionWidth = 2700, kFieldLeft = 2940, kFieldWidth = 3900;
+constexpr int kCaptionLeft = 120, kCaptionWidth = 2700, kFieldLeft = 2940, kFieldWidth = 4400;
 constexpr int kRow = 480;
 
 // A digit of a word read as one hexadecimal digit; a character that is none is the run-time
@@ -67,7 +67,7 @@ closdselectfc_frm::closdselectfc_frm()
     }
     auto option = [this](const char* name, int index, int frame) {
         auto o = std::make_unique<OptionButton>(*this, name, index, Frame1[frame]->Container());
-        o->Move(120 + (index % 2) * 1900, 90, 1800, 255);
+        o->Move(120 + (index % 2) * 2100, 90, 2000, 255);
         return o;
     };
     for (int k = 0; k < 2; ++k) {
@@ -309,7 +309,7 @@ closdselectre_frm::closdselectre_frm()
     }
     auto option = [this](const char* name, int index, QWidget* in) {
         auto o = std::make_unique<OptionButton>(*this, name, index, in);
-        o->Move(120 + (index % 2) * 1900, 90, 1800, 255);
+        o->Move(120 + (index % 2) * 2100, 90, 2000, 255);
         return o;
     };
     for (int k = 0; k < 3; ++k) {

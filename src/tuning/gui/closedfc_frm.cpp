@@ -25,6 +25,7 @@
 #include "tuning/block_access.h"
 #include "tuning/closed_loop_reading.h"
 #include "tuning/closed_loop_rules.h"
+#include "tuning/gui/closedre_frm.h"
 
 namespace twr::tuning {
 
@@ -703,9 +704,10 @@ void closedfc_frm::Command1_Click(int index) {
 
 void closedfc_frm::Command2_Click() {
     try {
-        if (forms::Form* w = forms::ShowForm("closdselectfc_frm"))
+        if (forms::Form* w = forms::ShowForm("closdselectfc_frm")) {
             w->Activate();
-        else
+            BringToFront(*w);
+        } else
             app::ShowMessage("9900", "closdselectfc_frm", app::kStyleExclamation, 0);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);

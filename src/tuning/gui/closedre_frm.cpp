@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/gui/form_look.h"
@@ -45,6 +47,19 @@ constexpr std::int16_t kHostMenuKinds[3] = {8, 9, 10};
 void Lamp(forms::Label& lamp, bool on) { lamp.SetBackColor(on ? forms::vbRed : forms::vbWhite); }
 
 }  // namespace
+
+void BringToFront(forms::Form& dialog) {
+    // The press on the button may activate this window only after the click opened the dialog:
+    // the dialog comes to the front once the click is done.
+    QWidget* top = dialog.Window() ? dialog.Window()->window() : nullptr;
+    if (!top) return;
+    QPointer<QWidget> guard(top);
+    QTimer::singleShot(0, top, [guard] {
+        if (!guard || !guard->isVisible()) return;
+        guard->raise();
+        guard->activateWindow();
+    });
+}
 
 closedre_frm::closedre_frm()
     : forms::Form("closedre_frm", forms::FormKind::MdiChild), texts(static_cast<std::size_t>(kTextCount + 1)) {
@@ -711,7 +726,10 @@ void closedre_frm::ShowDialog(const char* name, int modal) {
             return;
         }
         forms::ShowForm(name, modal);
-        if (modal == forms::vbModeless && w->IsLoaded()) w->Activate();
+        if (modal == forms::vbModeless && w->IsLoaded()) {
+            w->Activate();
+            BringToFront(*w);
+        }
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }

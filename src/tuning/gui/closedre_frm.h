@@ -28,6 +28,9 @@ class Timer;
 
 namespace twr::tuning {
 
+// Brings a modeless dialog a window opened to the front, after the click that opened it.
+void BringToFront(forms::Form& dialog);
+
 class closedre_frm final : public forms::Form {
 public:
     closedre_frm();

@@ -1078,6 +1078,7 @@ private:
     bool groupCheck_ = false;
     std::string langFolder_;
     std::optional<int> selectedGroup_;
+    std::optional<int> extraGroup_;             // the group the extra settings' group command selected
     std::vector<std::string> status_;           // the status display's values of the last read
     std::array<std::vector<bool>, 2> dio_;      // the pins' states of the last Diagnosis_Read
     LONG unitDioOf_ = 0;                        // the unit of the last Diagnosis_Read2 of a unit

@@ -580,6 +580,15 @@ FullyClosedDesc ReadFullyClosed(const json& o, const ModelSet& s) {
         }
         if (boxed.size() != 12 || !extras[0] || !extras[1])
             throw GenError("fullyClosed re: twelve parameters and the two extra ones are needed");
+        // The extra settings dialog reads its two by the raw command whose entry names them.
+        for (const svcomm::CommandEntry& c : s.model.commands) {
+            if (c.role != "closedLoopExtraRead") continue;
+            if (c.parameters.size() != 2) throw GenError("fullyClosed re: the extra read command names two parameters");
+            for (std::size_t i = 0; i < 2; ++i)
+                if (c.parameters[i].first != extra[i].group || c.parameters[i].second != extra[i].number)
+                    throw GenError("fullyClosed re: extra parameter " + std::to_string(i) +
+                                   " is not the one the extra read command names");
+        }
         // List entry k is shown in box k; the extra dialog's two come last.
         std::sort(boxed.begin(), boxed.end(), [](const auto& a, const auto& b) { return a.box < b.box; });
         d.reParameters = boxed;

@@ -11,6 +11,7 @@
 #include "app/value_text.h"
 #include "comm/comm_objects.h"
 #include "platform/forms/controls.h"
+#include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
@@ -36,11 +37,7 @@ int DigitOf(const std::string& word, int d) {
 }
 
 // The locale's decimal separator: the form "." takes in this locale.
-std::string LocaleSeparator() {
-    std::string s = ".";
-    app::ToLocaleDecimal(s);
-    return s;
-}
+std::string LocaleSeparator() { return text::LocaleDecimalSymbol(); }
 
 void Refuse(forms::TextBox& box, bool& cancel) {
     box.SetSelStart(0);

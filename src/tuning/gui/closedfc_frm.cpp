@@ -19,6 +19,7 @@
 #include "params/param_definition.h"
 #include "params/param_transfer.h"
 #include "platform/forms/controls.h"
+#include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_format.h"
@@ -649,8 +650,7 @@ void closedfc_frm::Text1_Validate(int index, bool& cancel) {
     };
     std::string value = box.Text();
     // The locale's decimal separator: the form "." takes in this locale.
-    std::string localeSymbol = ".";
-    app::ToLocaleDecimal(localeSymbol);
+    const std::string localeSymbol = text::LocaleDecimalSymbol();
     if (value.find(localeSymbol) != std::string::npos) {
         app::ShowMessage("0014", "", app::kStyleExclamation, 0);
         refuse();

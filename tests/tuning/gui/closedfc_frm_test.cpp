@@ -31,6 +31,7 @@
 #include "platform/com/oleauto.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/text/decimal_symbol.h"
 #include "support/window_click.h"
 #include "support/window_fixture.h"
 #include "tests/tuning/gui/layout_findings.h"
@@ -85,6 +86,7 @@ protected:
         ui.Clear();
     }
     void TearDown() override {
+        text::SetLocaleDecimalSymbol(".");
         app::SetShell(nullptr);
         WindowFixture::TearDown();
         forms::SetMdiArea(nullptr);
@@ -277,6 +279,18 @@ TEST_F(ClosedFcWindowTest, TypedValuesAreCheckedOnEnterAndWhenTheFocusLeaves) {
     Type(w, 11, "0001");
     Enter(w, 11);
     EXPECT_EQ(w.Command5->Caption(), "-");
+}
+
+// Under a locale whose decimal separator is ",", that is the character refused.
+TEST_F(ClosedFcWindowTest, TheLocalesOwnSeparatorIsRefused) {
+    closedfc_frm& w = Open();
+    text::SetLocaleDecimalSymbol(",");
+    Type(w, 4, "1,5");
+    Answer(1);
+    Enter(w, 4);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0014"});
+    EXPECT_TRUE(w.Text1[4]->Widget()->hasFocus());
+    text::SetLocaleDecimalSymbol(".");
 }
 
 TEST_F(ClosedFcWindowTest, WriteAllWritesWithReadBackAndTheSelectionTakesEffectAtThePowerCycle) {

@@ -406,6 +406,18 @@ const ModelDescription& SimulatedAmplifier::StationModel(LONG address) const {
     return models_.at(modelType_);
 }
 
+int SimulatedAmplifier::StationSubKind(LONG address) const {
+    std::lock_guard lock(mutex_);
+    for (const SimStation& s : system_.stations)
+        if (s.number - 1 == address) return s.subKind;
+    return deviceSubKind_;
+}
+
+void SimulatedAmplifier::SetDeviceSubKind(int subKind) {
+    std::lock_guard lock(mutex_);
+    deviceSubKind_ = subKind;
+}
+
 std::optional<std::int64_t> SimulatedAmplifier::ValueInEffect(LONG station, int type, int group, int number) const {
     std::lock_guard lock(mutex_);
     const ModelDescription* m = FindModel(type);
@@ -1233,7 +1245,10 @@ LONG LinkSession::Open(LONG system, LONG connectType) {
             return SV_NO_STATION;
     }
     // The device is the model the program opened it for.
-    if (connectType != CONNECT_OFFLINE && !boardSystem) amp_.SetDeviceModel(model->type);
+    if (connectType != CONNECT_OFFLINE && !boardSystem) {
+        amp_.SetDeviceModel(model->type);
+        amp_.SetDeviceSubKind(named ? named->subKind : 0);
+    }
     model_ = model;
     modelEpoch_ = amp_.ModelEpoch();
     subKind_ = named ? named->subKind : 0;
@@ -1242,6 +1257,7 @@ LONG LinkSession::Open(LONG system, LONG connectType) {
     openedEpoch_ = amp_.LinkEpoch();
     openedPlugEpoch_ = amp_.PlugEpoch();
     selectedGroup_.reset();
+    extraGroup_.reset();
     openedSystem_ = system;
     boardLink_ = boardSystem;
     openedRoute_ = connectType == CONNECT_ROUTE || connectType == CONNECT_ROUTE_SEAMLESS ? route_ : std::nullopt;
@@ -1936,6 +1952,57 @@ LONG LinkSession::CommandData(const std::string& command, const std::string& dat
         std::snprintf(buf, sizeof buf, "%c%d%06X", decimal ? '1' : '0', digit,
                       static_cast<unsigned>(static_cast<std::uint32_t>(raw) & mask));
         receive = buf;
+        return SV_OK;
+    }
+    // The fully closed loop's extra settings: the read command answers the two words its entry
+    // names as four hexadecimal digits each; the group command ("000" and one hexadecimal digit)
+    // selects the group of the value command that follows, whose data number is the parameter
+    // number in hexadecimal and whose data "E0" and six characters carry the value in its last
+    // four, written through the store's one write path.
+    if (const CommandEntry* e = m.FindRole("closedLoopExtraRead", command, dataNo)) {
+        if (inFrameSize != 0 || outFrameSize != 8) return SV_COMMAND_FRAME;
+        std::string answer;
+        for (const auto& [groupName, number] : e->parameters) {
+            const GroupDef* g = nullptr;
+            for (const GroupDef& x : m.groups)
+                if (x.name == groupName) g = &x;
+            const auto v = g ? amp_.Value(Target(), g->number, number) : std::nullopt;
+            if (!v) return SV_PARAM_NO_NUMBER;
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(*v & 0xFFFF));
+            answer += buf;
+        }
+        if (answer.size() != 8) return SV_COMMAND_FRAME;
+        receive = answer;
+        return SV_OK;
+    }
+    if (m.FindRole("closedLoopExtraGroup", command, dataNo)) {
+        if (inFrameSize != 4 || sendMsg.size() != 4 || sendMsg.compare(0, 3, "000") != 0 ||
+            !std::isxdigit(static_cast<unsigned char>(sendMsg[3])))
+            return SV_COMMAND_FRAME;
+        const int group = std::stoi(sendMsg.substr(3), nullptr, 16);
+        if (!m.FindGroup(group)) return SV_PARAM_NO_GROUP;
+        extraGroup_ = group;
+        receive.clear();
+        return SV_OK;
+    }
+    for (const CommandEntry& e : m.commands) {
+        if (e.role != "closedLoopExtraValue" || Upper(e.command) != Upper(command)) continue;
+        const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (inFrameSize != 8 || sendMsg.size() != 8 || sendMsg.compare(0, 2, "E0") != 0 ||
+            !std::all_of(sendMsg.begin() + 2, sendMsg.end(), hex) || dataNo.empty() || dataNo.size() > 2 ||
+            !std::all_of(dataNo.begin(), dataNo.end(), hex))
+            return SV_COMMAND_FRAME;
+        if (!extraGroup_) return SV_COMMAND_GUARD;
+        const GroupDef* g = m.FindGroup(*extraGroup_);
+        const int number = std::stoi(dataNo, nullptr, 16);
+        const ParameterDef* p = g ? g->Find(number) : nullptr;
+        if (!p) return SV_PARAM_NO_NUMBER;
+        const std::int64_t raw = std::stoll(sendMsg.substr(4), nullptr, 16);
+        if (raw < p->min || raw > p->max) return SV_PARAM_RANGE;
+        amp_.Commit(Target(), g->number, {{number, raw}});
+        readBuffer_.erase(Key(g->number, number));
+        receive.clear();
         return SV_OK;
     }
     // The test windows' raw commands, known by the role of the model's entry with this command

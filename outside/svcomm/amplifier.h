@@ -344,6 +344,11 @@ public:
     // The model a station is: the described system's station's (its special variant when it is
     // one), else the device's.
     const ModelDescription& StationModel(LONG address) const;
+    // The sub-kind a station works as: the described system's station's, else the sub-kind the
+    // last online Open named (0 before one). It decides which words of the fully closed loop
+    // govern the machine (sub-kind 2: the re variant's).
+    int StationSubKind(LONG address) const;
+    void SetDeviceSubKind(int subKind);
     // The value of a station's parameter the machine works with: a parameter that takes effect
     // at power-on ("restart") keeps the value it had at the last power-on until the station is
     // switched off and on again; any other is the value in the store.
@@ -667,6 +672,7 @@ private:
     std::optional<std::string> fittedCard_;
     std::atomic<bool> motorRemoved_{false};
     int modelType_ = 0;
+    int deviceSubKind_ = 0;
     std::uint64_t modelEpoch_ = 0;
     std::map<LONG, Store> stores_;                                   // station -> the device's store
     Store offline_;                                                  // the offline links' store
@@ -1075,6 +1081,7 @@ private:
     bool groupCheck_ = false;
     std::string langFolder_;
     std::optional<int> selectedGroup_;
+    std::optional<int> extraGroup_;             // the group the extra settings' group command selected
     std::vector<std::string> status_;           // the status display's values of the last read
     std::array<std::vector<bool>, 2> dio_;      // the pins' states of the last Diagnosis_Read
     LONG unitDioOf_ = 0;                        // the unit of the last Diagnosis_Read2 of a unit

@@ -25,6 +25,7 @@ void SimulatedAmplifier::Reset() {
         std::lock_guard lock(mutex_);
         models_ = std::move(models);
         modelType_ = models_.count(20) ? 20 : models_.begin()->first;
+        deviceSubKind_ = 0;
         ++modelEpoch_;  // the links' models were in the descriptions just replaced
         stores_.clear();
         offline_.clear();

@@ -151,12 +151,14 @@ LONG LinkSession::GetFullClosedData(LONG index, LONG& flag) const {
     bool on = false;
     if (ConnectTypeOpen() != CONNECT_OFFLINE) {
         if (index == 1) {
-            // The selection word as written: the loop is selected before it takes effect.
+            // The selection word as written: the loop is selected before it takes effect. A
+            // station working as sub-kind 2 is selected by the re variant's word.
+            const char* selection = amp_.StationSubKind(Station()) == 2 ? "LSEL" : "FCT1";
             for (const GroupDef& g : model.groups)
                 for (const ParameterDef& p : g.parameters) {
                     std::string symbol = p.symbol;
                     symbol.erase(std::remove(symbol.begin(), symbol.end(), '*'), symbol.end());
-                    if (symbol != "FCT1") continue;
+                    if (symbol != selection) continue;
                     const auto v = amp_.ValueWritten(Station(), model.type, g.number, p.number);
                     on = v && ::kinemath::servo::OptionDigit(static_cast<long>(*v), 4) == 1;
                 }

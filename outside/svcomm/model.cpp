@@ -281,6 +281,8 @@ void ReadMotionFields(const nlohmann::json& j, ModelDescription& m, std::string&
         e.dataNo = c.at("dataNo").get<std::string>();
         e.role = c.value("role", "");
         e.read = c.value("read", false);
+        for (const auto& p : c.value("parameters", nlohmann::json::array()))
+            e.parameters.emplace_back(p.at("group").get<std::string>(), p.at("number").get<int>());
         if (e.key.size() != 4 || e.command.size() != 2 || e.dataNo.size() != 2 || m.FindCommand(e.key))
             throw ModelError("command " + e.key + ": key, code or data number malformed or repeated");
         m.commands.push_back(std::move(e));

@@ -249,6 +249,9 @@ struct CommandEntry {
     std::string dataNo;   // two-character data number
     std::string role;
     bool read = false;  // a query that answers data
+    // The parameters a role works on, as (group name, number): "closedLoopExtraRead" names the
+    // two words of the fully closed loop's extra settings.
+    std::vector<std::pair<std::string, int>> parameters;
 };
 
 // Test operation ("testRun" of a description): the limits the amplifier reports and accepts, and

@@ -528,8 +528,26 @@ void MotionSim::Configure(Axis& axis) {
     g.robustF2 = word("RF2", 0);
     g.robustK1 = word("RK1", 0);
     g.robustKvg = word("RKVG", d.robustKvg);
-    // The fully closed loop: FCT1, FCT2, FBN and FBD as at power-on, the others as they stand.
-    if (model.loadEncoder.present && axis.symbols.count("FCT1")) {
+    // The fully closed loop: FCT1, FCT2, FBN and FBD as at power-on, the others as they stand. A
+    // station working as sub-kind 2 takes the re variant's words instead: the selection LSEL (digit
+    // 2 the encoder's kind, digit 4 the loop), the polarity LPOL, the filter LDF, the detection
+    // LDET (digit 4: bit 0 the speed check, bit 1 the position check) with its levels LSD and LPD;
+    // the feedback gear stays FBN / FBD.
+    if (model.loadEncoder.present && amp_.StationSubKind(axis.station) == 2 && axis.symbols.count("LSEL")) {
+        const long sel = static_cast<long>(value("LSEL", 0));
+        g.fullyClosed = rules::OptionDigit(sel, 4) == 1;
+        g.loadEncoderFitted = true;
+        g.loadEncoderKindRight = rules::OptionDigit(sel, 2) == model.loadEncoder.kind;
+        g.loadPulsesPerRev = model.loadEncoder.pulsesPerRev;
+        g.loadDirection = model.loadEncoder.direction;
+        g.fbn = value("FBN", 1);
+        g.fbd = value("FBD", 1);
+        g.polarity = rules::OptionDigit(static_cast<long>(value("LPOL", 0)), 4);
+        g.duf = value("LDF", 0);
+        g.detectionMode = rules::OptionDigit(static_cast<long>(value("LDET", 0)), 4) & 3;
+        g.bc1 = value("LSD", d.bc1);
+        g.bc2 = value("LPD", d.bc2);
+    } else if (model.loadEncoder.present && axis.symbols.count("FCT1")) {
         const long fct1 = static_cast<long>(value("FCT1", 0));
         g.fullyClosed = rules::OptionDigit(fct1, 4) == 1;
         g.loadEncoderFitted = true;

@@ -263,6 +263,8 @@ std::int16_t WordToParamText(std::int16_t group, std::int16_t number, const std:
     }
 }
 
+std::int32_t HostWordValueType(std::int32_t formatCode) { return formatCode == 1 ? 1 : 3; }
+
 void ParamTextToWord(std::int16_t group, std::int16_t number, const std::string& valueText, std::string& word) {
     word = TextToWord(EntryOf(group, number), valueText);
 }
@@ -364,7 +366,7 @@ void WireHostWords() {
         std::int32_t format = 0;
         if (WordToParamText(static_cast<std::int16_t>(group), static_cast<std::int16_t>(number), word, valueText,
                             format) != 0) {
-            valueType = format;
+            valueType = HostWordValueType(format);
         }
     };
     seam.paramTextToWord = [](LONG group, LONG number, const std::string& valueText, std::string& word) {

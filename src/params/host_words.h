@@ -50,6 +50,12 @@ std::int16_t LoadParamWordTable(const std::string& fileName, const std::string& 
 std::int16_t WordToParamText(std::int16_t group, std::int16_t number, const std::string& word, std::string& valueText,
                              std::int32_t& formatCode);
 
+// The value type a parameter read reports for a word of this display kind (WordToParamText's
+// formatCode), the same as the server reports on the direct route: 1 for a decimal entry, 3 for a
+// hexadecimal one. The display kind of a hexadecimal entry is 0, which a read's caller would take
+// for a parameter without a value.
+std::int32_t HostWordValueType(std::int32_t formatCode);
+
 // The word of a parameter's value text: a decimal entry is read as a number (the locale decimal
 // symbol), scaled by ten to its decimal places with rounding and must fit the entry's signed or
 // unsigned 16 bits; a negative value gives the eight digits of its 32-bit form. A hexadecimal

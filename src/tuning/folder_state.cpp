@@ -2,6 +2,7 @@
 
 #include "platform/state/state_resets.h"
 #include "tuning/analyzer_result.h"
+#include "tuning/closed_loop_selection.h"
 #include "tuning/gain_evaluation.h"
 #include "tuning/notch_tables.h"
 #include "tuning/robust_bode.h"
@@ -20,6 +21,7 @@ void ResetFolderState() {
     ResetRobustResult();
     ResetRobustBode();
     ResetTuningWriter();
+    ResetClosedLoopSelection();
     SetTuningHost(nullptr);
     Hooks() = {};
 }

@@ -6,7 +6,10 @@
 #include "params/hooks.h"
 #include "platform/forms/form.h"
 #include "project/gain_search_file.h"
+#include "tuning/gui/closdselect_frm.h"
 #include "tuning/gui/closedfc_frm.h"
+#include "tuning/gui/closedre_frm.h"
+#include "tuning/gui/closedreinf_frm.h"
 #include "tuning/gui/gain_frm.h"
 #include "tuning/gui/gain_search_dialogs.h"
 #include "tuning/gui/gain_search_pages.h"
@@ -34,6 +37,10 @@ namespace twr::tuning {
 
 void Wire() {
     forms::RegisterFormType("closedfc_frm", [] { return std::make_unique<closedfc_frm>(); });
+    forms::RegisterFormType("closedre_frm", [] { return std::make_unique<closedre_frm>(); });
+    forms::RegisterFormType("closedreinf_frm", [] { return std::make_unique<closedreinf_frm>(); });
+    forms::RegisterFormType("closdselectfc_frm", [] { return std::make_unique<closdselectfc_frm>(); });
+    forms::RegisterFormType("closdselectre_frm", [] { return std::make_unique<closdselectre_frm>(); });
     forms::RegisterFormType("TunWtPr_frm", [] { return std::make_unique<TunWtPr_frm>(); });
     forms::RegisterFormType("TunAmpPrMoni_frm", [] { return std::make_unique<TunAmpPrMoni_frm>(); });
     forms::RegisterFormType("TunCmpErr_frm", [] { return std::make_unique<TunCmpErr_frm>(); });

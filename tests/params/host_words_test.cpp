@@ -341,6 +341,11 @@ TEST_F(HostWordsTest, TheHostRouteConvertsWithTheseTables) {
     seam.wordToParamText(0, 2, "03E8", value, type);
     EXPECT_EQ(value, "10.00");
     EXPECT_EQ(type, 1);
+    // A hexadecimal word reads as a value of the server's hexadecimal type, never as "no value".
+    type = 0;
+    seam.wordToParamText(0, 3, "0A1f", value, type);
+    EXPECT_EQ(value, "0A1f");
+    EXPECT_EQ(type, 3);
     std::string word;
     seam.paramTextToWord(0, 1, "-2", word);
     EXPECT_EQ(word, "FFFFFFFE");

@@ -437,10 +437,12 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             forms::Form* form = forms::FormInstance(name);
             if (!form) continue;
             checked.insert(name);
-            // The fully closed loop window exists on the types with the function (20 and 21):
-            // on the others the data folder names no lists for it and it closes, as the menu
-            // never offers it there.
-            if (name == "closedfc_frm" && type != 20 && type != 21) continue;
+            // The fully closed loop windows exist on the types with the function (20 and 21):
+            // on the others the data folder names no lists for them and they close, as the menu
+            // never offers them there.
+            if ((name == "closedfc_frm" || name == "closedre_frm" || name == "closedreinf_frm") && type != 20 &&
+                type != 21)
+                continue;
             for (int i = 0; i < 40; ++i) ui.PushButton(1);
             // The diagnosis window leaves the amplifier in its diagnosis mode, which only the
             // amplifier ends: each window meets it out of test operation, as after that end.

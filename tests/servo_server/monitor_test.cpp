@@ -421,8 +421,9 @@ TEST_F(MonitorTest, CommandTableAnswers) {
         // window's one-byte read, the diagnosis's four status words and the I/O function
         // display's two queries, the absolute-position data's two reads, the system
         // information's two, the status window's ten status words, the program operation's
-        // nine and the step feed's ten.
-        ASSERT_EQ(m.commands.size(), 98u);
+        // nine and the step feed's ten; the fully closed loop's extra settings' three on the types
+        // with it.
+        ASSERT_EQ(m.commands.size(), m.loadEncoder.present ? 101u : 98u);
         {
             LONG r = -1;
             EXPECT_EQ(query(*m.FindCommand("1301"), r), "0000") << m.type;  // position control

@@ -133,6 +133,57 @@ TEST_F(FullyClosedFilesTest, TheListsOfTypes20And21ReadBackAsDescribed) {
     EXPECT_EQ(withFunction, 2);
 }
 
+TEST_F(FullyClosedFilesTest, TheReListsReadBackAsDescribed) {
+    int withVariant = 0;
+    for (const ModelSet& s : sets) {
+        SCOPED_TRACE(s.model.type);
+        AmplifierType = static_cast<std::int16_t>(s.model.type);
+        AmplifierSubKind = 2;
+        if (!s.fullyClosed || s.fullyClosed->reParameters.empty()) {
+            EXPECT_THROW(tuning::ReadClosedLoopParams(tuning::kReParamIndexFile, AmplifierType), vb::VbError);
+            continue;
+        }
+        ++withVariant;
+        std::int16_t error = -1;
+        ASSERT_EQ(LoadModelTables(error, 1), -1) << error;
+        const auto params = tuning::ReadClosedLoopParams(tuning::kReParamIndexFile, AmplifierType);
+        // Twelve boxes, list entry k in box k, then the extra dialog's two.
+        ASSERT_EQ(params.size(), 14u);
+        std::vector<std::string> symbols;
+        for (std::size_t k = 0; k < 14; ++k) {
+            const FullyClosedParamDesc& d = s.fullyClosed->reParameters[k];
+            const svcomm::GroupDef& g = s.model.groups[static_cast<std::size_t>(GroupIndex(s.model, d.group))];
+            EXPECT_EQ(params[k].number, std::to_string(d.number));
+            EXPECT_EQ(tuning::ClosedLoopGroupText(params[k].group), std::to_string(g.number));
+            if (k < 12) {
+                EXPECT_EQ(params[k].controlIndex, std::to_string(k));
+            }
+            std::string symbol = g.Find(d.number)->symbol;
+            std::erase(symbol, '*');
+            symbols.push_back(symbol);
+        }
+        EXPECT_EQ(symbols[4], "LSEL");
+        EXPECT_EQ(symbols[8], "LDF");
+        EXPECT_EQ(symbols[9], "LDET");
+        EXPECT_EQ(symbols[11], "LPOL");
+        EXPECT_EQ(symbols[12], "LEX1");
+        EXPECT_EQ(symbols[13], "LEX2");
+        auto items = tuning::ReadClosedLoopMonitors(tuning::kReMonitorIndexFile, AmplifierType);
+        ASSERT_EQ(items.size(), s.fullyClosed->reMonitor.size());
+        ASSERT_LE(items.size(), 6u);
+        ASSERT_TRUE(tuning::ResolveClosedLoopItems(items, {0, 1, 2}));
+        auto source = [&](std::size_t i) {
+            return s.model.monitorItems[static_cast<std::size_t>(items[i].itemNumber - 1)].source;
+        };
+        EXPECT_EQ(source(0), "loadSideFeedback");
+        EXPECT_EQ(source(1), "fullyClosedDroop");
+        EXPECT_EQ(source(2), "feedbackPosition");
+        for (std::size_t i = 3; i < items.size(); ++i)
+            EXPECT_EQ(items[i].itemNumber, s.fullyClosed->reMonitor[i].diagnosis);
+    }
+    EXPECT_EQ(withVariant, 2);
+}
+
 TEST_F(FullyClosedFilesTest, TheChoiceListsHaveEveryCodeInOrder) {
     const auto kinds = tuning::ReadFctPulseChoices();
     ASSERT_EQ(kinds.size(), 16u);
@@ -162,6 +213,16 @@ TEST_F(FullyClosedFilesTest, ABrokenDescriptionIsRefused) {
         {"a parameter that is not described", R"({"group": "PE", "number": 8, "box": 5})",
          R"({"group": "PE", "number": 2, "box": 5})"},
         {"a special setting naming no item", R"({"number": 22, "name": "F2")", R"({"number": 23, "name": "F2")"},
+        {"a re status item naming no special setting", R"("unit": "pulse", "special": "F3"})",
+         R"("unit": "pulse", "special": "Q9"})"},
+        {"a re box given twice", R"({"group": "PF", "number": 19, "box": 11})",
+         R"({"group": "PF", "number": 19, "box": 10})"},
+        {"an extra read command naming another parameter",
+         R"({"group": "PF", "number": 20}, {"group": "PF", "number": 22}])",
+         R"({"group": "PF", "number": 20}, {"group": "PF", "number": 23}])"},
+        {"a re list without its second extra parameter", R"(,
+        {"group": "PF", "number": 22, "extra": 1})",
+         ""},
     };
     EXPECT_NO_THROW(LoadModelSet(std::filesystem::path(TWR_MODELS_SOURCE_DIR) / "type21_std.json"));
     for (const Case& c : cases) {

@@ -557,6 +557,65 @@ FullyClosedDesc ReadFullyClosed(const json& o, const ModelSet& s) {
             throw GenError("fullyClosed: monitor item " + std::to_string(i) + " needs a diagnosis number 1-99");
         }
     }
+    if (o.contains("re")) {
+        const json& r = o.at("re");
+        std::vector<bool> reBoxes(12, false), extras(2, false);
+        std::vector<FullyClosedParamDesc> boxed, extra(2);
+        for (const json& p : r.at("parameters")) {
+            const bool isExtra = p.contains("extra");
+            FullyClosedParamDesc e{p.at("group").get<std::string>(), p.at("number").get<int>(),
+                                   isExtra ? p.at("extra").get<int>() : p.at("box").get<int>()};
+            const svcomm::GroupDef& g = s.model.groups[static_cast<std::size_t>(GroupIndex(s.model, e.group))];
+            if (!g.Find(e.number))
+                throw GenError("fullyClosed re: parameter " + e.group + std::to_string(e.number) + " is not described");
+            if (g.number > 15) throw GenError("fullyClosed re: group " + e.group + " has no one-digit number");
+            std::vector<bool>& used = isExtra ? extras : reBoxes;
+            if (e.box < 0 || e.box >= static_cast<int>(used.size()) || used[static_cast<std::size_t>(e.box)])
+                throw GenError("fullyClosed re: box " + std::to_string(e.box) + " is out of range or given twice");
+            used[static_cast<std::size_t>(e.box)] = true;
+            if (isExtra)
+                extra[static_cast<std::size_t>(e.box)] = e;
+            else
+                boxed.push_back(e);
+        }
+        if (boxed.size() != 12 || !extras[0] || !extras[1])
+            throw GenError("fullyClosed re: twelve parameters and the two extra ones are needed");
+        // The extra settings dialog reads its two by the raw command whose entry names them.
+        for (const svcomm::CommandEntry& c : s.model.commands) {
+            if (c.role != "closedLoopExtraRead") continue;
+            if (c.parameters.size() != 2) throw GenError("fullyClosed re: the extra read command names two parameters");
+            for (std::size_t i = 0; i < 2; ++i)
+                if (c.parameters[i].first != extra[i].group || c.parameters[i].second != extra[i].number)
+                    throw GenError("fullyClosed re: extra parameter " + std::to_string(i) +
+                                   " is not the one the extra read command names");
+        }
+        // List entry k is shown in box k; the extra dialog's two come last.
+        std::sort(boxed.begin(), boxed.end(), [](const auto& a, const auto& b) { return a.box < b.box; });
+        d.reParameters = boxed;
+        d.reParameters.insert(d.reParameters.end(), extra.begin(), extra.end());
+        for (const json& m : r.at("monitor")) {
+            FullyClosedMonitorDesc e;
+            e.name = m.at("name").get<std::string>();
+            e.unit = m.value("unit", "");
+            e.special = m.value("special", "");
+            e.diagnosis = m.value("diagnosis", 0);
+            d.reMonitor.push_back(e);
+        }
+        if (d.reMonitor.size() < 3 || d.reMonitor.size() > 6)
+            throw GenError("fullyClosed re: three to six monitor items are needed");
+        for (std::size_t i = 0; i < d.reMonitor.size(); ++i) {
+            const FullyClosedMonitorDesc& e = d.reMonitor[i];
+            if (i < 3) {
+                const bool defined = std::any_of(s.specialSettings.begin(), s.specialSettings.end(),
+                                                 [&](const SpecialSettingDesc& x) { return x.name == e.special; });
+                if (!defined)
+                    throw GenError("fullyClosed re: monitor item " + std::to_string(i) +
+                                   " names no special setting \"" + e.special + "\"");
+            } else if (e.diagnosis < 1 || e.diagnosis > 99) {
+                throw GenError("fullyClosed re: monitor item " + std::to_string(i) + " needs a diagnosis number 1-99");
+            }
+        }
+    }
     return d;
 }
 
@@ -1645,9 +1704,11 @@ VloopGainTableFiles VloopGainTables(int levels, double maxGd2) {
 std::string FullyClosedParamListName(int type) { return "fcpara" + std::to_string(type) + ".dat"; }
 std::string FullyClosedMonitorListName(int type) { return "fcmoni" + std::to_string(type) + ".dat"; }
 
-std::string FullyClosedParamList(const ModelSet& set) {
+namespace {
+
+std::string ClosedLoopParamRecords(const ModelSet& set, const std::vector<FullyClosedParamDesc>& list) {
     std::string out;
-    for (const FullyClosedParamDesc& p : set.fullyClosed->parameters) {
+    for (const FullyClosedParamDesc& p : list) {
         const svcomm::GroupDef& g = set.model.groups[static_cast<std::size_t>(GroupIndex(set.model, p.group))];
         std::string symbol = g.Find(p.number)->symbol;
         std::erase(symbol, '*');
@@ -1661,10 +1722,10 @@ std::string FullyClosedParamList(const ModelSet& set) {
     return out;
 }
 
-std::string FullyClosedMonitorList(const ModelSet& set) {
+std::string ClosedLoopMonitorRecords(const std::vector<FullyClosedMonitorDesc>& list) {
     std::string out;
     int i = 0;
-    for (const FullyClosedMonitorDesc& m : set.fullyClosed->monitor) {
+    for (const FullyClosedMonitorDesc& m : list) {
         const std::string item =
             m.special.empty() ? Right(std::to_string(m.diagnosis), 2) : Exact(m.special, 2, "special setting name");
         AppendRecord(out,
@@ -1675,6 +1736,22 @@ std::string FullyClosedMonitorList(const ModelSet& set) {
         ++i;
     }
     return out;
+}
+
+}  // namespace
+
+std::string FullyClosedParamList(const ModelSet& set) {
+    return ClosedLoopParamRecords(set, set.fullyClosed->parameters);
+}
+std::string FullyClosedMonitorList(const ModelSet& set) { return ClosedLoopMonitorRecords(set.fullyClosed->monitor); }
+
+std::string ReFullyClosedParamListName(int type) { return "repara" + std::to_string(type) + ".dat"; }
+std::string ReFullyClosedMonitorListName(int type) { return "remoni" + std::to_string(type) + ".dat"; }
+std::string ReFullyClosedParamList(const ModelSet& set) {
+    return ClosedLoopParamRecords(set, set.fullyClosed->reParameters);
+}
+std::string ReFullyClosedMonitorList(const ModelSet& set) {
+    return ClosedLoopMonitorRecords(set.fullyClosed->reMonitor);
 }
 
 std::string FullyClosedPulseChoices() {
@@ -1805,11 +1882,20 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
     // The fully closed loop window's index files: record n names the lists of type n (blank for a
     // type without the function).
     {
-        std::string paraIdx, moniIdx;
+        std::string paraIdx, moniIdx, reParaIdx, reMoniIdx;
         for (int type = 1; type <= highestType; ++type) {
             const auto it = std::find_if(sets.begin(), sets.end(), [&](const ModelSet& s) {
                 return s.model.type == type && s.model.special == 0 && s.fullyClosed;
             });
+            if (it != sets.end() && !it->fullyClosed->reParameters.empty()) {
+                AppendRecord(reParaIdx, Exact(ReFullyClosedParamListName(type), 18, "list name"), 20);
+                AppendRecord(reMoniIdx, Exact(ReFullyClosedMonitorListName(type), 18, "list name"), 20);
+                WriteFile(dir / ReFullyClosedParamListName(type), ReFullyClosedParamList(*it));
+                WriteFile(dir / ReFullyClosedMonitorListName(type), ReFullyClosedMonitorList(*it));
+            } else {
+                AppendRecord(reParaIdx, Left("", 18), 20);
+                AppendRecord(reMoniIdx, Left("", 18), 20);
+            }
             if (it == sets.end()) {
                 AppendRecord(paraIdx, Left("", 18), 20);
                 AppendRecord(moniIdx, Left("", 18), 20);
@@ -1822,6 +1908,8 @@ void WriteDataFolder(const std::vector<ModelSet>& sets, const CommonTables& comm
         }
         WriteFile(dir / "fcppara.idx", paraIdx);
         WriteFile(dir / "fcmonitor.idx", moniIdx);
+        WriteFile(dir / "reppara.idx", reParaIdx);
+        WriteFile(dir / "remonitor.idx", reMoniIdx);
         WriteFile(dir / "fctpls.dat", FullyClosedPulseChoices());
         WriteFile(dir / "fctal42.dat", FullyClosedAlarmChoices());
     }

@@ -80,6 +80,11 @@ struct FullyClosedMonitorDesc {
 struct FullyClosedDesc {
     std::vector<FullyClosedParamDesc> parameters;
     std::vector<FullyClosedMonitorDesc> monitor;
+    // The re variant ("re"): twelve parameters in boxes 0-11, then the two of the extra
+    // settings dialog (box 0 and 1 of that dialog); up to six monitor items, items 0-2 naming
+    // special settings, the others diagnosis items. Empty when the description has none.
+    std::vector<FullyClosedParamDesc> reParameters;
+    std::vector<FullyClosedMonitorDesc> reMonitor;
 };
 
 // A model description with the data-folder fields of the generator.
@@ -109,6 +114,11 @@ std::string FullyClosedParamListName(int type);
 std::string FullyClosedMonitorListName(int type);
 std::string FullyClosedParamList(const ModelSet& set);
 std::string FullyClosedMonitorList(const ModelSet& set);
+std::string ReFullyClosedParamListName(int type);
+std::string ReFullyClosedMonitorListName(int type);
+// The re lists: records of the same layouts as the fc lists, the two extra parameters last.
+std::string ReFullyClosedParamList(const ModelSet& set);
+std::string ReFullyClosedMonitorList(const ModelSet& set);
 std::string FullyClosedPulseChoices();
 std::string FullyClosedAlarmChoices();
 

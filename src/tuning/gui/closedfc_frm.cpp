@@ -16,15 +16,17 @@
 #include "comm/device_calls.h"
 #include "comm/param_io.h"
 #include "comm/result_checker.h"
-#include "params/host_words.h"
 #include "params/param_definition.h"
 #include "params/param_transfer.h"
 #include "platform/forms/controls.h"
+#include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_format.h"
 #include "tuning/block_access.h"
+#include "tuning/closed_loop_reading.h"
 #include "tuning/closed_loop_rules.h"
+#include "tuning/gui/closedre_frm.h"
 
 namespace twr::tuning {
 
@@ -393,53 +395,25 @@ void closedfc_frm::Allpararead() {
         forms::SetMousePointer(forms::vbHourglass);
         const std::size_t n = Params.size();
         // Host-start mode 1: each entry's value of its own batch, and that batch's status.
-        std::vector<std::string> hostValues(n);
-        std::vector<LONG> hostStatus(n, 0), hostKind(n, 0);
-        if (app::HostStartMode == 1) {
-            std::vector<std::string> groups;
-            for (const auto& p : Params) groups.push_back(text::Trim(p.group));
-            for (const GroupRun& run : EqualGroupRuns(groups)) {
-                const LONG group = std::stol(ClosedLoopGroupText(Params[run.first].group));
-                std::vector<LONG> numbers;
-                for (std::size_t k = run.first; k < run.first + run.count; ++k)
-                    numbers.push_back(std::atol(Params[k].number.c_str()));
-                std::vector<std::string> words;
-                LONG raw = 0;
-                comm::CommPtr instance;
-                const LONG r =
-                    comm::ReadParameterMT(group, numbers, words, static_cast<LONG>(run.count), raw, instance);
-                if (r != 0 && r != -1 && !Checked(r)) {
-                    DspDmyCls();
-                    forms::SetMousePointer(forms::vbDefault);
-                    return;
-                }
-                for (std::size_t k = run.first; k < run.first + run.count; ++k) {
-                    hostStatus[k] = r;
-                    if (r != -1 && r <= 0) continue;
-                    const std::size_t at = k - run.first;
-                    std::string value;
-                    std::int32_t kind = 0;
-                    if (at < words.size())
-                        params::WordToParamText(static_cast<std::int16_t>(group),
-                                                static_cast<std::int16_t>(numbers[at]), words[at], value, kind);
-                    hostValues[k] = text::Trim(value);
-                    hostKind[k] = at < words.size() ? (kind != 0 ? kind : 1) : 0;
-                }
-            }
+        std::vector<ClosedLoopRead> host;
+        if (app::HostStartMode == 1 && !ReadClosedLoopHostBatches(Params, n, host)) {
+            DspDmyCls();
+            forms::SetMousePointer(forms::vbDefault);
+            return;
         }
         bool typeZeroReported = false;
         for (std::size_t k = 0; k < n; ++k) {
             LONG status = 0, valueType = 0;
             std::string value;
             if (app::HostStartMode == 1) {
-                status = hostStatus[k];
-                valueType = hostKind[k];
-                value = hostValues[k];
+                status = host[k].status;
+                valueType = host[k].valueType;
+                value = host[k].value;
             } else {
                 status = comm::ReadParameter(ClosedLoopGroupText(Params[k].group), text::Trim(Params[k].number),
                                              valueType, value);
             }
-            if ((status == -1 || status > 0) && valueType != 0) {
+            if (ClosedLoopReadSucceeded(status, valueType)) {
                 ShowValue(k, value);
                 continue;
             }
@@ -676,8 +650,7 @@ void closedfc_frm::Text1_Validate(int index, bool& cancel) {
     };
     std::string value = box.Text();
     // The locale's decimal separator: the form "." takes in this locale.
-    std::string localeSymbol = ".";
-    app::ToLocaleDecimal(localeSymbol);
+    const std::string localeSymbol = text::LocaleDecimalSymbol();
     if (value.find(localeSymbol) != std::string::npos) {
         app::ShowMessage("0014", "", app::kStyleExclamation, 0);
         refuse();
@@ -731,9 +704,10 @@ void closedfc_frm::Command1_Click(int index) {
 
 void closedfc_frm::Command2_Click() {
     try {
-        if (forms::Form* w = forms::ShowForm("closdselectfc_frm"))
+        if (forms::Form* w = forms::ShowForm("closdselectfc_frm")) {
             w->Activate();
-        else
+            BringToFront(*w);
+        } else
             app::ShowMessage("9900", "closdselectfc_frm", app::kStyleExclamation, 0);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);

@@ -199,6 +199,107 @@ TEST_F(FullyClosedTest, TheLoadSideValuesFollowTheLoadAndTheCountClears) {
     EXPECT_GT(std::abs(status(19)), 10);
 }
 
+// A station opened as unit 2 works with the re variant's words (group PF, the option word in
+// group 10): the fc words no longer act, and the re selection, polarity and detection drive the
+// same laws.
+TEST_F(FullyClosedTest, OnUnit2TheReWordsGovernTheLoop) {
+    constexpr int kPF = 5;
+    ASSERT_EQ(link->Close(), SV_OK);
+    ASSERT_EQ(link->Open(142, CONNECT_USB), SV_OK);  // type 21, unit 2
+    auto setRe = [&](int number, const std::string& text) {
+        ASSERT_EQ(amp->PokeValue(kPF, number, text), SV_OK) << number;
+    };
+    Set(1, "0001");  // FCT1 selects the loop, which unit 2 does not read
+    Pass(20);
+    EXPECT_FALSE(Flag(1));
+    setRe(12, "0001");  // LSEL: fully closed, encoder kind 0
+    Pass(20);
+    EXPECT_TRUE(Flag(1));
+    EXPECT_FALSE(Flag(2));  // a power-on word
+    ASSERT_TRUE(amp->PowerCycle(0));
+    Pass(1100);
+    amp->SetServoOn(true);
+    Pass(20);
+    EXPECT_TRUE(Flag(2));
+    EXPECT_TRUE(State().fullyClosedControl);
+    // An encoder kind the amplifier does not expect.
+    setRe(12, "0301");
+    ASSERT_TRUE(amp->PowerCycle(0));
+    Pass(1100);
+    EXPECT_TRUE(Flag(1));
+    EXPECT_FALSE(Flag(3));
+    // Polarity reversed with the speed check (LDET bit 0): the runaway raises the alarm.
+    setRe(12, "0001");
+    setRe(17, "0001");
+    setRe(19, "0001");
+    ASSERT_TRUE(amp->PowerCycle(0));
+    Pass(1100);
+    amp->SetServoOn(true);
+    amp->Motion().StartMove(true);
+    double ms = 0;
+    while (amp->CurrentAlarm(0).empty() && ms < 1000) {
+        Pass(5);
+        ms += 5;
+    }
+    EXPECT_EQ(amp->CurrentAlarm(0), "42");
+    EXPECT_LT(ms, 300);
+}
+
+// The extra settings' raw commands ("DA" entries): the read command answers PF20 and PF22, the
+// group and value commands write one of them through the store, refusing a wrong frame, a value
+// command before any group, a number the group lacks and a value beyond the range.
+TEST_F(FullyClosedTest, TheExtraSettingsCommandsReadAndWriteTheParameterStore) {
+    constexpr int kPF = 5;
+    std::string answer;
+    ASSERT_EQ(link->CommandData("3C", "00", 0, "", 8, answer), SV_OK);
+    EXPECT_EQ(answer, "00000000");
+    auto read = [&](int number) {
+        std::string text;
+        LONG type = 0;
+        EXPECT_EQ(link->Read2(1, kPF, number, 1), SV_OK);
+        EXPECT_EQ(link->GetData2(1, kPF, number, type, text), SV_OK);
+        return text;
+    };
+    // Before a group is chosen, and frames of another form: refused, nothing written.
+    struct Refusal {
+        const char* command;
+        const char* dataNo;
+        LONG in;
+        const char* data;
+        LONG code;
+    };
+    for (const Refusal& r :
+         {Refusal{"BD", "14", 8, "E0001122", SV_COMMAND_GUARD}, Refusal{"BC", "00", 4, "0G05", SV_COMMAND_FRAME},
+          Refusal{"BC", "00", 4, "1005", SV_COMMAND_FRAME}}) {
+        SCOPED_TRACE(r.data);
+        EXPECT_EQ(link->CommandData(r.command, r.dataNo, r.in, r.data, 0, answer), r.code);
+    }
+    ASSERT_EQ(link->CommandData("BC", "00", 4, "0005", 0, answer), SV_OK);
+    for (const Refusal& r :
+         {Refusal{"BD", "14", 8, "D0001122", SV_COMMAND_FRAME}, Refusal{"BD", "1A", 8, "E0001122", SV_PARAM_NO_NUMBER},
+          Refusal{"BD", "14", 8, "E0001200", SV_PARAM_RANGE}}) {
+        SCOPED_TRACE(r.data);
+        EXPECT_EQ(link->CommandData(r.command, r.dataNo, r.in, r.data, 0, answer), r.code);
+    }
+    EXPECT_EQ(read(20), "0000");
+    ASSERT_EQ(link->CommandData("BD", "14", 8, "E0001122", 0, answer), SV_OK);  // PF20
+    ASSERT_EQ(link->CommandData("BD", "16", 8, "E0000A05", 0, answer), SV_OK);  // PF22
+    EXPECT_EQ(read(20), "1122");
+    ASSERT_EQ(link->CommandData("3C", "00", 0, "", 8, answer), SV_OK);
+    EXPECT_EQ(answer, "11220A05");
+    // "000A" selects group 10, the unlisted linear-encoder group.
+    ASSERT_EQ(link->CommandData("BC", "00", 4, "000A", 0, answer), SV_OK);
+    ASSERT_EQ(link->CommandData("BD", "1", 8, "E0000100", 0, answer), SV_OK);
+    std::string text;
+    LONG type = 0;
+    ASSERT_EQ(link->Read2(1, 10, 1, 1), SV_OK);
+    ASSERT_EQ(link->GetData2(1, 10, 1, type, text), SV_OK);
+    EXPECT_EQ(text, "0100");
+    // On a closed link nothing answers.
+    ASSERT_EQ(link->Close(), SV_OK);
+    EXPECT_EQ(link->CommandData("3C", "00", 0, "", 8, answer), SV_NOT_OPEN);
+}
+
 TEST_F(FullyClosedTest, AModelWithoutTheEncoderDoesNotSupportTheFlags) {
     auto other = std::make_unique<SimulatedAmplifier>(LoadModelFolder(dataDir / "models"), 22);
     LinkSession l(*other, nullptr);

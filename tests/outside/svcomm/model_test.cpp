@@ -303,8 +303,9 @@ TEST_F(ModelFolderTest, ShippedMotorsAndSignalsMatchTheirDescriptions) {
         // absolute-position window's two of block "65", the system information window's two of
         // block "AF", the status window's ten status words of block "D5" and the program
         // operation's nine of block "04", the forced-output window's two of block "26" and the
-        // step-feed window's eight of block "27".
-        EXPECT_EQ(m.commands.size(), 98u);
+        // step-feed window's eight of block "27"; on the types with the fully closed loop the
+        // extra settings' three of block "DA".
+        EXPECT_EQ(m.commands.size(), m.loadEncoder.present ? 101u : 98u);
         EXPECT_NE(m.FindRole("stepWordWrite", "8C", "50"), nullptr);
         EXPECT_NE(m.FindRole("statusWord", "11", "0A"), nullptr);
         EXPECT_NE(m.FindRole("controlModeQuery", "21", "07"), nullptr);

@@ -3,6 +3,8 @@
 // folder's fc lists: opened, polled, typed into, written, cleared, and drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -29,6 +31,7 @@
 #include "platform/com/oleauto.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/text/decimal_symbol.h"
 #include "support/window_click.h"
 #include "support/window_fixture.h"
 #include "tests/tuning/gui/layout_findings.h"
@@ -83,6 +86,7 @@ protected:
         ui.Clear();
     }
     void TearDown() override {
+        text::SetLocaleDecimalSymbol(".");
         app::SetShell(nullptr);
         WindowFixture::TearDown();
         forms::SetMdiArea(nullptr);
@@ -277,6 +281,18 @@ TEST_F(ClosedFcWindowTest, TypedValuesAreCheckedOnEnterAndWhenTheFocusLeaves) {
     EXPECT_EQ(w.Command5->Caption(), "-");
 }
 
+// Under a locale whose decimal separator is ",", that is the character refused.
+TEST_F(ClosedFcWindowTest, TheLocalesOwnSeparatorIsRefused) {
+    closedfc_frm& w = Open();
+    text::SetLocaleDecimalSymbol(",");
+    Type(w, 4, "1,5");
+    Answer(1);
+    Enter(w, 4);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0014"});
+    EXPECT_TRUE(w.Text1[4]->Widget()->hasFocus());
+    text::SetLocaleDecimalSymbol(".");
+}
+
 TEST_F(ClosedFcWindowTest, WriteAllWritesWithReadBackAndTheSelectionTakesEffectAtThePowerCycle) {
     ASSERT_EQ(control->SetServoOn(1), S_OK);
     closedfc_frm& w = Open();
@@ -343,6 +359,58 @@ TEST_F(ClosedFcWindowTest, WriteAllRefusesAnUnreadBoxAndStopsOnCancel) {
     Click(*w.Command6[1]);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"9301", "0199"}));
     EXPECT_EQ(CallLog().find("Parameter_SetData"), std::string::npos);
+}
+
+// The list reads and writes in runs of one group: PA (boxes 0, 1), PB (2), PE (3, 4, 5, 8, 9),
+// PB (6), PE (7, 10, 11). A run whose server call fails leaves only its own boxes unread or
+// unwritten; the runs before and after it go through.
+TEST_F(ClosedFcWindowTest, ARunThatFailsLeavesTheOtherRunsDone) {
+    params::WireHostWords();
+    ASSERT_EQ(params::LoadParamWordTable("PrmWrd21.dat", "1"), -1);
+    struct Case {
+        std::int16_t hostMode;
+        LONG skip;  // read calls before the failing one: PA19's check, then one per run
+        std::vector<int> unread;
+    };
+    for (const Case& c : {Case{1, 3, {3, 4, 5, 8, 9}}, Case{1, 5, {7, 10, 11}}, Case{0, 0, {}}}) {
+        SCOPED_TRACE(c.skip);
+        app::HostStartMode = c.hostMode;
+        closedfc_frm& w = Open();
+        ui.Clear();
+        const char16_t* member = c.hostMode == 1 ? u"Parameter_GetDataMT" : u"Parameter_Read2";
+        if (c.hostMode == 1) ASSERT_EQ(control->FailCommand(member, E_FAIL, c.skip, 1), S_OK);
+        Answer(1);
+        Click(*w.Command6[0]);
+        ASSERT_EQ(control->FailCommand(member, S_OK, 0, 0), S_OK);
+        EXPECT_TRUE(app::IsOnline);
+        EXPECT_EQ(Shown(), c.unread.empty() ? std::vector<std::string>{} : std::vector<std::string>{"0039"});
+        for (int box = 0; box < 12; ++box) {
+            const bool unread = std::find(c.unread.begin(), c.unread.end(), box) != c.unread.end();
+            EXPECT_EQ(w.Text1[static_cast<std::size_t>(box)]->Text() == "----", unread) << box;
+            EXPECT_EQ(w.Text1[static_cast<std::size_t>(box)]->Enabled(), !unread) << box;
+        }
+        const bool selectionRead = std::find(c.unread.begin(), c.unread.end(), 7) == c.unread.end();
+        EXPECT_EQ(w.Command2->Enabled(), selectionRead);
+        EXPECT_EQ(w.Command5->Enabled(), selectionRead);
+        Click(*w.Command4);
+    }
+    // Writing: the third run (PE: FBN to BC2) fails; the runs after it are written and read back.
+    app::HostStartMode = 0;
+    closedfc_frm& w = Open();
+    const std::string duf = Amplifier("4", "8");
+    Type(w, 5, duf == "20" ? "30" : "20");  // DUF, in the failing run
+    Type(w, 7, "0001");                     // FCT1, in the last run
+    Click(*w.Command3[1]);
+    ASSERT_EQ(control->FailCommand(u"Parameter_Write2", E_FAIL, 2, 1), S_OK);
+    ui.Clear();
+    Answer(1);  // 9301
+    Answer(1);  // 0039
+    Answer(1);  // 0021
+    Click(*w.Command6[1]);
+    ASSERT_EQ(control->FailCommand(u"Parameter_Write2", S_OK, 0, 0), S_OK);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"9301", "0039", "0021"}));
+    EXPECT_EQ(Amplifier("4", "8"), duf);
+    EXPECT_EQ(Amplifier("4", "1"), "0001");
 }
 
 TEST_F(ClosedFcWindowTest, AClearReadsBackAtOnceOnlyWhileStopped) {
@@ -413,17 +481,12 @@ TEST_F(ClosedFcWindowTest, HostStartModeLocksTheMenusAndCountsTheWindowOnce) {
     app::SetShell(&shell);
     params::WireHostWords();  // the host route's word conversions, as the program wires them
     ASSERT_EQ(params::LoadParamWordTable("PrmWrd21.dat", "1"), -1);
-    // The host route gives a hexadecimal word the display kind 0, which the parameter-block check
-    // takes for "no value"; the stand-in gives the value types of the direct route (1, 3).
-    comm::Hooks().wordToParamText = [](LONG group, LONG number, const std::string& word, std::string& text,
-                                       LONG& type) {
-        std::int32_t kind = 0;
-        params::WordToParamText(static_cast<std::int16_t>(group), static_cast<std::int16_t>(number), word, text, kind);
-        type = kind == 1 ? 1 : 3;
-    };
     app::HostStartMode = 1;
     app::HostEditWindowCount = 2;
     closedfc_frm& w = Open();
+    // The parameter-block check reads the hexadecimal PA19 by the host route and passes.
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+    EXPECT_TRUE(app::IsOnline);
     EXPECT_EQ(app::HostEditWindowCount, 3);
     EXPECT_EQ(shell.menus, (std::vector<std::pair<int, int>>{{8, 0}, {9, 0}, {10, 0}}));
     // Read by batches of one group each: the values are shown.

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include "platform/vbrt/vb_number.h"
 #include "robust_windows_fixture.h"
 #include "tuning/gui/graphRobust_frm.h"
 #include "tuning/robust_bode.h"

@@ -35,9 +35,9 @@ std::vector<std::string> eventLog;
 
 // A sub-window that records being loaded, activated and unloaded; `closes` makes it unload
 // itself while loading, as the write window does when it cannot read the amplifier.
-class StandIn : public forms::Form {
+class TuningStandIn : public forms::Form {
 public:
-    StandIn(const std::string& name, bool closes) : Form(name, forms::FormKind::MdiChild), closes_(closes) {
+    TuningStandIn(const std::string& name, bool closes) : Form(name, forms::FormKind::MdiChild), closes_(closes) {
         SetHeight(2000);
     }
 
@@ -108,7 +108,7 @@ protected:
         Wire();
         for (const char* name : kSubWindows) {
             const bool closes = closingWindow == name;
-            forms::RegisterFormType(name, [name, closes] { return std::make_unique<StandIn>(name, closes); });
+            forms::RegisterFormType(name, [name, closes] { return std::make_unique<TuningStandIn>(name, closes); });
         }
         TuningModeCodes = {1, 2, 3, 3, 0};
         main_ = std::make_unique<QMainWindow>();
@@ -194,7 +194,7 @@ TEST_F(TuningWindowsTest, AWriteWindowThatClosesWhileLoadingIsNotOpened) {
     forms::ResetForms();
     forms::ClearFormTypes();
     closingWindow = "TunAmpPrMoni_frm";
-    forms::RegisterFormType(closingWindow, [] { return std::make_unique<StandIn>("TunAmpPrMoni_frm", true); });
+    forms::RegisterFormType(closingWindow, [] { return std::make_unique<TuningStandIn>("TunAmpPrMoni_frm", true); });
     EXPECT_FALSE(OpenParamMonitorWindow());
     EXPECT_EQ(forms::FindLoadedForm("TunAmpPrMoni_frm"), nullptr);
 }

@@ -119,6 +119,8 @@ void closdselectfc_frm::Form_Load() {
     try {
         fcSelection.activated = false;
         app::ApplyFormLook(*this, -1);
+        // A new opening shows nothing of the last one: the boxes are filled from the window.
+        for (auto& box : Text1) box->SetText("");
         std::fill(texts.begin(), texts.end(), std::string());
         if (app::LoadFormTexts(texts, "A601") == 0) {
             Unload();
@@ -375,6 +377,8 @@ void closdselectre_frm::Form_Load() {
     try {
         reSelection.activated = false;
         app::ApplyFormLook(*this, -1);
+        // A new opening shows nothing of the last one: the boxes are filled from the window.
+        for (auto& box : Text1) box->SetText("");
         std::fill(texts.begin(), texts.end(), std::string());
         if (app::LoadFormTexts(texts, "D901") == 0) {
             Unload();

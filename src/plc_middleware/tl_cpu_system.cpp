@@ -13,6 +13,7 @@
 #include "plc_middleware/comm_library.h"
 #include "plc_middleware/method_frame.h"
 #include "plc_middleware/record_copies.h"
+#include "plc_middleware/sized_client_read.h"
 #include "plc_middleware/task_memory_outputs.h"
 #include "plc_middleware/text_conversion.h"
 #include "plc_middleware/tl_communication.h"
@@ -45,30 +46,6 @@ bool Begin(bool open, LONG* lplRetCode, HRESULT& hr, const P*... pointers) {
 }
 
 CommLibraryBinder& Library() { return *CommLibraryInstance(); }
-
-// A sized read of Part 26.112's kind into the client's task memory.
-template <typename Call>
-HRESULT SizedToClient(LONG* lplSize, BYTE** lppcData, LONG* lplRetCode, Call call) {
-    void* block = nullptr;
-    std::uint32_t size = 0;
-    const std::int32_t code = SizedRead(
-        block, size,
-        [&](std::uint32_t& bytes) {
-            std::int32_t s = 0;
-            const std::int32_t c = call(&s, nullptr);
-            if (c == 0 && s < 0) return static_cast<std::int32_t>(kOutOfMemory);
-            bytes = static_cast<std::uint32_t>(s);
-            return c;
-        },
-        [&](void* into, std::uint32_t bytes) {
-            std::int32_t s = static_cast<std::int32_t>(bytes);
-            return call(&s, into);
-        });
-    if (code != 0) return code == kOutOfMemory ? Refuse(lplRetCode, code) : Answer(lplRetCode, code);
-    *lppcData = static_cast<BYTE*>(block);
-    *lplSize = static_cast<LONG>(size);
-    return Answer(lplRetCode, 0);
-}
 
 }  // namespace
 
@@ -373,9 +350,11 @@ HRESULT CTlCommunication::ProductNumberInformationRead(LONG lValue, LONG* lplSiz
     NullOutPointers(lppcData);
     HRESULT hr = S_OK;
     if (!Begin(open_, lplRetCode, hr, lplSize, lppcData)) return hr;
-    return SizedToClient(lplSize, lppcData, lplRetCode, [&](std::int32_t* size, void* buffer) {
-        return Library().ProductNumberInformationRead(instance_, lValue, size, buffer);
-    });
+    return SizedReadToClient(
+        [&](std::int32_t* size, void* buffer) {
+            return Library().ProductNumberInformationRead(instance_, lValue, size, buffer);
+        },
+        lplSize, lppcData, lplRetCode);
 }
 
 HRESULT CTlCommunication::IntelligentUnitErrorLogCountRead(LONG* lplValue1, LONG* lplValue2, LONG* lplValue3,
@@ -409,9 +388,9 @@ HRESULT CTlCommunication::OptionUnitInformationRead(LONG* lplSize, BYTE** lppcDa
     NullOutPointers(lppcData);
     HRESULT hr = S_OK;
     if (!Begin(open_, lplRetCode, hr, lplSize, lppcData)) return hr;
-    return SizedToClient(lplSize, lppcData, lplRetCode, [&](std::int32_t* size, void* buffer) {
-        return Library().OptionUnitInformationRead(instance_, size, buffer);
-    });
+    return SizedReadToClient(
+        [&](std::int32_t* size, void* buffer) { return Library().OptionUnitInformationRead(instance_, size, buffer); },
+        lplSize, lppcData, lplRetCode);
 }
 
 }  // namespace twr::plcmw

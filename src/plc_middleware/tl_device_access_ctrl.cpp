@@ -77,6 +77,17 @@ bool OperationTextsPresent(LONG count, const tagSTIDEVICEOPERATION* records) {
     return true;
 }
 
+// Registering (mode 1) or freeing (mode 0) device operations: every record needs both texts, the
+// index is 0 unless a text does not fit, and the connection must be open.
+HRESULT OperationsCall(bool open, PLC_H instance, std::int32_t mode, LONG count, tagSTIDEVICEOPERATION* records,
+                       LONG* index, LONG* lplRetCode) {
+    if (!PointersPresent(records, index, lplRetCode) || !OperationTextsPresent(count, records)) return E_POINTER;
+    *index = 0;
+    HRESULT hr = S_OK;
+    if (!CheckOpen(open, lplRetCode, hr)) return hr;
+    return RegisterOperations(instance, mode, count, records, index, lplRetCode);
+}
+
 }  // namespace
 
 HRESULT CTlCommunication::ProgramRegist(LONG lDriveName, LPCWSTR lpcwszFileName, LONG* lplRetCode) {
@@ -163,22 +174,12 @@ HRESULT CTlCommunication::GetRemoteOfflineTestStatus(WORD* lpwRemoteOfflineTestS
 
 HRESULT CTlCommunication::DeviceOperationRegist(LONG lCount, tagSTIDEVICEOPERATION* lpstIOperations, LONG* lplIndex,
                                                 LONG* lplRetCode) {
-    if (!PointersPresent(lpstIOperations, lplIndex, lplRetCode) || !OperationTextsPresent(lCount, lpstIOperations))
-        return E_POINTER;
-    *lplIndex = 0;
-    HRESULT hr = S_OK;
-    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
-    return RegisterOperations(instance_, 1, lCount, lpstIOperations, lplIndex, lplRetCode);
+    return OperationsCall(open_, instance_, 1, lCount, lpstIOperations, lplIndex, lplRetCode);
 }
 
 HRESULT CTlCommunication::DeviceOperationFree(LONG lCount, tagSTIDEVICEOPERATION* lpstIOperations, LONG* lplIndex,
                                               LONG* lplRetCode) {
-    if (!PointersPresent(lpstIOperations, lplIndex, lplRetCode) || !OperationTextsPresent(lCount, lpstIOperations))
-        return E_POINTER;
-    *lplIndex = 0;
-    HRESULT hr = S_OK;
-    if (!CheckOpen(open_, lplRetCode, hr)) return hr;
-    return RegisterOperations(instance_, 0, lCount, lpstIOperations, lplIndex, lplRetCode);
+    return OperationsCall(open_, instance_, 0, lCount, lpstIOperations, lplIndex, lplRetCode);
 }
 
 HRESULT CTlCommunication::DeviceOperationAllFree(LONG* lplRetCode) {

@@ -16,6 +16,7 @@
 #include "plc_middleware/comm_library.h"
 #include "plc_middleware/method_frame.h"
 #include "plc_middleware/record_copies.h"
+#include "plc_middleware/sized_client_read.h"
 #include "plc_middleware/task_memory_outputs.h"
 #include "plc_middleware/text_conversion.h"
 #include "plc_middleware/tl_communication.h"
@@ -53,31 +54,6 @@ void FreeFileList(tagSTIFILELIST* list, std::size_t count) {
         CoTaskMemFree(list[i].wTitleData);
     }
     CoTaskMemFree(list);
-}
-
-// A two-phase read into task memory for the caller: `call(size, buffer)`.
-template <typename Call>
-HRESULT TwoPhaseRead(Call call, LONG* lplSize, BYTE** lppcData, LONG* lplRetCode) {
-    void* data = nullptr;
-    std::uint32_t size = 0;
-    const std::int32_t code = SizedRead(
-        data, size,
-        [&](std::uint32_t& bytes) {
-            std::int32_t n = 0;
-            const std::int32_t c = call(&n, nullptr);
-            if (c == 0 && n < 0) return kOutOfMemory;
-            bytes = static_cast<std::uint32_t>(n);
-            return c;
-        },
-        [&](void* block, std::uint32_t bytes) {
-            auto n = static_cast<std::int32_t>(bytes);
-            return call(&n, block);
-        });
-    if (code == kOutOfMemory) return Refuse(lplRetCode, code);
-    if (code != 0) return Answer(lplRetCode, code);
-    *lppcData = static_cast<BYTE*>(data);
-    *lplSize = static_cast<LONG>(size);
-    return Answer(lplRetCode, 0);
 }
 
 }  // namespace
@@ -160,7 +136,7 @@ HRESULT CTlCommunication::FileRead(LONG lDriveName, LPCWSTR lpcwszFileName, WORD
     NullOutPointers(lppcData);
     TWR_FILE_FRAME(lpcwszFileName, lplSize, lppcData, lplRetCode)
     CommLibraryBinder& library = *CommLibraryInstance();
-    return TwoPhaseRead(
+    return SizedReadToClient(
         [&](std::int32_t* size, void* buffer) {
             return library.FileRead(instance_, lDriveName, ansiName.Get(), wFileType, size, buffer);
         },
@@ -482,7 +458,7 @@ HRESULT CTlCommunication::CommonFooterRead(LONG lDriveName, LPCWSTR lpcwszFileNa
     NullOutPointers(lppcData);
     TWR_FILE_FRAME(lpcwszFileName, lplSize, lppcData, lplRetCode)
     CommLibraryBinder& library = *CommLibraryInstance();
-    return TwoPhaseRead(
+    return SizedReadToClient(
         [&](std::int32_t* size, void* buffer) {
             return library.CommonFooterRead(instance_, lDriveName, ansiName.Get(), wFileType, size, buffer);
         },

@@ -9,6 +9,7 @@
 #include "plc_middleware/comm_library.h"
 #include "plc_middleware/keyword_forms.h"
 #include "plc_middleware/method_frame.h"
+#include "plc_middleware/sized_client_read.h"
 #include "plc_middleware/task_memory_outputs.h"
 #include "plc_middleware/text_conversion.h"
 
@@ -157,25 +158,7 @@ static HRESULT ListRead(bool open, Read read, LONG* lplSize, WORD** lppwData, LO
     *lppwData = nullptr;
     HRESULT hr = S_OK;
     if (!CheckOpen(open, lplRetCode, hr)) return hr;
-    void* data = nullptr;
-    std::uint32_t size = 0;
-    const std::int32_t code = SizedRead(
-        data, size,
-        [&](std::uint32_t& bytes) {
-            std::int32_t n = 0;
-            const std::int32_t c = read(&n, nullptr);
-            if (c == 0 && n < 0) return kOutOfMemory;
-            bytes = static_cast<std::uint32_t>(n);
-            return c;
-        },
-        [&](void* block, std::uint32_t bytes) {
-            auto n = static_cast<std::int32_t>(bytes);
-            return read(&n, block);
-        });
-    if (code != 0) return code == kOutOfMemory ? Refuse(lplRetCode, code) : Answer(lplRetCode, code);
-    *lppwData = static_cast<WORD*>(data);
-    *lplSize = static_cast<LONG>(size / 2);
-    return Answer(lplRetCode, 0);
+    return SizedReadToClient(read, lplSize, lppwData, lplRetCode, 2);
 }
 
 HRESULT CTlCommunication::GetProgramList(LONG* lplSize, WORD** lppwData, LONG* lplRetCode) {

@@ -17,6 +17,7 @@
 #include "plc_middleware/comm_library.h"
 #include "plc_middleware/method_frame.h"
 #include "plc_middleware/record_copies.h"
+#include "plc_middleware/sized_client_read.h"
 #include "plc_middleware/task_memory_outputs.h"
 #include "plc_middleware/text_conversion.h"
 #include "plc_middleware/tl_communication.h"
@@ -136,25 +137,11 @@ HRESULT CTlCommunication::TraceReadPath(const TraceTable& t, bool result, LONG t
     CommLibraryBinder& library = *CommLibraryInstance();
     const TraceTable::Read read = result ? t.resultRead : t.dataRead;
     if (t.toCommon == nullptr) {
-        void* block = nullptr;
-        std::uint32_t size = 0;
-        const std::int32_t code = SizedRead(
-            block, size,
-            [&](std::uint32_t& bytes) {
-                std::int32_t s = 0;
-                const std::int32_t c = read(library, instance_, type, lDriveName, name.Get(), &s, nullptr);
-                if (c == 0 && s < 0) return static_cast<std::int32_t>(kOutOfMemory);
-                bytes = static_cast<std::uint32_t>(s);
-                return c;
+        return SizedReadToClient(
+            [&](std::int32_t* size, void* buffer) {
+                return read(library, instance_, type, lDriveName, name.Get(), size, buffer);
             },
-            [&](void* into, std::uint32_t bytes) {
-                std::int32_t s = static_cast<std::int32_t>(bytes);
-                return read(library, instance_, type, lDriveName, name.Get(), &s, into);
-            });
-        if (code != 0) return code == kOutOfMemory ? Refuse(lplRetCode, code) : Answer(lplRetCode, code);
-        *lppcData = static_cast<BYTE*>(block);
-        *lplSize = static_cast<LONG>(size);
-        return Answer(lplRetCode, 0);
+            lplSize, lppcData, lplRetCode);
     }
     std::int32_t plcSize = 0;
     if (const std::int32_t code = read(library, instance_, type, lDriveName, name.Get(), &plcSize, nullptr))
@@ -401,25 +388,11 @@ HRESULT CTlCommunication::DataLoggingFileRead(LONG lDriveName, LPCWSTR lpcwszFil
     AnsiTextHolder name;
     if (!name.SetFromWide(lpcwszFileName)) return Refuse(lplRetCode, kOutOfMemory);
     CommLibraryBinder& library = *CommLibraryInstance();
-    void* block = nullptr;
-    std::uint32_t size = 0;
-    const std::int32_t code = SizedRead(
-        block, size,
-        [&](std::uint32_t& bytes) {
-            std::int32_t s = 0;
-            const std::int32_t c = library.FileRead(instance_, lDriveName, name.Get(), kLoggingFileType, &s, nullptr);
-            if (c == 0 && s < 0) return static_cast<std::int32_t>(kOutOfMemory);
-            bytes = static_cast<std::uint32_t>(s);
-            return c;
+    return SizedReadToClient(
+        [&](std::int32_t* size, void* buffer) {
+            return library.FileRead(instance_, lDriveName, name.Get(), kLoggingFileType, size, buffer);
         },
-        [&](void* into, std::uint32_t bytes) {
-            std::int32_t s = static_cast<std::int32_t>(bytes);
-            return library.FileRead(instance_, lDriveName, name.Get(), kLoggingFileType, &s, into);
-        });
-    if (code != 0) return code == kOutOfMemory ? Refuse(lplRetCode, code) : Answer(lplRetCode, code);
-    *lppcData = static_cast<BYTE*>(block);
-    *lplSize = static_cast<LONG>(size);
-    return Answer(lplRetCode, 0);
+        lplSize, lppcData, lplRetCode);
 }
 
 HRESULT CTlCommunication::DataLoggingParameterDelete(LONG lValue1, LONG lFlag, LONG lValue3, SHORT sValue4,

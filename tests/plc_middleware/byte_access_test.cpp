@@ -455,16 +455,8 @@ TEST_F(ByteAccessTest, AFrozenStationFailsItsWaitAndTheExecuteRefusesWhatItCanno
 // ---- the sample PLCs that scripts/run --devices serves
 
 TEST_F(ByteAccessTest, TheSamplePlcsOfferTheirUnitsStationAndFileRegister) {
-    std::vector<plc::PlcConfig> configs = plc::LoadSimulatorConfig(TWR_SOURCE_PLC_DATA_DIR "/sample.json");
-    simulator = std::make_unique<plc::Simulator>();
-    for (plc::PlcConfig& c : configs) {
-        c.stepped = true;
-        std::string error;
-        ASSERT_TRUE(simulator->Add(c, error)) << error;
-    }
+    ASSERT_NO_FATAL_FAILURE(StartSamplePlcs());
     plc::SimulatedPlc* second = simulator->Find("plc2");
-    plc = simulator->Find("plc1");
-    ASSERT_NE(plc, nullptr);
     ASSERT_NE(second, nullptr);
     Open("127.0.0.1:" + std::to_string(plc->Port()), 0x41);
     auto unit = As<ICTlSpecialUnit2>();

@@ -314,14 +314,7 @@ TEST_F(CpuSystemTest, CardsSystemDataRomTransferProductNumbersAndUnitErrorLogs) 
 }
 
 TEST_F(CpuSystemTest, TheSamplePlcShowsItsUnitsAndPowerUnits) {
-    simulator = std::make_unique<plc::Simulator>();
-    for (plc::PlcConfig& c : plc::LoadSimulatorConfig(TWR_SOURCE_PLC_DATA_DIR "/sample.json")) {
-        c.stepped = true;
-        std::string error;
-        ASSERT_TRUE(simulator->Add(c, error)) << error;
-    }
-    plc = simulator->Find("plc1");
-    ASSERT_NE(plc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartSamplePlcs());
     Open(HostOf(plc), 0x41);
     WORD baseCreated[8], basePresent[8], created[2], present[2], io[2], proper[2];
     LONG code = -1;

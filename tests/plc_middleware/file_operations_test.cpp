@@ -276,14 +276,7 @@ TEST_F(FileOperationsTest, TheBinaryAreaFooterAndCapacityFollowWhatTheDriveHolds
 }
 
 TEST_F(FileOperationsTest, TheSamplePlcsDrivesHaveTheCapacitiesOfItsDescription) {
-    simulator = std::make_unique<plc::Simulator>();
-    for (plc::PlcConfig& c : plc::LoadSimulatorConfig(TWR_SOURCE_PLC_DATA_DIR "/sample.json")) {
-        c.stepped = true;
-        std::string error;
-        ASSERT_TRUE(simulator->Add(c, error)) << error;
-    }
-    plc = simulator->Find("plc1");
-    ASSERT_NE(plc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartSamplePlcs());
     Open(HostOf(plc), 0x41);
     auto files = Files();
     LONG code = -1;

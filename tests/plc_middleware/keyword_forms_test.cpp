@@ -7,28 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "module_arrays_fixture.h"
 #include "plc_middleware/array_allocator.h"
 #include "plc_middleware/keyword_forms.h"
 #include "plc_middleware/module_state.h"
-#include "support/twr_fixture.h"
 
 namespace twr::plcmw {
 namespace keyword_forms_test {
 
-class KeywordFormsTest : public twr::test::TwrFixture {
-protected:
-    void SetUp() override {
-        TwrFixture::SetUp();
-        ModuleStart();
-        before = AllocatedArrays();
-    }
-    void TearDown() override {
-        EXPECT_EQ(AllocatedArrays(), before) << "blocks left allocated";
-        ModuleExit();
-        TwrFixture::TearDown();
-    }
-    long before = 0;
-};
+class KeywordFormsTest : public test::ModuleArraysFixture {};
 
 // The characters U+0080 to U+00DF, one each.
 std::u16string RaisedRun() {

@@ -69,6 +69,18 @@ protected:
         plc = simulator->Find("plc1");
         return plc;
     }
+    // The stepped PLCs of the shipped sample description (the ones scripts/run --devices serves);
+    // `plc` is its "plc1".
+    void StartSamplePlcs() {
+        simulator = std::make_unique<plc::Simulator>();
+        for (plc::PlcConfig& c : plc::LoadSimulatorConfig(TWR_SOURCE_PLC_DATA_DIR "/sample.json")) {
+            c.stepped = true;
+            std::string error;
+            ASSERT_TRUE(simulator->Add(c, error)) << error;
+        }
+        plc = simulator->Find("plc1");
+        ASSERT_NE(plc, nullptr);
+    }
     std::string HostOf(plc::SimulatedPlc* p) const { return "127.0.0.1:" + std::to_string(p->Port()); }
     // A network open record to `host` (kept alive by the fixture).
     tagSTIECMOPEN Record(const std::string& host, std::int32_t cpuType, std::int32_t unitType = 0,

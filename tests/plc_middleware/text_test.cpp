@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "module_arrays_fixture.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 #include "platform/text/code_page.h"
@@ -10,23 +11,12 @@
 #include "plc_middleware/module_state.h"
 #include "plc_middleware/text_containers.h"
 #include "plc_middleware/text_conversion.h"
-#include "support/twr_fixture.h"
 
 namespace twr::plcmw {
 namespace {
 
-class TextTest : public twr::test::TwrFixture {
+class TextTest : public test::ModuleArraysFixture {
 protected:
-    void SetUp() override {
-        TwrFixture::SetUp();
-        ModuleStart();
-        before = AllocatedArrays();
-    }
-    void TearDown() override {
-        EXPECT_EQ(AllocatedArrays(), before) << "blocks left allocated";
-        ModuleExit();
-        TwrFixture::TearDown();
-    }
     // The module started again on an installation of `language`.
     void Installation(const char* language) {
         ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, install::LanguageValue, language),
@@ -34,7 +24,6 @@ protected:
         ResetFolderState();
         ModuleStart();
     }
-    long before = 0;
 };
 
 // "日本語のテキスト" (two bytes a character in cp932).

@@ -2,17 +2,10 @@
 
 #include <cstring>
 
+#include "outside/plc/model/le_bytes.h"
+
 namespace twr::plc {
 namespace {
-
-void Put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 
 // Reads little-endian values from a bounded buffer; every read first checks what is left.
 struct Reader {

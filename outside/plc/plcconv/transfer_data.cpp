@@ -8,6 +8,7 @@
 #include "outside/plc/model/cpu_types.h"
 #include "outside/plc/model/devices.h"
 #include "outside/plc/model/layouts.h"
+#include "outside/plc/model/le_bytes.h"
 #include "outside/plc/plcconv/converter.h"
 
 #define PLC_CONV_ENTRY(name, words, args) extern "C" __attribute__((visibility("default"))) int32_t name args;
@@ -18,17 +19,6 @@ namespace twr::plc::conv {
 namespace {
 
 constexpr std::int32_t kMaxData = 1 << 22;
-
-void Put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-std::uint32_t Get16(const std::uint8_t* b) { return b[0] | static_cast<std::uint32_t>(b[1]) << 8; }
-std::uint32_t Get32(const std::uint8_t* b) { return Get16(b) | Get16(b + 2) << 16; }
 
 // The common arguments of a conversion: an opened instance, a source of a bounded size, a size
 // variable.

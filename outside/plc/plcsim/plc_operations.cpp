@@ -48,6 +48,24 @@ std::string Padded(const std::string& name, std::size_t width) {
     return t;
 }
 
+// A file's keyword registered or freed (`frees`): `old` must be the keyword the file holds now
+// (empty for none), a registration needs a keyword, and a release one that is registered.
+Result ChangeFileKeyword(std::map<std::tuple<std::uint32_t, std::string, std::uint32_t>, std::string>& keywords,
+                         const std::tuple<std::uint32_t, std::string, std::uint32_t>& key, const std::string& old,
+                         const std::string& keyword, bool frees) {
+    const auto held = keywords.find(key);
+    if (held != keywords.end() && held->second != old) return kKeywordMismatch;
+    if (frees) {
+        if (held == keywords.end()) return kNotRegistered;
+        keywords.erase(held);
+    } else if (keyword.empty()) {
+        return kArgumentInvalid;
+    } else {
+        keywords[key] = keyword;
+    }
+    return kOk;
+}
+
 }  // namespace
 
 std::uint32_t SimulatedPlc::ReadProtection(std::uint16_t command, Reader in) {
@@ -260,18 +278,7 @@ std::uint32_t SimulatedPlc::Operate(std::uint16_t command, Reader& in, Writer& o
         if (!in.Text(old) || !in.U32(value) || !in.Text(keyword) || in.Left() != 0) return kArgumentInvalid;
         if (!Flag(flag)) return kStatusInvalid;
         if (!name.empty() && !stores_.HasFile(drive, name, type)) return kNoFile;
-        const auto key = std::make_tuple(drive, name, type);
-        const auto held = s.keywords.find(key);
-        if (held != s.keywords.end() && held->second != old) return kKeywordMismatch;
-        if (Frees(flag)) {
-            if (held == s.keywords.end()) return kNotRegistered;
-            s.keywords.erase(held);
-        } else if (keyword.empty()) {
-            return kArgumentInvalid;
-        } else {
-            s.keywords[key] = keyword;
-        }
-        return kOk;
+        return ChangeFileKeyword(s.keywords, std::make_tuple(drive, name, type), old, keyword, Frees(flag));
     }
     case kKeyword32: {
         std::uint32_t operation;
@@ -295,18 +302,7 @@ std::uint32_t SimulatedPlc::Operate(std::uint16_t command, Reader& in, Writer& o
             return kArgumentInvalid;
         if (flag > 1) return kStatusInvalid;
         if (!stores_.HasFile(drive, name, type)) return kNoFile;
-        const auto key = std::make_tuple(drive, name, type);
-        const auto held = s.keywords.find(key);
-        if (held != s.keywords.end() && held->second != a1) return kKeywordMismatch;
-        if (flag == 0) {
-            if (held == s.keywords.end()) return kNotRegistered;
-            s.keywords.erase(held);
-        } else if (a2.empty()) {
-            return kArgumentInvalid;
-        } else {
-            s.keywords[key] = a2;
-        }
-        return kOk;
+        return ChangeFileKeyword(s.keywords, std::make_tuple(drive, name, type), a1, a2, flag == 0);
     }
     case kRegistration: {
         std::uint32_t kind, flag = 0;

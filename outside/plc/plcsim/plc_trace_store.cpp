@@ -4,6 +4,7 @@
 // to their logging files. Both sample at the end of every scan in RUN.
 #include <algorithm>
 
+#include "outside/plc/model/le_bytes.h"
 #include "outside/plc/model/machine.h"
 #include "outside/plc/plcsim/plc_stores.h"
 
@@ -18,17 +19,6 @@ constexpr std::size_t kMaxTraceBytes = kMaxPayload - 1024;
 // The device blocks of a condition or a setting: 8 bytes each {u8 device code, u8 0, u32 number,
 // u16 words}.
 constexpr std::size_t kBlockEntry = 8;
-
-std::uint32_t Get16(const std::uint8_t* b) { return b[0] | static_cast<std::uint32_t>(b[1]) << 8; }
-std::uint32_t Get32(const std::uint8_t* b) { return Get16(b) | Get16(b + 2) << 16; }
-void Put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 
 bool Bytes(Reader& in, std::size_t n, std::vector<std::uint8_t>& bytes) {
     if (in.Left() < n) return false;

@@ -90,6 +90,24 @@ bool IsWholeNumberText(const std::string& text) {
 // A number text formatted "0.0" with the locale's symbol.
 std::string OneDecimal(const std::string& text) { return vb::Format(vb::CDbl(text), "0.0"); }
 
+// A file list as a page first shows it: a heading row above one empty entry, with the number,
+// heading and file name columns.
+void SetUpFileList(FlexGrid& g, const std::string& heading, const std::string& fileHeading) {
+    g.SetCols(3);
+    g.SetRows(2);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    g.SetTextMatrix(0, 0, "");
+    g.SetTextMatrix(0, 1, heading);
+    g.SetTextMatrix(0, 2, fileHeading);
+    g.SetTextMatrix(1, 0, "1");
+    g.SetColWidth(0, 500);
+    g.SetColWidth(1, 2200);
+    g.SetColWidth(2, kFileColumnWidth);
+    g.SetRowHeight(0, 270);
+    g.SetRowHeight(1, 310);
+}
+
 }  // namespace
 
 DivoDevUDE_frm::DivoDevUDE_frm() : Form("DivoDevUDE_frm", forms::FormKind::MdiChild) {
@@ -1096,20 +1114,7 @@ bool DivoDevUDE_frm::OnInitialMachineFrame() {
         SetTotalPointTextBox(false);
         ConditionsHea.PositionCount = 1;
         ConditionsHea.Positions.assign(1, HeaPositionEntry{});
-        FlexGrid& g = *MSFlexGridMachine;
-        g.SetCols(3);
-        g.SetRows(2);
-        g.SetFixedRows(1);
-        g.SetFixedCols(1);
-        g.SetTextMatrix(0, 0, "");
-        g.SetTextMatrix(0, 1, t[42]);
-        g.SetTextMatrix(0, 2, t[43]);
-        g.SetTextMatrix(1, 0, "1");
-        g.SetColWidth(0, 500);
-        g.SetColWidth(1, 2200);
-        g.SetColWidth(2, kFileColumnWidth);
-        g.SetRowHeight(0, 270);
-        g.SetRowHeight(1, 310);
+        SetUpFileList(*MSFlexGridMachine, t[42], t[43]);
         MoveTxtboxInGrid(1, 0);
         TextTotalPointNum->SetText("1");
         CommandMachine[0]->SetCaption(t[29]);
@@ -1134,20 +1139,7 @@ bool DivoDevUDE_frm::OnInitialCommandFrame() {
         SetTotalCommandTextBox(false);
         ConditionsHea.CommandCount = 1;
         ConditionsHea.Commands.assign(1, HeaCommandEntry{});
-        FlexGrid& g = *MSFlexGridInstruct;
-        g.SetCols(3);
-        g.SetRows(2);
-        g.SetFixedRows(1);
-        g.SetFixedCols(1);
-        g.SetTextMatrix(0, 0, "");
-        g.SetTextMatrix(0, 1, t[42]);
-        g.SetTextMatrix(0, 2, t[46]);
-        g.SetTextMatrix(1, 0, "1");
-        g.SetColWidth(0, 500);
-        g.SetColWidth(1, 2200);
-        g.SetColWidth(2, kFileColumnWidth);
-        g.SetRowHeight(0, 270);
-        g.SetRowHeight(1, 310);
+        SetUpFileList(*MSFlexGridInstruct, t[42], t[46]);
         MoveTxtboxInGrid(1, 1);
         TextInstructNum->SetText("1");
         CommandInstruct[0]->SetCaption(t[29]);

@@ -26,6 +26,7 @@
 #include "tuning/block_access.h"
 #include "tuning/closed_loop_reading.h"
 #include "tuning/closed_loop_rules.h"
+#include "tuning/gui/closed_loop_window_common.h"
 #include "tuning/gui/closedre_frm.h"
 
 namespace twr::tuning {
@@ -394,40 +395,12 @@ void closedfc_frm::Allpararead() {
         if (ChkParamBlockAccess(1, 0) != -1) return;
         forms::SetMousePointer(forms::vbHourglass);
         const std::size_t n = Params.size();
-        // Host-start mode 1: each entry's value of its own batch, and that batch's status.
-        std::vector<ClosedLoopRead> host;
-        if (app::HostStartMode == 1 && !ReadClosedLoopHostBatches(Params, n, host)) {
+        if (!ReadClosedLoopParams(
+                Params, n, &Checked, [this](std::size_t k, const std::string& value) { ShowValue(k, value); },
+                [this](std::size_t k) { ShowUnreadable(k); })) {
             DspDmyCls();
             forms::SetMousePointer(forms::vbDefault);
             return;
-        }
-        bool typeZeroReported = false;
-        for (std::size_t k = 0; k < n; ++k) {
-            LONG status = 0, valueType = 0;
-            std::string value;
-            if (app::HostStartMode == 1) {
-                status = host[k].status;
-                valueType = host[k].valueType;
-                value = host[k].value;
-            } else {
-                status = comm::ReadParameter(ClosedLoopGroupText(Params[k].group), text::Trim(Params[k].number),
-                                             valueType, value);
-            }
-            if (ClosedLoopReadSucceeded(status, valueType)) {
-                ShowValue(k, value);
-                continue;
-            }
-            if (status != 0 && app::HostStartMode != 1) {
-                // After a first failure without a value type, later ones without one are not reported.
-                const bool quiet = valueType == 0 && typeZeroReported;
-                if (valueType == 0) typeZeroReported = true;
-                if (!quiet && !Checked(status)) {
-                    DspDmyCls();
-                    forms::SetMousePointer(forms::vbDefault);
-                    return;
-                }
-            }
-            ShowUnreadable(k);
         }
         if (text::Trim(Text1[7]->Text()) != "----")
             DspFCT1();
@@ -599,27 +572,15 @@ void closedfc_frm::MoniRead() {
 
 void closedfc_frm::MoniClear(int labelIndex, int itemIndex) {
     try {
-        if (itemIndex < 0 || static_cast<std::size_t>(itemIndex) >= Items.size()) return;
-        const std::int32_t number = Items[static_cast<std::size_t>(itemIndex)].itemNumber;
-        IDispTsSvCommunication* c = comm::CurrentComm.Get();
-        LONG r = comm::device::Monitor_MonitorDataClear(c, number - 1);
-        if (!Checked(r)) {
-            Unload();
-            return;
-        }
-        if (Timer1->Enabled()) return;  // the next polling step shows the new value
-        r = comm::device::Monitor_Read(c, 0, number - 1, 1);
-        if (!Checked(r)) {
-            LoseLink();
-            return;
-        }
         std::string value;
-        r = comm::device::Monitor_GetMonitorData(c, number - 1, value);
-        if (!Checked(r)) {
-            LoseLink();
-            return;
+        switch (ClearClosedLoopItem(Items, itemIndex, *Timer1, &Checked, value)) {
+        case ClosedLoopItemClear::Unload: Unload(); break;
+        case ClosedLoopItemClear::LinkLost: LoseLink(); break;
+        case ClosedLoopItemClear::Show:
+            Label3[static_cast<std::size_t>(labelIndex)]->SetCaption(LocaleValueText(value));
+            break;
+        case ClosedLoopItemClear::Nothing: break;
         }
-        Label3[static_cast<std::size_t>(labelIndex)]->SetCaption(LocaleValueText(value));
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }

@@ -33,6 +33,7 @@
 #include "tuning/closed_loop_reading.h"
 #include "tuning/closed_loop_rules.h"
 #include "tuning/closed_loop_selection.h"
+#include "tuning/gui/closed_loop_window_common.h"
 
 namespace twr::tuning {
 
@@ -407,39 +408,12 @@ void closedre_frm::Allpararead() {
         if (comm::CheckParameterBlockSetting(1, 0) != 1) return;
         forms::SetMousePointer(forms::vbHourglass);
         const std::size_t n = std::min<std::size_t>(ParamCount, 12);
-        std::vector<ClosedLoopRead> host;
-        if (app::HostStartMode == 1 && !ReadClosedLoopHostBatches(Params, n, host)) {
+        if (!ReadClosedLoopParams(
+                Params, n, &Checked, [this](std::size_t k, const std::string& value) { ShowValue(k, value); },
+                [this](std::size_t k) { ShowUnreadable(k); })) {
             DspDmyCls();
             forms::SetMousePointer(forms::vbDefault);
             return;
-        }
-        bool typeZeroReported = false;
-        for (std::size_t k = 0; k < n; ++k) {
-            LONG status = 0, valueType = 0;
-            std::string value;
-            if (app::HostStartMode == 1) {
-                status = host[k].status;
-                valueType = host[k].valueType;
-                value = host[k].value;
-            } else {
-                status = comm::ReadParameter(ClosedLoopGroupText(Params[k].group), text::Trim(Params[k].number),
-                                             valueType, value);
-            }
-            if (ClosedLoopReadSucceeded(status, valueType)) {
-                ShowValue(k, value);
-                continue;
-            }
-            if (status != 0 && app::HostStartMode != 1) {
-                // After a first failure without a value type, later ones without one are not reported.
-                const bool quiet = valueType == 0 && typeZeroReported;
-                if (valueType == 0) typeZeroReported = true;
-                if (!quiet && !Checked(status)) {
-                    DspDmyCls();
-                    forms::SetMousePointer(forms::vbDefault);
-                    return;
-                }
-            }
-            ShowUnreadable(k);
         }
         Command6->SetCaption(PolarityCaption(Text1[11]->Text(), Command6->Caption()));
         ShowScale();
@@ -591,27 +565,15 @@ void closedre_frm::getmoni() {
 
 void closedre_frm::MoniClear(int labelIndex, int itemIndex) {
     try {
-        if (itemIndex < 0 || static_cast<std::size_t>(itemIndex) >= Items.size()) return;
-        const std::int32_t number = Items[static_cast<std::size_t>(itemIndex)].itemNumber;
-        IDispTsSvCommunication* c = comm::CurrentComm.Get();
-        LONG r = comm::device::Monitor_MonitorDataClear(c, number - 1);
-        if (!Checked(r)) {
-            Unload();
-            return;
-        }
-        if (Timer1->Enabled()) return;  // the next polling step shows the new value
-        r = comm::device::Monitor_Read(c, 0, number - 1, 1);
-        if (!Checked(r)) {
-            LoseLink();
-            return;
-        }
         std::string value;
-        r = comm::device::Monitor_GetMonitorData(c, number - 1, value);
-        if (!Checked(r)) {
-            LoseLink();
-            return;
+        switch (ClearClosedLoopItem(Items, itemIndex, *Timer1, &Checked, value)) {
+        case ClosedLoopItemClear::Unload: Unload(); break;
+        case ClosedLoopItemClear::LinkLost: LoseLink(); break;
+        case ClosedLoopItemClear::Show:
+            Label3[static_cast<std::size_t>(labelIndex)]->SetCaption(LocaleValueText(value));
+            break;
+        case ClosedLoopItemClear::Nothing: break;
         }
-        Label3[static_cast<std::size_t>(labelIndex)]->SetCaption(LocaleValueText(value));
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }

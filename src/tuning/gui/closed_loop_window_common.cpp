@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <algorithm>
+
+#include "app/model_tables.h"
 #include "app/start_state.h"
 #include "comm/comm_objects.h"
 #include "comm/device_calls.h"
@@ -12,6 +15,16 @@
 #include "tuning/closed_loop_reading.h"
 
 namespace twr::tuning {
+
+std::string ClosedLoopGroupName(const std::string& groupField) {
+    const std::string wanted = ClosedLoopGroupText(groupField);
+    const int used = std::clamp<int>(app::ParamGroupCount, 0, static_cast<int>(app::ParamGroupTable.size()));
+    for (int g = 0; g < used; ++g) {
+        const auto& row = app::ParamGroupTable[static_cast<std::size_t>(g)];
+        if (text::Trim(row.GroupNo) == wanted) return row.GroupName;
+    }
+    return std::string();
+}
 
 ClosedLoopItemClear ClearClosedLoopItem(const std::vector<ClosedLoopMonitorRecord>& items, int itemIndex,
                                         const forms::Timer& timer, bool (*checked)(LONG), std::string& value) {

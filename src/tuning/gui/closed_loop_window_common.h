@@ -14,6 +14,10 @@ class Timer;
 
 namespace twr::tuning {
 
+// The name of the parameter group a list record's group field names (e.g. "PE"), from the model's
+// group table; empty when the table has no such group.
+std::string ClosedLoopGroupName(const std::string& groupField);
+
 // What clearing one polled item leaves the window to do.
 enum class ClosedLoopItemClear {
     Nothing,   // no such item, or polling shows the new value on its next step

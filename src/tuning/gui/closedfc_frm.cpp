@@ -201,16 +201,6 @@ void closedfc_frm::StartPolling() {
     Timer1->SetEnabled(true);
 }
 
-std::string closedfc_frm::GroupName(const std::string& groupField) const {
-    const std::string wanted = ClosedLoopGroupText(groupField);
-    const int used = std::clamp<int>(app::ParamGroupCount, 0, static_cast<int>(app::ParamGroupTable.size()));
-    for (int g = 0; g < used; ++g) {
-        const auto& row = app::ParamGroupTable[static_cast<std::size_t>(g)];
-        if (text::Trim(row.GroupNo) == wanted) return row.GroupName;
-    }
-    return std::string();
-}
-
 void closedfc_frm::Form_Load() {
     try {
         LoadFailed = Activated = Closing = false;
@@ -468,7 +458,7 @@ void closedfc_frm::Allparawrite2() {
                     return;
                 }
             }
-            unreadable += GroupName(p.group) + vb::Format(std::atof(p.number.c_str()), "00") + "\r\n";
+            unreadable += ClosedLoopGroupName(p.group) + vb::Format(std::atof(p.number.c_str()), "00") + "\r\n";
         }
         std::string differing;
         if (!queue.empty()) {
@@ -496,7 +486,7 @@ void closedfc_frm::Allparawrite2() {
                     const std::size_t at = static_cast<std::size_t>(changedIndexes[i]);
                     if (at >= run.count) continue;
                     const ClosedLoopParamRecord& p = Params[queue[run.first + at].entry];
-                    differing += GroupName(p.group) + vb::Format(std::atof(p.number.c_str()), "00") + "\r\n";
+                    differing += ClosedLoopGroupName(p.group) + vb::Format(std::atof(p.number.c_str()), "00") + "\r\n";
                 }
             }
         }
@@ -595,8 +585,8 @@ std::int16_t closedfc_frm::ChkParaRange(std::int16_t entry, std::string& value, 
     if (ClosedLoopValueInRange(value, minimum, maximum, kind)) return 0;
     if (message == -1)
         app::ShowMessage("9300",
-                         GroupName(p.group) + vb::Format(std::atof(p.number.c_str()), "00") + " : ( " + minimum +
-                             " - " + maximum + " )",
+                         ClosedLoopGroupName(p.group) + vb::Format(std::atof(p.number.c_str()), "00") + " : ( " +
+                             minimum + " - " + maximum + " )",
                          app::kStyleOk, 0);
     return -1;
 }

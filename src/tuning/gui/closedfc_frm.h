@@ -88,7 +88,6 @@ protected:
 private:
     bool counted_ = false;  // added itself to the host's count of editing windows
     bool inStep_ = false;   // a polling step or the first activation runs (a tick never nests)
-    std::string GroupName(const std::string& groupField) const;
     static bool Checked(LONG code);
     void LoseLink();
     void ShowValue(std::size_t entry, const std::string& value);

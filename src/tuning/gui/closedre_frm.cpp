@@ -202,18 +202,8 @@ void closedre_frm::StartPolling() {
     Timer1->SetEnabled(true);
 }
 
-std::string closedre_frm::GroupName(const std::string& groupField) const {
-    const std::string wanted = ClosedLoopGroupText(groupField);
-    const int used = std::clamp<int>(app::ParamGroupCount, 0, static_cast<int>(app::ParamGroupTable.size()));
-    for (int g = 0; g < used; ++g) {
-        const auto& row = app::ParamGroupTable[static_cast<std::size_t>(g)];
-        if (text::Trim(row.GroupNo) == wanted) return row.GroupName;
-    }
-    return std::string();
-}
-
 std::string closedre_frm::ParamName(const ClosedLoopParamRecord& p) const {
-    return GroupName(p.group) + vb::Format(std::atof(p.number.c_str()), "00");
+    return ClosedLoopGroupName(p.group) + vb::Format(std::atof(p.number.c_str()), "00");
 }
 
 void closedre_frm::Form_Load() {

@@ -93,7 +93,6 @@ protected:
 private:
     bool counted_ = false;
     bool inStep_ = false;
-    std::string GroupName(const std::string& groupField) const;
     std::string ParamName(const ClosedLoopParamRecord& p) const;
     static bool Checked(LONG code);
     void LoseLink();

@@ -1,9 +1,11 @@
 // The program code object made by the library itself, so that the allocator's failure seam reaches
 // it: a chart read back while any one of its allocations fails hands out nothing.
+#include <cstring>
 #include <vector>
 
 #include "platform/com/com_ptr.h"
 #include "plc_middleware/array_allocator.h"
+#include "plc_middleware/tl_device_code.h"
 #include "plc_middleware/tl_program_code.h"
 #include "plc_middleware_fixture.h"
 
@@ -76,6 +78,27 @@ TEST_F(ProgramCodeAllocationTest, EveryFailingAllocationOfAChartReadFreesWhatWas
     EXPECT_TRUE(succeeded);
     EXPECT_EQ(failures, 10);  // the six tables, the steps, the transitions, the chambers, the ladder data
     CoTaskMemFree(pcode);
+}
+
+TEST(DeviceTextReplyTest, TheValuesAreWidenedWithTheirSignAndAnUnendedTextIsRefused) {
+    unsigned char reply[32] = {0xFE, 0x03, 'Y', '1', 'F', 0};
+    LONG count = 0;
+    SHORT* out = nullptr;
+    ASSERT_EQ(DeviceTextReplyToClient(reply, sizeof reply, count, out), 0);
+    ASSERT_EQ(count, 6);
+    EXPECT_EQ(std::vector<SHORT>(out, out + count), (std::vector<SHORT>{-2, 3, 'Y', '1', 'F', 0}));
+    CoTaskMemFree(out);
+    // A text filling the reply's 30 bytes without its terminator.
+    std::memset(reply + 2, 'D', 30);
+    out = reinterpret_cast<SHORT*>(1);
+    EXPECT_EQ(DeviceTextReplyToClient(reply, sizeof reply, count, out), 0x10000017);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(count, 0);
+    FailAllocationAt(1);
+    reply[31] = 0;
+    EXPECT_EQ(DeviceTextReplyToClient(reply, sizeof reply, count, out), 0x10000011);
+    FailAllocationAt(0);
+    EXPECT_EQ(out, nullptr);
 }
 
 }  // namespace

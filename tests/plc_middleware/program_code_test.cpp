@@ -1,5 +1,7 @@
 // The program code object through the registry, as a client meets it, against the own code
 // converter: programs between their editing forms and P-code.
+#include <dlfcn.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -308,6 +310,74 @@ TEST_F(ProgramCodeTest, ClientSizesBeyondTheWorkingAreasAreRefusedBeforeTheConve
         EXPECT_EQ(rc, kServerArgument);
         EXPECT_EQ(pcode, nullptr);
     }
+}
+
+// Against the recording converter, which answers without converting and reports what the test
+// sets: a size of the client's that would overrun an area never reaches it, and a size it reports
+// beyond an area is refused with nothing handed out.
+TEST_F(ProgramCodeTest, SizesBeyondTheWorkingAreasNeverReachOrLeaveThem) {
+    UseRecordingLibraries();
+    void* module = dlopen(TWR_RECORDING_CONV, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr);
+    auto calls = reinterpret_cast<const char* (*)()>(dlsym(module, "PlcRecConvCalls"));
+    auto clear = reinterpret_cast<void (*)()>(dlsym(module, "PlcRecConvClear"));
+    auto report = reinterpret_cast<void (*)(std::int32_t, std::int32_t)>(dlsym(module, "PlcRecConvSetReported"));
+    ASSERT_TRUE(calls && clear && report);
+    code = Make();
+    Init();
+    clear();
+    std::vector<tagSTICHAMDAT> grid(901);
+    LONG size = 0, rc = -1;
+    BYTE* pcode = nullptr;
+    WORD errorPtr = 0;
+    EXPECT_EQ(code->ChangeLDToPCode(30, 30, 0, nullptr, 0, grid.data(), 0, &size, &pcode, &errorPtr, &rc), E_FAIL);
+    EXPECT_EQ(rc, kServerArgument);
+    std::vector<tagSTISFCCHAMDAT> sfcChambers(3072);
+    std::vector<SHORT> pointers(600);
+    std::vector<tagSTISFCSTEPDAT> stepData(600);
+    std::vector<tagSTISFCTRANDAT> tranData(600);
+    tagSTISFCLDDAT ladderIn{0, nullptr};
+    EXPECT_EQ(code->ChangeSFCToPCode(4, 4, 4, 4, sfcChambers.data(), 513, 0, pointers.data(), pointers.data(),
+                                     pointers.data(), pointers.data(), pointers.data(), pointers.data(),
+                                     stepData.data(), tranData.data(), &ladderIn, &size, &pcode, &rc),
+              E_FAIL);
+    EXPECT_EQ(std::string(calls()), "") << calls();
+    // 255 rows of 3 chambers need more than the 627 entries of the chamber area.
+    report(255, 0);
+    BYTE input[8] = {};
+    BYTE rows = 0;
+    LONG textSize = 0, after = 0;
+    BYTE* text = reinterpret_cast<BYTE*>(1);
+    tagSTICHAMDAT* chambers = reinterpret_cast<tagSTICHAMDAT*>(1);
+    EXPECT_EQ(code->ChangePToLDCode(8, input, 3, 0, 0, &rows, &textSize, &text, &chambers, &after, &rc), E_FAIL);
+    EXPECT_EQ(rc, kServerArgument);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(chambers, nullptr);
+    // 204 rows of 3 fit: the reading succeeds.
+    report(204, 0);
+    ASSERT_EQ(code->ChangePToLDCode(8, input, 3, 0, 0, &rows, &textSize, &text, &chambers, &after, &rc), S_OK);
+    EXPECT_EQ(rows, 204);
+    CoTaskMemFree(text);
+    CoTaskMemFree(chambers);
+    // A ladder length beyond the SFC ladder block's 65,530 data bytes.
+    report(0, 65531);
+    WORD maxX = 0, maxY = 0, editX = 0, editY = 0;
+    tagSTISFCCHAMDAT* outChambers = nullptr;
+    LONG stepCount = 0, tranCount = 0;
+    SHORT* tables[6] = {};
+    tagSTISFCSTEPDAT* outSteps = nullptr;
+    tagSTISFCTRANDAT* outTrans = nullptr;
+    tagSTISFCLDDAT outLadder{};
+    EXPECT_EQ(code->ChangePToSFCCode(8, input, &maxX, &maxY, &editX, &editY, &outChambers, &stepCount, &tranCount,
+                                     &tables[0], &tables[1], &tables[2], &tables[3], &tables[4], &tables[5], &outSteps,
+                                     &outTrans, &outLadder, &after, &rc),
+              E_FAIL);
+    EXPECT_EQ(rc, kServerArgument);
+    EXPECT_EQ(outLadder.lpcLadData, nullptr);
+    EXPECT_EQ(outSteps, nullptr);
+    clear();
+    code.Reset();
+    dlclose(module);
 }
 
 // A chart of three steps and two transitions: step 0's action and transition 0's condition are

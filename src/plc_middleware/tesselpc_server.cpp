@@ -4,6 +4,7 @@
 #include "plc_middleware/tesselpc_interfaces.h"
 #include "plc_middleware/tesselpc_stubs.h"
 #include "plc_middleware/tl_communication.h"
+#include "plc_middleware/tl_configuration_data.h"
 #include "plc_middleware/tl_device_code.h"
 #include "plc_middleware/tl_monitoring.h"
 #include "plc_middleware/tl_program_code.h"
@@ -73,7 +74,6 @@ protected:
     };
 
 TESSELPC_ONE_CHAIN_CLASS(CTlSubFunction, ICTlSubFunction, ICTlSubFunction2)
-TESSELPC_ONE_CHAIN_CLASS(CTlConfigurationData, ICTlConfigurationData, ICTlConfigurationData)
 TESSELPC_ONE_CHAIN_CLASS(CTlSystem, ICTlSystem, ICTlSystem)
 TESSELPC_ONE_CHAIN_CLASS(CTlCompiler, ICTlCompiler, ICTlCompiler)
 

@@ -8,6 +8,7 @@
 #include "plc_middleware/tl_device_code.h"
 #include "plc_middleware/tl_monitoring.h"
 #include "plc_middleware/tl_program_code.h"
+#include "plc_middleware/tl_sub_function.h"
 
 namespace twr::plcmw {
 
@@ -73,7 +74,6 @@ protected:
         }                                                                        \
     };
 
-TESSELPC_ONE_CHAIN_CLASS(CTlSubFunction, ICTlSubFunction, ICTlSubFunction2)
 TESSELPC_ONE_CHAIN_CLASS(CTlSystem, ICTlSystem, ICTlSystem)
 TESSELPC_ONE_CHAIN_CLASS(CTlCompiler, ICTlCompiler, ICTlCompiler)
 

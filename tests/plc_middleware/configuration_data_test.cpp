@@ -8,7 +8,7 @@
 #include "tesselpc_fixture.h"
 
 namespace twr::plcmw::test {
-namespace {
+namespace configuration_data_test {
 
 constexpr LONG kEndOfSelection = 0x03020008;
 constexpr LONG kDataBaseMissing = 0x03000004;
@@ -143,5 +143,5 @@ TEST_F(ConfigurationDataTest, WithoutTheProductDataBaseEveryMethodAnswersItsNotL
     missing(data->Close(&rc));
 }
 
-}  // namespace
+}  // namespace configuration_data_test
 }  // namespace twr::plcmw::test

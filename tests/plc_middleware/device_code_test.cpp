@@ -7,7 +7,7 @@
 #include "tesselpc_fixture.h"
 
 namespace twr::plcmw::test {
-namespace {
+namespace device_code_test {
 
 constexpr LONG kNoConverterYet = 0x10000002;
 constexpr LONG kCpuRefused = 0x04010003;
@@ -152,5 +152,5 @@ TEST_F(DeviceCodeTest, TheConvertersRefusalLeavesTheRecordAndTheOutputsAlone) {
     EXPECT_EQ(dev->ChangeStrToDevCode(nullptr, &name, &rc), E_POINTER);
 }
 
-}  // namespace
+}  // namespace device_code_test
 }  // namespace twr::plcmw::test

@@ -10,7 +10,7 @@
 #include "plc_middleware_fixture.h"
 
 namespace twr::plcmw::test {
-namespace {
+namespace program_code_alloc_test {
 
 class ProgramCodeAllocationTest : public PlcMiddlewareTest {
 protected:
@@ -101,5 +101,5 @@ TEST(DeviceTextReplyTest, TheValuesAreWidenedWithTheirSignAndAnUnendedTextIsRefu
     EXPECT_EQ(out, nullptr);
 }
 
-}  // namespace
+}  // namespace program_code_alloc_test
 }  // namespace twr::plcmw::test

@@ -9,7 +9,7 @@
 #include "tesselpc_fixture.h"
 
 namespace twr::plcmw::test {
-namespace {
+namespace program_code_test {
 
 constexpr LONG kGeneralCpu = 0x101;
 constexpr LONG kConvNotLoaded = 0x04000004;
@@ -466,5 +466,5 @@ TEST_F(ProgramCodeTest, AnSfcChartGoesToPcodeAndBackWithItsFullTables) {
     EXPECT_EQ(outLadder.lpcLadData, nullptr);
 }
 
-}  // namespace
+}  // namespace program_code_test
 }  // namespace twr::plcmw::test

@@ -10,11 +10,11 @@
 
 namespace twr::plcmw {
 
-namespace {
+namespace file_list_output {
 // The name and title fields with their terminators.
 constexpr std::size_t kNameChars = sizeof(PlcFileListEntry::name) + 1;
 constexpr std::size_t kTitleChars = sizeof(PlcFileListEntry::title) + 1;
-}  // namespace
+}  // namespace file_list_output
 
 void FreeClientFileList(tagSTIFILELIST* list, std::size_t count) {
     if (list == nullptr) return;
@@ -32,8 +32,8 @@ std::int32_t FileListToClient(const unsigned char* entries, std::size_t count, t
     if (list == nullptr) return kOutOfMemory;
     std::memset(list, 0, count * sizeof(tagSTIFILELIST));
     for (std::size_t i = 0; i < count; ++i) {
-        list[i].wFileName = static_cast<LPWSTR>(AllocateTaskMemory(kNameChars * sizeof(char16_t)));
-        list[i].wTitleData = static_cast<LPWSTR>(AllocateTaskMemory(kTitleChars * sizeof(char16_t)));
+        list[i].wFileName = static_cast<LPWSTR>(AllocateTaskMemory(file_list_output::kNameChars * sizeof(char16_t)));
+        list[i].wTitleData = static_cast<LPWSTR>(AllocateTaskMemory(file_list_output::kTitleChars * sizeof(char16_t)));
         if (list[i].wFileName == nullptr || list[i].wTitleData == nullptr) {
             FreeClientFileList(list, i + 1);
             return kOutOfMemory;

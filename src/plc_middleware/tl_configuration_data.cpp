@@ -50,8 +50,6 @@ void FreeFields(char**& names, LONG*& types, LONG count) {
 
 }  // namespace tl_configuration_data
 
-using namespace tl_configuration_data;
-
 CTlConfigurationData::CTlConfigurationData(IUnknown* outer)
     : ObjectBase(TesselPcModule(), outer), binder_(std::make_unique<ProductDataBaseBinder>()) {}
 
@@ -84,12 +82,12 @@ HRESULT CTlConfigurationData::Extract(LPCWSTR lpszSIL, LONG* lplRecordCount, LON
     if (const std::int32_t code = binder_->DBExtract(binder_->Handle(), lpszSIL, lplRecordCount, &info); code != 0)
         return Answer(lplRetCode, code);
     const LONG count = std::max<LONG>(info.fieldCount, 0);
-    const bool handed =
-        (count == 0 || (info.fieldNames && info.fieldTypes)) && HandOutFields(info, count, *lpppszName, *lpplType);
+    const bool handed = (count == 0 || (info.fieldNames && info.fieldTypes)) &&
+                        tl_configuration_data::HandOutFields(info, count, *lpppszName, *lpplType);
     const std::int32_t released = binder_->DBFieldInformationRelease(binder_->Handle(), &info);
     if (!handed) return Refuse(lplRetCode, kOutOfMemory);
     if (released != 0) {
-        FreeFields(*lpppszName, *lpplType, count);
+        tl_configuration_data::FreeFields(*lpppszName, *lpplType, count);
         return Answer(lplRetCode, released);
     }
     *lplCount = count;

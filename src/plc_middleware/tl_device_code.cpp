@@ -23,8 +23,6 @@ HRESULT Result(LONG* lplRetCode, std::int32_t code) {
 
 }  // namespace tl_device_code
 
-using namespace tl_device_code;
-
 std::int32_t DeviceTextReplyToClient(const unsigned char* reply, std::size_t size, LONG& count, SHORT*& out) {
     out = nullptr;
     count = 0;
@@ -150,7 +148,7 @@ HRESULT CTlDeviceCode::ToText(LONG* size, SHORT** out, LONG* lplRetCode, Convert
     if (!converter_) return Refuse(lplRetCode, kLibraryNotAvailable);
     unsigned char reply[kDeviceTextReplyBytes] = {};
     if (const std::int32_t code = convert(static_cast<void*>(reply)); code != 0) return Answer(lplRetCode, code);
-    return Result(lplRetCode, DeviceTextReplyToClient(reply, sizeof reply, *size, *out));
+    return tl_device_code::Result(lplRetCode, DeviceTextReplyToClient(reply, sizeof reply, *size, *out));
 }
 
 HRESULT CTlDeviceCode::ChangeDevToStrCode(tagSTIDEVNAME* lpstIDevName, LONG* lplPcodeSize, SHORT** lppszStrcode,
@@ -195,7 +193,7 @@ HRESULT CTlDeviceCode::ToPcode(LONG* size, BYTE** out, LONG* lplRetCode, Convert
     NullOutPointers(out);
     if (!size || !out || !lplRetCode) return E_POINTER;
     if (!converter_) return Refuse(lplRetCode, kLibraryNotAvailable);
-    unsigned char scratch[kScratchBytes] = {};
+    unsigned char scratch[tl_device_code::kScratchBytes] = {};
     std::int32_t reported = 0;
     if (const std::int32_t code = convert(static_cast<void*>(scratch), &reported); code != 0)
         return Answer(lplRetCode, code);

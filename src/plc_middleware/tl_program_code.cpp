@@ -129,8 +129,6 @@ private:
 
 }  // namespace tl_program_code
 
-using namespace tl_program_code;
-
 CTlProgramCode::CTlProgramCode(IUnknown* outer)
     : ObjectBase(TesselPcModule(), outer),
       converter_(std::make_unique<ConverterBinding>()),
@@ -214,24 +212,24 @@ HRESULT CTlProgramCode::ChangeMToPCode(LONG lMcodeSize, LONG* lplMcode, LONG lCo
     if (!converter_) return Refuse(lplRetCode, kLibraryNotAvailable);
     if (lMcodeSize < 0) return Refuse(lplRetCode, kArgumentOutOfRange);
     PlcThreeWords* tc = nullptr;
-    if (!TcTwins(lTCNumber, lpstITCValue, tc)) return Refuse(lplRetCode, kOutOfMemory);
+    if (!tl_program_code::TcTwins(lTCNumber, lpstITCValue, tc)) return Refuse(lplRetCode, kOutOfMemory);
     std::int32_t timerLow, timerHigh, counterLow, counterHigh;
-    NameWords(*lpstIExTSetValueDevice, timerLow, timerHigh);
-    NameWords(*lpstIExCSetValueDevice, counterLow, counterHigh);
+    tl_program_code::NameWords(*lpstIExTSetValueDevice, timerLow, timerHigh);
+    tl_program_code::NameWords(*lpstIExCSetValueDevice, counterLow, counterHigh);
     TwinReferences references;
     std::uint32_t block[6] = {references.Put(lplMcode), static_cast<std::uint32_t>(lMcodeSize), 0, 0,
                               references.Put(cComment), static_cast<std::uint32_t>(lComtLength)};
     BYTE* pcode = nullptr;
     std::int32_t size = 0;
-    const std::int32_t code = TwoPasses(
+    const std::int32_t code = tl_program_code::TwoPasses(
         [&](BYTE* target, std::int32_t* reported) {
-            SetWord(block, 2, references.Put(target));
+            tl_program_code::SetWord(block, 2, references.Put(target));
             return converter_->ChangeMToPcode(static_cast<void*>(block), RangeTable(), reported, lTCNumber,
                                               static_cast<void*>(tc), timerLow, timerHigh, counterLow, counterHigh);
         },
         pcode, size);
     FreeArray(tc);
-    if (code != 0) return Result(lplRetCode, code);
+    if (code != 0) return tl_program_code::Result(lplRetCode, code);
     // What the converter left of the M-code lies inside the client's own words.
     const std::uint32_t restCount = block[1];
     const auto* rest = static_cast<const LONG*>(PlcTwinRefGet(block[0]));
@@ -239,7 +237,7 @@ HRESULT CTlProgramCode::ChangeMToPCode(LONG lMcodeSize, LONG* lplMcode, LONG lCo
         CoTaskMemFree(pcode);
         return Refuse(lplRetCode, kArgumentOutOfRange);
     }
-    auto* restCopy = static_cast<LONG*>(TaskArray(restCount, sizeof(LONG)));
+    auto* restCopy = static_cast<LONG*>(tl_program_code::TaskArray(restCount, sizeof(LONG)));
     if (restCopy == nullptr) {
         CoTaskMemFree(pcode);
         return Refuse(lplRetCode, kOutOfMemory);
@@ -259,7 +257,7 @@ HRESULT CTlProgramCode::ChangeILToPCode(LONG lILcodeSize, BYTE* lpcList, BYTE cL
     if (!converter_) return Refuse(lplRetCode, kLibraryNotAvailable);
     BYTE* pcode = nullptr;
     std::int32_t size = 0;
-    const std::int32_t code = TwoPasses(
+    const std::int32_t code = tl_program_code::TwoPasses(
         [&](BYTE* target, std::int32_t* reported) {
             return converter_->ChangeILToPcode(reinterpret_cast<const char*>(lpcList), lILcodeSize,
                                                static_cast<std::int32_t>(cLdrMode), static_cast<std::int32_t>(cSfcMode),
@@ -267,7 +265,7 @@ HRESULT CTlProgramCode::ChangeILToPCode(LONG lILcodeSize, BYTE* lpcList, BYTE cL
                                                RangeTable());
         },
         pcode, size);
-    if (code != 0) return Result(lplRetCode, code);
+    if (code != 0) return tl_program_code::Result(lplRetCode, code);
     *lplPcodeSize = size;
     *lppcPcode = pcode;
     return Answer(lplRetCode, 0);
@@ -285,7 +283,7 @@ HRESULT CTlProgramCode::ChangeLDToPCode(BYTE cSizex, BYTE cSizey, LONG lStrSize,
     if (chambers > kChamberAreaEntries) return Refuse(lplRetCode, kArgumentOutOfRange);
     TwinReferences references;
     BYTE* block = areas_->ladder;
-    std::memset(block, 0, kLadderHeadBytes + 8 * chambers);
+    std::memset(block, 0, tl_program_code::kLadderHeadBytes + 8 * chambers);
     block[0] = cSizex;
     block[1] = cSizey;
     std::memcpy(block + 2, &lStrSize, 4);
@@ -295,18 +293,18 @@ HRESULT CTlProgramCode::ChangeLDToPCode(BYTE cSizex, BYTE cSizey, LONG lStrSize,
     for (std::size_t i = 0; i < chambers; ++i) {
         PlcChamberData twin{};
         CopyChamberData(lpstIChamDat[i], twin);
-        std::memcpy(block + kLadderHeadBytes + 8 * i, &twin, 8);
+        std::memcpy(block + tl_program_code::kLadderHeadBytes + 8 * i, &twin, 8);
     }
     BYTE* pcode = nullptr;
     std::int32_t size = 0;
-    const std::int32_t code = TwoPasses(
+    const std::int32_t code = tl_program_code::TwoPasses(
         [&](BYTE* target, std::int32_t* reported) {
-            return converter_->ChangeLDToPcode2(kChartKind, static_cast<void*>(block), reported,
+            return converter_->ChangeLDToPcode2(tl_program_code::kChartKind, static_cast<void*>(block), reported,
                                                 static_cast<void*>(target), lpwErrorPtr,
                                                 static_cast<std::int32_t>(cSwitch), RangeTable());
         },
         pcode, size);
-    if (code != 0) return Result(lplRetCode, code);
+    if (code != 0) return tl_program_code::Result(lplRetCode, code);
     *lplPcodeSize = size;
     *lppcPcode = pcode;
     return Answer(lplRetCode, 0);
@@ -338,25 +336,25 @@ HRESULT CTlProgramCode::ChangeSFCToPCode(WORD wMaxChamX, WORD wMaxChamY, WORD wE
     for (std::size_t i = 0; i < kSfcChamberCount; ++i) {
         PlcSfcChamber twin{};
         SfcChamberToLibrary(lpstISfcChamDat[i], twin);
-        std::memcpy(sfc + kSfcChambersAt + 3 * i, &twin, 3);
+        std::memcpy(sfc + tl_program_code::kSfcChambersAt + 3 * i, &twin, 3);
     }
     for (LONG s = 0; s < lStepSize; ++s) {
         const std::size_t at = 2 * static_cast<std::size_t>(s);
-        PutShort(sfc + kSfcStepPtrAt + at, lpsStepPtr[s]);
-        PutShort(sfc + kSfcStepLblAt + at, lpsStepLblPtr[s]);
-        PutShort(sfc + kSfcStepComtAt + at, lpsStepComtPtr[s]);
-        PutShort(sfc + kSfcUndefLblAt + at, lpsUndefLblPtr[s]);
+        tl_program_code::PutShort(sfc + tl_program_code::kSfcStepPtrAt + at, lpsStepPtr[s]);
+        tl_program_code::PutShort(sfc + tl_program_code::kSfcStepLblAt + at, lpsStepLblPtr[s]);
+        tl_program_code::PutShort(sfc + tl_program_code::kSfcStepComtAt + at, lpsStepComtPtr[s]);
+        tl_program_code::PutShort(sfc + tl_program_code::kSfcUndefLblAt + at, lpsUndefLblPtr[s]);
         PlcSfcStep twin{};
         SfcStepToLibrary(lpstISfcStepDat[s], twin);
-        std::memcpy(sfc + kSfcStepsAt + 7 * static_cast<std::size_t>(s), &twin, 7);
+        std::memcpy(sfc + tl_program_code::kSfcStepsAt + 7 * static_cast<std::size_t>(s), &twin, 7);
     }
     for (LONG t = 0; t < lTranSize; ++t) {
         const std::size_t at = 2 * static_cast<std::size_t>(t);
-        PutShort(sfc + kSfcTranPtrAt + at, lpsTranPtr[t]);
-        PutShort(sfc + kSfcTranComtAt + at, lpsTranComtPtr[t]);
+        tl_program_code::PutShort(sfc + tl_program_code::kSfcTranPtrAt + at, lpsTranPtr[t]);
+        tl_program_code::PutShort(sfc + tl_program_code::kSfcTranComtAt + at, lpsTranComtPtr[t]);
         PlcSfcTran twin{};
         SfcTranToLibrary(lpstISfcTranDat[t], twin);
-        std::memcpy(sfc + kSfcTransAt + 5 * static_cast<std::size_t>(t), &twin, 5);
+        std::memcpy(sfc + tl_program_code::kSfcTransAt + 5 * static_cast<std::size_t>(t), &twin, 5);
     }
     BYTE* ladder = areas_->ladder;
     const auto length = static_cast<std::uint16_t>(lpstISfcLdDat->sLadSize);
@@ -364,13 +362,13 @@ HRESULT CTlProgramCode::ChangeSFCToPCode(WORD wMaxChamX, WORD wMaxChamY, WORD wE
     if (length > 0) std::memcpy(ladder + 2, lpstISfcLdDat->lpcLadData, length);
     BYTE* pcode = nullptr;
     std::int32_t size = 0;
-    const std::int32_t code = TwoPasses(
+    const std::int32_t code = tl_program_code::TwoPasses(
         [&](BYTE* target, std::int32_t* reported) {
-            return converter_->ChangeSFCToPcode(kChartKind, static_cast<void*>(sfc), static_cast<void*>(ladder),
-                                                reported, static_cast<void*>(target));
+            return converter_->ChangeSFCToPcode(tl_program_code::kChartKind, static_cast<void*>(sfc),
+                                                static_cast<void*>(ladder), reported, static_cast<void*>(target));
         },
         pcode, size);
-    if (code != 0) return Result(lplRetCode, code);
+    if (code != 0) return tl_program_code::Result(lplRetCode, code);
     *lplPcodeSize = size;
     *lppcPcode = pcode;
     return Answer(lplRetCode, 0);
@@ -386,10 +384,10 @@ HRESULT CTlProgramCode::ChangeMiconToPCode(LONG lMiconSize, BYTE* lpcMiconCode, 
         return E_POINTER;
     if (!converter_) return Refuse(lplRetCode, kLibraryNotAvailable);
     PlcThreeWords* tc = nullptr;
-    if (!TcTwins(lTCNumber, lpstITCValue, tc)) return Refuse(lplRetCode, kOutOfMemory);
+    if (!tl_program_code::TcTwins(lTCNumber, lpstITCValue, tc)) return Refuse(lplRetCode, kOutOfMemory);
     std::int32_t timerLow, timerHigh, counterLow, counterHigh;
-    NameWords(*lpstIExTSetValueDevice, timerLow, timerHigh);
-    NameWords(*lpstIExCSetValueDevice, counterLow, counterHigh);
+    tl_program_code::NameWords(*lpstIExTSetValueDevice, timerLow, timerHigh);
+    tl_program_code::NameWords(*lpstIExCSetValueDevice, counterLow, counterHigh);
     const auto convert = [&](BYTE* pcodeTarget, BYTE* sfcTarget, std::int32_t* pcodeSize, std::int32_t* sfcSize) {
         return converter_->ChangeMiconToPcode(lMiconSize, static_cast<void*>(lpcMiconCode), pcodeSize, sfcSize,
                                               static_cast<void*>(pcodeTarget), static_cast<void*>(sfcTarget), lTCNumber,
@@ -397,14 +395,14 @@ HRESULT CTlProgramCode::ChangeMiconToPCode(LONG lMiconSize, BYTE* lpcMiconCode, 
     };
     std::int32_t pcodeSize = 0, sfcSize = 0;
     std::int32_t code = convert(nullptr, nullptr, &pcodeSize, &sfcSize);
-    HandedOut out;
+    tl_program_code::HandedOut out;
     if (code == 0 && (pcodeSize < 0 || sfcSize < 0)) code = kArgumentOutOfRange;
     if (code == 0 && (!out.Take(lppcPcode, static_cast<std::size_t>(pcodeSize), 1) ||
                       !out.Take(lppcSfcInf, static_cast<std::size_t>(sfcSize), 1)))
         code = kOutOfMemory;
     if (code == 0) code = convert(*lppcPcode, *lppcSfcInf, &pcodeSize, &sfcSize);
     FreeArray(tc);
-    if (code != 0) return Result(lplRetCode, code);
+    if (code != 0) return tl_program_code::Result(lplRetCode, code);
     out.Keep();
     *lplPcodeSize = pcodeSize;
     *lplSfcInfSize = sfcSize;
@@ -425,23 +423,23 @@ HRESULT CTlProgramCode::ChangePToMCode(LONG lPcodeSize, BYTE* lpcPcode, LONG* lp
     std::int32_t count = 0, tcCount = 0;
     std::int32_t code = converter_->ChangePToMcode(static_cast<void*>(block), RangeTable(), &count, &tcCount,
                                                    static_cast<void*>(areas_->tc));
-    if (code != 0) return Result(lplRetCode, code);
+    if (code != 0) return tl_program_code::Result(lplRetCode, code);
     const std::uint32_t commentLength = block[5];
     if (count < 0 || tcCount < 0 || tcCount > static_cast<std::int32_t>(kTcEntryCount) ||
         commentLength > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
         return Refuse(lplRetCode, kArgumentOutOfRange);
-    HandedOut out;
+    tl_program_code::HandedOut out;
     if (!out.Take(lpplMcode, static_cast<std::size_t>(count), sizeof(LONG)) ||
         !out.Take(lppcComment, commentLength, 1) ||
         !out.Take(lppstITCValue, static_cast<std::size_t>(tcCount), sizeof(tagSTITCVALUE)))
         return Refuse(lplRetCode, kOutOfMemory);
-    SetWord(block, 0, references.Put(*lpplMcode));
-    SetWord(block, 4, references.Put(*lppcComment));
+    tl_program_code::SetWord(block, 0, references.Put(*lpplMcode));
+    tl_program_code::SetWord(block, 4, references.Put(*lppcComment));
     std::int32_t steps = count;  // the room of the M-code target; the converter writes the step count
     std::int32_t tcAgain = 0;
     code = converter_->ChangePToMcode(static_cast<void*>(block), RangeTable(), &steps, &tcAgain,
                                       static_cast<void*>(areas_->tc));
-    if (code != 0) return Result(lplRetCode, code);
+    if (code != 0) return tl_program_code::Result(lplRetCode, code);
     if (tcAgain != tcCount) return Refuse(lplRetCode, kArgumentOutOfRange);
     for (std::int32_t i = 0; i < tcCount; ++i) CopyThreeWords(areas_->tc[i], (*lppstITCValue)[i]);
     out.Keep();
@@ -460,14 +458,14 @@ HRESULT CTlProgramCode::ChangePToILCode(LONG lPcodeSize, BYTE* lpcPcode, LONG* l
     std::int32_t pcodeSize = lPcodeSize;
     BYTE* list = nullptr;
     std::int32_t size = 0;
-    const std::int32_t code = TwoPasses(
+    const std::int32_t code = tl_program_code::TwoPasses(
         [&](BYTE* target, std::int32_t* reported) {
             pcodeSize = lPcodeSize;
             return converter_->ChangePToILcode(static_cast<void*>(lpcPcode), &pcodeSize, static_cast<void*>(target),
                                                reported);
         },
         list, size);
-    if (code != 0) return Result(lplRetCode, code);
+    if (code != 0) return tl_program_code::Result(lplRetCode, code);
     *lplILcodeSize = size;
     *lppcList = list;
     *lplPcodeSizeAfter = pcodeSize;
@@ -482,24 +480,25 @@ HRESULT CTlProgramCode::ChangePToLDCode(LONG lPcodeSize, BYTE* lpcPcode, BYTE cS
         return E_POINTER;
     if (!converter_) return Refuse(lplRetCode, kLibraryNotAvailable);
     TwinReferences references;
-    BYTE reply[kLadderReplyBytes] = {};
+    BYTE reply[tl_program_code::kLadderReplyBytes] = {};
     reply[0] = cSizex;
     reply[6] = cDispSize;
     const std::uint32_t area = references.Put(areas_->chambers);
     std::memcpy(reply + 7, &area, 4);
-    std::int32_t pcodeSize = lPcodeSize, kind = kChartKind;
+    std::int32_t pcodeSize = lPcodeSize, kind = tl_program_code::kChartKind;
     const auto convert = [&] {
         return converter_->ChangePToLDcode(&pcodeSize, static_cast<void*>(lpcPcode), &kind, static_cast<void*>(reply),
-                                           lPcodeSize + kLadderCapacitySlack, static_cast<std::int32_t>(cSwitch));
+                                           lPcodeSize + tl_program_code::kLadderCapacitySlack,
+                                           static_cast<std::int32_t>(cSwitch));
     };
-    if (const std::int32_t code = convert(); code != 0) return Result(lplRetCode, code);
+    if (const std::int32_t code = convert(); code != 0) return tl_program_code::Result(lplRetCode, code);
     const std::size_t textSize = static_cast<std::size_t>(reply[0]) * 256 + reply[1];
-    HandedOut out;
+    tl_program_code::HandedOut out;
     if (!out.Take(lppcStr, textSize, 1)) return Refuse(lplRetCode, kOutOfMemory);
     const std::uint32_t text = references.Put(*lppcStr);
     std::memcpy(reply + 2, &text, 4);
     pcodeSize = lPcodeSize;
-    if (const std::int32_t code = convert(); code != 0) return Result(lplRetCode, code);
+    if (const std::int32_t code = convert(); code != 0) return tl_program_code::Result(lplRetCode, code);
     // The rows the converter drew must fit the chamber working area they were drawn into.
     const BYTE rows = reply[1];
     const std::size_t chambers = static_cast<std::size_t>(cSizex) * rows + 1;
@@ -535,11 +534,11 @@ HRESULT CTlProgramCode::ChangePToSFCCode(LONG lPcodeSize, BYTE* lpcPcode, WORD* 
     if (!converter_) return Refuse(lplRetCode, kLibraryNotAvailable);
     BYTE* sfc = areas_->sfc;
     BYTE* ladder = areas_->ladder;
-    std::int32_t pcodeSize = lPcodeSize, kind = kChartKind;
+    std::int32_t pcodeSize = lPcodeSize, kind = tl_program_code::kChartKind;
     if (const std::int32_t code = converter_->ChangePToSFCcode(&pcodeSize, static_cast<void*>(lpcPcode), &kind,
                                                                static_cast<void*>(sfc), static_cast<void*>(ladder));
         code != 0)
-        return Result(lplRetCode, code);
+        return tl_program_code::Result(lplRetCode, code);
     std::uint16_t length;
     std::memcpy(&length, ladder, 2);
     if (length > kSfcLadderDataBytes) return Refuse(lplRetCode, kArgumentOutOfRange);
@@ -552,13 +551,14 @@ HRESULT CTlProgramCode::ChangePToSFCCode(LONG lPcodeSize, BYTE* lpcPcode, WORD* 
         SHORT** out;
         std::size_t at;
     };
-    const Table tables[6] = {{lppsStepPtr, kSfcStepPtrAt},      {lppsTranPtr, kSfcTranPtrAt},
-                             {lppsStepLblPtr, kSfcStepLblAt},   {lppsStepComtPtr, kSfcStepComtAt},
-                             {lppsTranComtPtr, kSfcTranComtAt}, {lppsUndefLblPtr, kSfcUndefLblAt}};
-    HandedOut out;
+    const Table tables[6] = {
+        {lppsStepPtr, tl_program_code::kSfcStepPtrAt},      {lppsTranPtr, tl_program_code::kSfcTranPtrAt},
+        {lppsStepLblPtr, tl_program_code::kSfcStepLblAt},   {lppsStepComtPtr, tl_program_code::kSfcStepComtAt},
+        {lppsTranComtPtr, tl_program_code::kSfcTranComtAt}, {lppsUndefLblPtr, tl_program_code::kSfcUndefLblAt}};
+    tl_program_code::HandedOut out;
     for (const Table& t : tables) {
         if (!out.Take(t.out, kSfcEntryCount, sizeof(SHORT))) return Refuse(lplRetCode, kOutOfMemory);
-        for (std::size_t i = 0; i < kSfcEntryCount; ++i) (*t.out)[i] = GetShort(sfc + t.at + 2 * i);
+        for (std::size_t i = 0; i < kSfcEntryCount; ++i) (*t.out)[i] = tl_program_code::GetShort(sfc + t.at + 2 * i);
     }
     if (!out.Take(lppstISfcStepDat, kSfcEntryCount, sizeof(tagSTISFCSTEPDAT)) ||
         !out.Take(lppstISfcTranDat, kSfcEntryCount, sizeof(tagSTISFCTRANDAT)) ||
@@ -567,17 +567,17 @@ HRESULT CTlProgramCode::ChangePToSFCCode(LONG lPcodeSize, BYTE* lpcPcode, WORD* 
         return Refuse(lplRetCode, kOutOfMemory);
     for (std::size_t s = 0; s < kSfcEntryCount; ++s) {
         PlcSfcStep twin;
-        std::memcpy(&twin, sfc + kSfcStepsAt + 7 * s, 7);
+        std::memcpy(&twin, sfc + tl_program_code::kSfcStepsAt + 7 * s, 7);
         SfcStepFromLibrary(twin, (*lppstISfcStepDat)[s]);
     }
     for (std::size_t t = 0; t < kSfcEntryCount; ++t) {
         PlcSfcTran twin;
-        std::memcpy(&twin, sfc + kSfcTransAt + 5 * t, 5);
+        std::memcpy(&twin, sfc + tl_program_code::kSfcTransAt + 5 * t, 5);
         SfcTranFromLibrary(twin, (*lppstISfcTranDat)[t]);
     }
     for (std::size_t c = 0; c < chambers; ++c) {
         PlcSfcChamber twin;
-        std::memcpy(&twin, sfc + kSfcChambersAt + 3 * c, 3);
+        std::memcpy(&twin, sfc + tl_program_code::kSfcChambersAt + 3 * c, 3);
         SfcChamberFromLibrary(twin, (*lppstISfcChamDat)[c]);
     }
     if (length > 0) std::memcpy(lpstISfcLdDat->lpcLadData, ladder + 2, length);
@@ -602,13 +602,13 @@ HRESULT CTlProgramCode::ChangePToMiconCode(LONG lMiconCapa, LONG lPcodeSize, BYT
     if (!converter_) return Refuse(lplRetCode, kLibraryNotAvailable);
     BYTE* micon = nullptr;
     std::int32_t size = 0;
-    const std::int32_t code = TwoPasses(
+    const std::int32_t code = tl_program_code::TwoPasses(
         [&](BYTE* target, std::int32_t* reported) {
             return converter_->ChangePcodeToMicon(lMiconCapa, lPcodeSize, static_cast<void*>(lpcPcode),
                                                   static_cast<void*>(lpcSfcInf), reported, static_cast<void*>(target));
         },
         micon, size);
-    if (code != 0) return Result(lplRetCode, code);
+    if (code != 0) return tl_program_code::Result(lplRetCode, code);
     *lplMiconSize = size;
     *lppcMiconCode = micon;
     return Answer(lplRetCode, 0);
@@ -624,16 +624,16 @@ HRESULT CTlProgramCode::ChangePToILCodeDev(LONG lPcodeSize, BYTE* lpcPcode, LONG
         pcodeSize = lPcodeSize;
         return converter_->ChangePToILcodeDev(static_cast<void*>(lpcPcode), &pcodeSize, target, &size);
     };
-    if (const std::int32_t code = convert(nullptr); code != 0) return Result(lplRetCode, code);
+    if (const std::int32_t code = convert(nullptr); code != 0) return tl_program_code::Result(lplRetCode, code);
     if (size < 3) return Refuse(lplRetCode, kArgumentOutOfRange);  // two values and a terminator at least
     ByteBufferHolder reply;
     if (!reply.Allocate(static_cast<std::size_t>(size))) return Refuse(lplRetCode, kOutOfMemory);
     const std::int32_t room = size;
-    if (const std::int32_t code = convert(reply.Get()); code != 0) return Result(lplRetCode, code);
+    if (const std::int32_t code = convert(reply.Get()); code != 0) return tl_program_code::Result(lplRetCode, code);
     if (size < 0 || size > room) return Refuse(lplRetCode, kArgumentOutOfRange);
     const std::int32_t code =
         DeviceTextReplyToClient(reply.Get(), static_cast<std::size_t>(size), *lplCount, *lppsList);
-    return Result(lplRetCode, code);
+    return tl_program_code::Result(lplRetCode, code);
 }
 
 }  // namespace twr::plcmw

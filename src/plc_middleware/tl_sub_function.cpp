@@ -116,8 +116,6 @@ bool AnsiOf(AnsiTextHolder& holder, LPCWSTR wide) { return holder.SetFromWide(wi
 
 }  // namespace tl_sub_function
 
-using namespace tl_sub_function;
-
 CTlSubFunction::CTlSubFunction(IUnknown* outer)
     : ObjectBase(TesselPcModule(), outer), projects_(std::make_unique<ProjectDataBaseBinder>()) {}
 
@@ -223,8 +221,8 @@ HRESULT CTlSubFunction::FindInstructionList(BYTE cPcode, BYTE cInstructionCode, 
                                             LONG* lplRetCode) {
     if (!value3 || !lplRetCode) return E_POINTER;
     if (!converter_) return Refuse(lplRetCode, kLibraryNotAvailable);
-    BYTE name[kInstructionNameBytes] = {};
-    BYTE block[kInstructionReplyBytes] = {};
+    BYTE name[tl_sub_function::kInstructionNameBytes] = {};
+    BYTE block[tl_sub_function::kInstructionReplyBytes] = {};
     const std::uint32_t preset = PlcTwinRefPut(name);
     if (preset == 0) return Refuse(lplRetCode, kOutOfMemory);
     std::memcpy(block, &preset, 4);
@@ -239,7 +237,7 @@ HRESULT CTlSubFunction::FindInstructionList(BYTE cPcode, BYTE cInstructionCode, 
             PlcTwinRefDrop(preset);
             return Refuse(lplRetCode, kArgumentOutOfRange);
         }
-        std::memcpy(value3->lpcName, from, kInstructionNameBytes);
+        std::memcpy(value3->lpcName, from, tl_sub_function::kInstructionNameBytes);
         value3->ucDeviceCount = block[4];
         value3->ucPcode = block[5];
         value3->ucPcodeDetail = block[6];
@@ -270,13 +268,13 @@ HRESULT CTlSubFunction::ChangeCADToCommonData(LONG lCADType, LONG lDataType, LON
     if (!converter_) return Refuse(lplRetCode, kLibraryNotAvailable);
     BYTE *program = nullptr, *comment = nullptr;
     std::int32_t programSize = 0, commentSize = 0;
-    const std::int32_t code = TwoTargets(
+    const std::int32_t code = tl_sub_function::TwoTargets(
         [&](BYTE* p, BYTE* c, std::int32_t* ps, std::int32_t* cs) {
             return converter_->ChangeCADToTesselData(lCADType, lDataType, lCADSize, static_cast<void*>(lpcCADData), ps,
                                                      static_cast<void*>(p), cs, static_cast<void*>(c), RangeTable());
         },
         program, programSize, comment, commentSize);
-    if (code != 0) return Result(lplRetCode, code);
+    if (code != 0) return tl_sub_function::Result(lplRetCode, code);
     *lplProgSize = programSize;
     *lppcProgData = program;
     *lplCommentSize = commentSize;
@@ -318,14 +316,15 @@ HRESULT CTlSubFunction::ReadBackyardProject(LONG lProjectType, LPCWSTR lpcwszFol
     NullOutPointers(value5);
     if (!lpcwszFolder || !lpcwszProjectName || !lplFileCount || !value5 || !lplRetCode) return E_POINTER;
     AnsiTextHolder folder, project;
-    if (!AnsiOf(folder, lpcwszFolder) || !AnsiOf(project, lpcwszProjectName)) return Refuse(lplRetCode, kOutOfMemory);
+    if (!tl_sub_function::AnsiOf(folder, lpcwszFolder) || !tl_sub_function::AnsiOf(project, lpcwszProjectName))
+        return Refuse(lplRetCode, kOutOfMemory);
     ProjectDataBaseBinder& db = *projects_;
     if (const std::int32_t code = db.DBApplicationProjectOpen(db.Handle(), folder.Get(), project.Get(), lProjectType);
         code != 0)
         return Answer(lplRetCode, code);
     const auto closed = [&](std::int32_t code) {
         db.DBApplicationProjectClose(db.Handle());
-        return Result(lplRetCode, code);
+        return tl_sub_function::Result(lplRetCode, code);
     };
     std::int32_t count = 0;
     if (const std::int32_t code = db.DBApplicationProjectFileListRead(db.Handle(), &count, nullptr); code != 0)
@@ -353,7 +352,8 @@ HRESULT CTlSubFunction::ReadBackyardData(LONG lProjectType, LPCWSTR value2, LPCW
     NullOutPointers(lppcFileData);
     if (!value2 || !value3 || !value4 || !lplSize || !lppcFileData || !lplRetCode) return E_POINTER;
     AnsiTextHolder folder, project, file;
-    if (!AnsiOf(folder, value2) || !AnsiOf(project, value3) || !AnsiOf(file, value4))
+    if (!tl_sub_function::AnsiOf(folder, value2) || !tl_sub_function::AnsiOf(project, value3) ||
+        !tl_sub_function::AnsiOf(file, value4))
         return Refuse(lplRetCode, kOutOfMemory);
     std::unique_ptr<ConverterBinding> converter(new (std::nothrow) ConverterBinding());
     if (!converter) return Refuse(lplRetCode, kOutOfMemory);
@@ -365,7 +365,7 @@ HRESULT CTlSubFunction::ReadBackyardData(LONG lProjectType, LPCWSTR value2, LPCW
     const auto closed = [&](std::int32_t code) {
         db.DBApplicationProjectClose(db.Handle());
         if (opened) converter->Close();
-        return Result(lplRetCode, code);
+        return tl_sub_function::Result(lplRetCode, code);
     };
     if (const std::int32_t code = converter->OpenTransLDR(cpuType_, 0, lProjectType); code != 0) return closed(code);
     opened = true;
@@ -374,7 +374,7 @@ HRESULT CTlSubFunction::ReadBackyardData(LONG lProjectType, LPCWSTR value2, LPCW
         return db.DBApplicationProjectRead(db.Handle(), file.Get(), wFileType, cAttribute, &count, list);
     };
     if (const std::int32_t code = read(nullptr); code != 0) return closed(code);
-    LadderEntries entries;
+    tl_sub_function::LadderEntries entries;
     if (!entries.Create(count)) return closed(kOutOfMemory);
     if (const std::int32_t code = read(entries.Twins()); code != 0) return closed(code);
     if (!entries.Allocate()) return closed(kOutOfMemory);
@@ -405,10 +405,11 @@ HRESULT CTlSubFunction::WriteBackyardData(LONG lProjectType, LPCWSTR value2, LPC
                                           WORD wFileType, BYTE cAttribute, LONG lSize, BYTE* lpcFileData,
                                           LONG* lplRetCode) {
     if (!value2 || !value3 || !value4 || !lplRetCode || (lSize > 0 && !lpcFileData)) return E_POINTER;
-    if (lProjectType < 1 || lProjectType > 3) return Answer(lplRetCode, kProjectTypeRefused);
+    if (lProjectType < 1 || lProjectType > 3) return Answer(lplRetCode, tl_sub_function::kProjectTypeRefused);
     if (lSize < 0) return Refuse(lplRetCode, kArgumentOutOfRange);
     AnsiTextHolder folderText, project, file;
-    if (!AnsiOf(folderText, value2) || !AnsiOf(project, value3) || !AnsiOf(file, value4))
+    if (!tl_sub_function::AnsiOf(folderText, value2) || !tl_sub_function::AnsiOf(project, value3) ||
+        !tl_sub_function::AnsiOf(file, value4))
         return Refuse(lplRetCode, kOutOfMemory);
     // The client's folder and project become paths: only that folder, its project folder and its
     // parent are written.
@@ -418,7 +419,8 @@ HRESULT CTlSubFunction::WriteBackyardData(LONG lProjectType, LPCWSTR value2, LPC
     const std::string folder = folderPath.string();
     const std::filesystem::path projectFolder = folderPath / project.Get();
     std::error_code ec;
-    const bool isNew = !std::filesystem::is_regular_file(ladder::LadderFile(projectFolder, MarkerOf(lProjectType)), ec);
+    const bool isNew = !std::filesystem::is_regular_file(
+        ladder::LadderFile(projectFolder, tl_sub_function::MarkerOf(lProjectType)), ec);
     // A new project takes its header from the data.
     if (isNew && static_cast<std::size_t>(lSize) < ladder::kHeaderBytes) return Refuse(lplRetCode, kArgumentOutOfRange);
     std::unique_ptr<ConverterBinding> converter(new (std::nothrow) ConverterBinding());
@@ -431,8 +433,8 @@ HRESULT CTlSubFunction::WriteBackyardData(LONG lProjectType, LPCWSTR value2, LPC
             code != 0)
             return code;
         std::int32_t code = converter->OpenTransLDR(cpuType_, 0, lProjectType);
-        LadderEntries entries;
-        if (code == 0) code = ToLadderEntries(*converter, type, attribute, size, data, entries);
+        tl_sub_function::LadderEntries entries;
+        if (code == 0) code = tl_sub_function::ToLadderEntries(*converter, type, attribute, size, data, entries);
         if (code == 0)
             code = db.DBApplicationProjectWrite(db.Handle(), name, type, attribute, entries.Count(), entries.Twins());
         db.DBApplicationProjectClose(db.Handle());
@@ -440,7 +442,7 @@ HRESULT CTlSubFunction::WriteBackyardData(LONG lProjectType, LPCWSTR value2, LPC
         return code;
     };
     if (const std::int32_t code = store(file.Get(), wFileType, cAttribute, lSize, lpcFileData); code != 0)
-        return Result(lplRetCode, code);
+        return tl_sub_function::Result(lplRetCode, code);
     if (!isNew) return Answer(lplRetCode, 0);
     unsigned char header[ladder::kHeaderBytes];
     std::memcpy(header, lpcFileData, sizeof header);
@@ -455,13 +457,13 @@ HRESULT CTlSubFunction::WriteBackyardData(LONG lProjectType, LPCWSTR value2, LPC
         } else if (const std::int32_t stored = store(ladder::ParameterFileName(lProjectType), 2, 0,
                                                      static_cast<std::int32_t>(parameters.size()), parameters.data());
                    stored != 0) {
-            return Result(lplRetCode, stored);
+            return tl_sub_function::Result(lplRetCode, stored);
         }
     }
     if (const std::int32_t code = WriteProjectFiles(lProjectType, folder, project.Get(), header); code != 0)
         return Answer(lplRetCode, code);
     *lplRetCode = 0;
-    return noDefaults ? kNoDefaultsStatus : S_OK;
+    return noDefaults ? tl_sub_function::kNoDefaultsStatus : S_OK;
 }
 
 std::int32_t CTlSubFunction::WriteProjectFiles(LONG type, const std::string& folder, const std::string& project,
@@ -476,8 +478,9 @@ std::int32_t CTlSubFunction::WriteProjectFiles(LONG type, const std::string& fol
         if (const std::int32_t code = db.DBProjectCreate(db.Handle(), folder.c_str(), project.c_str()); code != 0)
             return code;
         std::vector<unsigned char> item = ladder::ProjectHeaderItem(cpuType_);
-        const std::int32_t code = db.DBProjectWrite(db.Handle(), kHeaderItem, static_cast<std::int32_t>(item.size()),
-                                                    static_cast<void*>(item.data()));
+        const std::int32_t code =
+            db.DBProjectWrite(db.Handle(), tl_sub_function::kHeaderItem, static_cast<std::int32_t>(item.size()),
+                              static_cast<void*>(item.data()));
         db.DBProjectClose(db.Handle());
         return code;
     }

@@ -122,7 +122,19 @@ TEST_F(BackyardTest, ANewProjectOfTypeOneGetsItsParameterFileProjectFileAndHeade
         parameters.insert(parameters.end(), shipped.begin(), shipped.end());
         EXPECT_EQ(Read(1, folder, u"p1", u"param.wpa", 2), parameters);
         EXPECT_EQ(Text(folder / "p1" / "Ldrw.gpj"), Golden(c.golden)) << c.cpu;
-        EXPECT_TRUE(fs::is_regular_file(folder / "p1" / "Project.inf"));
+        // The header item, kept as the marker file: 0xFF fill, length 64, 0x22, 1, a blank title, 4, 2,
+        // the CPU type.
+        std::vector<unsigned char> item(64, 0xFF);
+        item[0] = 64;
+        item[1] = 0;
+        item[2] = 0x22;
+        item[3] = 1;
+        std::memset(item.data() + 4, ' ', 32);
+        item[36] = 4;
+        item[37] = 2;
+        item[38] = static_cast<unsigned char>(c.cpu);
+        item[39] = static_cast<unsigned char>(c.cpu >> 8);
+        EXPECT_EQ(Bytes(folder / "p1" / "Project.inf"), item);
         // The project is there now: a second write stores the data only.
         const std::vector<BYTE> other = Data(10);
         ASSERT_EQ(Write(1, folder, u"p1", u"SUB", 3, other, rc), S_OK);

@@ -10,6 +10,10 @@ namespace twr::plcmw {
 void* AllocateArray(std::size_t bytes);
 // Frees a block of AllocateArray (null is ignored).
 void FreeArray(void* block);
+// COM task memory for a client (it frees the block with CoTaskMemFree): the same failure countdown
+// as AllocateArray, so a test can make any allocation of a method fail; not counted by
+// AllocatedArrays. At least one byte is taken for 0.
+void* AllocateTaskMemory(std::size_t bytes);
 
 // Tests: the `n`-th allocation from now fails (1: the next one) and the later ones succeed;
 // 0 makes none fail. Reset with the folder's state.

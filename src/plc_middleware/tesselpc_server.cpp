@@ -4,14 +4,13 @@
 #include "plc_middleware/tesselpc_interfaces.h"
 #include "plc_middleware/tesselpc_stubs.h"
 #include "plc_middleware/tl_communication.h"
+#include "plc_middleware/tl_configuration_data.h"
+#include "plc_middleware/tl_device_code.h"
 #include "plc_middleware/tl_monitoring.h"
+#include "plc_middleware/tl_program_code.h"
+#include "plc_middleware/tl_sub_function.h"
 
 namespace twr::plcmw {
-
-com::Module& TesselPcModule() {
-    static com::Module module;
-    return module;
-}
 
 namespace {
 
@@ -75,10 +74,6 @@ protected:
         }                                                                        \
     };
 
-TESSELPC_ONE_CHAIN_CLASS(CTlProgramCode, ICTlProgramCode, ICTlProgramCode3)
-TESSELPC_ONE_CHAIN_CLASS(CTlDeviceCode, ICTlDeviceCode, ICTlDeviceCode2)
-TESSELPC_ONE_CHAIN_CLASS(CTlSubFunction, ICTlSubFunction, ICTlSubFunction2)
-TESSELPC_ONE_CHAIN_CLASS(CTlConfigurationData, ICTlConfigurationData, ICTlConfigurationData)
 TESSELPC_ONE_CHAIN_CLASS(CTlSystem, ICTlSystem, ICTlSystem)
 TESSELPC_ONE_CHAIN_CLASS(CTlCompiler, ICTlCompiler, ICTlCompiler)
 

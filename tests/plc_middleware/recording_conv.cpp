@@ -15,6 +15,11 @@ std::string calls;
 std::int32_t openResult = 0;
 std::int32_t closeResult = 0;
 std::int32_t straResult = 0;  // what the sampling trace's conversion into a buffer answers
+// What the ladder and SFC readings report into their caller's areas (0: they write nothing): the
+// ladder's row count (the text size of the first pass being the same number) and the SFC ladder
+// data's length, so a test can show a converter reporting more than the areas hold.
+std::int32_t reportedRows = 0;
+std::int32_t reportedLadderLength = 0;
 void Record(const char* name) { calls += std::string(RECCONV_MODULE) + ":" + name + ";"; }
 }  // namespace
 
@@ -22,6 +27,8 @@ RECCONV_EXPORT const char* PlcRecConvCalls() { return calls.c_str(); }
 RECCONV_EXPORT void PlcRecConvClear() {
     calls.clear();
     straResult = 0;
+    reportedRows = 0;
+    reportedLadderLength = 0;
 }
 RECCONV_EXPORT void PlcRecConvSetOpenResult(std::int32_t result) { openResult = result; }
 RECCONV_EXPORT void PlcRecConvSetCloseResult(std::int32_t result) { closeResult = result; }
@@ -54,6 +61,27 @@ RECCONV_EXPORT int32_t ChangeCPUStraToCommon(PLC_H, PLC_I pattern, PLC_P, PLC_I 
     }
     return straResult;
 }
+RECCONV_EXPORT void PlcRecConvSetReported(std::int32_t rows, std::int32_t ladderLength) {
+    reportedRows = rows;
+    reportedLadderLength = ladderLength;
+}
+RECCONV_EXPORT int32_t ChangePToLDcode(PLC_H, PLC_IP, PLC_P, PLC_IP, PLC_P reply, PLC_I, PLC_I) {
+    Record("ChangePToLDcode");
+    if (reportedRows != 0 && reply != nullptr) {
+        auto* r = static_cast<std::uint8_t*>(reply);
+        r[0] = 0;
+        r[1] = static_cast<std::uint8_t>(reportedRows);
+    }
+    return 0;
+}
+RECCONV_EXPORT int32_t ChangePToSFCcode(PLC_H, PLC_IP, PLC_P, PLC_IP, PLC_P, PLC_P ladder) {
+    Record("ChangePToSFCcode");
+    if (reportedLadderLength != 0 && ladder != nullptr) {
+        const auto length = static_cast<std::uint16_t>(reportedLadderLength);
+        std::memcpy(ladder, &length, 2);
+    }
+    return 0;
+}
 RECCONV_EXPORT int32_t OpenTransLDR(PLC_H, PLC_I, PLC_I, PLC_I) {
     Record("OpenTransLDR");
     return openResult;
@@ -80,9 +108,9 @@ RECCONV_EXPORT int32_t OpenTransLDR(PLC_H, PLC_I, PLC_I, PLC_I) {
 #define RECCONV_ENTRY_ChangePToILcode RECCONV_ENTRY
 #define RECCONV_ENTRY_ChangePToILcodeDev RECCONV_ENTRY
 #define RECCONV_ENTRY_ChangeLDToPcode2 RECCONV_ENTRY
-#define RECCONV_ENTRY_ChangePToLDcode RECCONV_ENTRY
+#define RECCONV_ENTRY_ChangePToLDcode RECCONV_SKIP
 #define RECCONV_ENTRY_ChangeSFCToPcode RECCONV_ENTRY
-#define RECCONV_ENTRY_ChangePToSFCcode RECCONV_ENTRY
+#define RECCONV_ENTRY_ChangePToSFCcode RECCONV_SKIP
 #define RECCONV_ENTRY_ChangeMiconToPcode RECCONV_ENTRY
 #define RECCONV_ENTRY_ChangePcodeToMicon RECCONV_ENTRY
 #define RECCONV_ENTRY_GetErrorOffset RECCONV_ENTRY

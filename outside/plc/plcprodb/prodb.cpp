@@ -197,6 +197,10 @@ int32_t DBExtract(PLC_H handle, PLC_WS selection, PLC_IP count, PlcFieldInformat
             chosen.push_back(u);
     }
     auto arrays = std::make_unique<FieldArrays>();
+    // Room for one entry at least: the arrays of a catalogue without fields are still arrays the
+    // release can tell by their address.
+    arrays->names.reserve(in->catalogue.fields.size() + 1);
+    arrays->types.reserve(in->catalogue.fields.size() + 1);
     for (const auto& f : in->catalogue.fields) {
         char* name = strdup(f.name.c_str());
         if (!name) return PLC_PRODB_ARGUMENT;

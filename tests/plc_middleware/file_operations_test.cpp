@@ -59,7 +59,9 @@ protected:
             CoTaskMemFree(list[i].wFileName);
             CoTaskMemFree(list[i].wTitleData);
         }
-        if (count == 0) EXPECT_EQ(list, nullptr);
+        if (count == 0) {
+            EXPECT_EQ(list, nullptr);
+        }
         CoTaskMemFree(list);
         return names;
     }

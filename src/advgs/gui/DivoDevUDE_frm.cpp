@@ -1323,13 +1323,13 @@ void DivoDevUDE_frm::CommandMachine_Click(int index) {
             return;
         }
         if (index != 1 && index != 2) return;
-        ForgetMotor forget{ConditionsHea};
         if (!CheckGraphWindowsClosed()) return;
         bool open = false;
         if (IsHeaFormOpen(9, open) && open) {
             app::ShowMessage("0454", "", app::kStyleInformation, 0);
             return;
         }
+        ForgetMotor forget{ConditionsHea};
         if (index == 1) {
             app::HeaAwaitMeasure = true;
             app::HeaMeasureRequest[1] = true;

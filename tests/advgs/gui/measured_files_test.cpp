@@ -172,6 +172,18 @@ TEST_P(MeasuredFilesTest, AMachineFileMeasuredForTheWizardIsRegisteredAndAccepte
     EXPECT_EQ(w->ConditionsHea.AmpIdent.EncoderResolution, 262144);
     EXPECT_TRUE(w->IsEncPulseHgf);
     EXPECT_GT(w->ConditionsHea.AmpIdent.InertiaRatio, 0);
+
+    // Back on the machine page, Show opens the registered file in the analyzer.
+    Click(*w->CommandBackFrame);
+    ASSERT_EQ(w->FrameIndex, 1);
+    ui.Clear();
+    Answer(1);
+    Click(*w->CommandMachine[2]);
+    auto* showing = Loaded<analyzer::macana_frm>("macana_frm");
+    ASSERT_NE(showing, nullptr);
+    EXPECT_EQ(showing->Label2[0]->Caption(), saved.string());
+    EXPECT_TRUE(tuning::AnalyzerFileLoaded);
+    EXPECT_TRUE(w->ConditionsHea.AmpIdent.MotorName.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedTypes, MeasuredFilesTest, ::testing::Values(20, 21, 22, 23, 24));

@@ -167,6 +167,21 @@ TEST_F(FilePagesTest, BrowsedMachineFileIsListedCopiedAndChecked) {
     EXPECT_EQ(w.HeaMotorConstants.MotorName, "VM-F40K");
 }
 
+TEST_F(FilePagesTest, MachineDataNeedsExistingHgfFiles) {
+    DivoDevUDE_frm& w = OpenOnPage(1);
+    const fs::path upper = tempDir / "upper.HGF";
+    test::hea_files::WriteHgf(upper, HgfSpec{});
+    struct Case {
+        fs::path file;
+        bool usable;
+    };
+    for (const Case& c : {Case{Hgf("fine"), true}, Case{upper, false}, Case{tempDir / "gone.hgf", false}}) {
+        w.ConditionsHea.Positions[0].FilePath = c.file.string();
+        EXPECT_EQ(w.CheckMachineData(), c.usable) << c.file;
+    }
+    EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(FilePagesTest, BadMachineFilesKeepThePageAndAreNamed) {
     DivoDevUDE_frm& w = OpenOnPage(1);
     w.TextTotalPointNum->SetEnabled(true);

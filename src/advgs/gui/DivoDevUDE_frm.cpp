@@ -81,12 +81,12 @@ constexpr int kFileColumnWidth = kFileListWidth - 500 - 2200 - 120;
 // The longest file name a list shows whole.
 constexpr std::size_t kShownNameLength = 30;
 // The file lists' row heights: the current row carries the row buttons.
-constexpr int kCurrentRowHeight = 550;
-constexpr int kListRowHeight = 250;
-constexpr int kHiddenRowHeight = 310;
-constexpr int kVisibleListRows = 9;
-constexpr int kRowButtonLeft = 4920;
-constexpr int kRowButtonGap = 40;
+constexpr int kFileListCurrentRowHeight = 550;
+constexpr int kFileListRowHeight = 250;
+constexpr int kFileListHiddenRowHeight = 310;
+constexpr int kFileListVisibleRows = 9;
+constexpr int kFileListButtonLeft = 4920;
+constexpr int kFileListButtonGap = 40;
 
 std::string Decimal(int n) { return std::to_string(n); }
 
@@ -328,7 +328,7 @@ void DivoDevUDE_frm::BuildFilePage(bool machine) {
     auto& buttons = machine ? CommandMachine : CommandInstruct;
     for (int b = 0; b < 3; ++b) {
         buttons[b] = std::make_unique<CommandButton>(*this, machine ? "CommandMachine" : "CommandInstruct", b, page);
-        buttons[b]->Move(kRowButtonLeft + b * 1380, 5640, 1320, 375);
+        buttons[b]->Move(kFileListButtonLeft + b * 1380, 5640, 1320, 375);
         buttons[b]->Click = [this, machine, b] {
             if (machine) {
                 CommandMachine_Click(b);
@@ -1248,7 +1248,7 @@ bool DivoDevUDE_frm::InitFileListGrid(FlexGrid& grid, int count) {
         grid.SetRows(count + 1);
         for (int r = 1; r <= count; ++r) {
             grid.SetTextMatrix(r, 0, Decimal(r));
-            grid.SetRowHeight(r, kListRowHeight);
+            grid.SetRowHeight(r, kFileListRowHeight);
             grid.SetRow(r);
             grid.SetCol(2);
             grid.SetCellAlignment(forms::flexAlignLeftTop);
@@ -1267,22 +1267,22 @@ void DivoDevUDE_frm::MoveTxtboxInGrid(int row, int kind) {
     const int count = std::min(kind == 0 ? ConditionsHea.PositionCount : ConditionsHea.CommandCount,
                                static_cast<std::int16_t>(grid.Rows() - 1));
     if (row < 1 || row >= grid.Rows()) row = 1;
-    grid.SetRowHeight(row, kCurrentRowHeight);
+    grid.SetRowHeight(row, kFileListCurrentRowHeight);
     const int top = grid.TopRow();
-    const int last = top + kVisibleListRows - 1;
+    const int last = top + kFileListVisibleRows - 1;
     for (int r = top; r <= last && r <= count; ++r)
-        if (r != row) grid.SetRowHeight(r, kListRowHeight);
+        if (r != row) grid.SetRowHeight(r, kFileListRowHeight);
     grid.SetRow(row);
     grid.SetCol(2);
     grid.SetCellAlignment(forms::flexAlignLeftTop);
     // The buttons sit at the foot of the current row.
     auto& buttons = kind == 0 ? CommandMachine : CommandInstruct;
     for (auto& b : buttons)
-        b->SetTop(grid.Top() + grid.CellTop() + grid.RowHeight(row) - (b->Height() + kRowButtonGap));
+        b->SetTop(grid.Top() + grid.CellTop() + grid.RowHeight(row) - (b->Height() + kFileListButtonGap));
     grid.SetCol(1);
     // Rows out of view keep a height of their own.
     for (int r = 1; r <= count; ++r)
-        if (r < top || r > last) grid.SetRowHeight(r, kHiddenRowHeight);
+        if (r < top || r > last) grid.SetRowHeight(r, kFileListHiddenRowHeight);
 }
 
 void DivoDevUDE_frm::MSFlexGridMachine_Click() { MoveTxtboxInGrid(MSFlexGridMachine->Row(), 0); }

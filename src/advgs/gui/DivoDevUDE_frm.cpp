@@ -15,6 +15,8 @@
 #include "advgs/records/value_ranges.h"
 #include "advgs/records/work_folders.h"
 #include "advgs/wizard/conditions_params.h"
+#include "advgs/wizard/file_checks.h"
+#include "analyzer/gui/macana_frm.h"
 #include "app/app_state.h"
 #include "app/gui/form_look.h"
 #include "app/message_service.h"
@@ -22,6 +24,7 @@
 #include "app/shared_tables.h"
 #include "app/shell.h"
 #include "app/startup.h"
+#include "graph/gui/graph2_frm.h"
 #include "params/control_mode.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
@@ -29,6 +32,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "project/file_dialogs.h"
@@ -76,6 +80,13 @@ constexpr int kFileListWidth = 9000;
 constexpr int kFileColumnWidth = kFileListWidth - 500 - 2200 - 120;
 // The longest file name a list shows whole.
 constexpr std::size_t kShownNameLength = 30;
+// The file lists' row heights: the current row carries the row buttons.
+constexpr int kFileListCurrentRowHeight = 550;
+constexpr int kFileListRowHeight = 250;
+constexpr int kFileListHiddenRowHeight = 310;
+constexpr int kFileListVisibleRows = 9;
+constexpr int kFileListButtonLeft = 4920;
+constexpr int kFileListButtonGap = 40;
 
 std::string Decimal(int n) { return std::to_string(n); }
 
@@ -306,16 +317,25 @@ void DivoDevUDE_frm::BuildFilePage(bool machine) {
     auto& grid = machine ? MSFlexGridMachine : MSFlexGridInstruct;
     grid = std::make_unique<FlexGrid>(*this, machine ? "MSFlexGridMachine" : "MSFlexGridInstruct", -1, page);
     grid->Move(240, 1920, kFileListWidth, 3600);
+    grid->Click = [this, machine] {
+        if (machine) {
+            MSFlexGridMachine_Click();
+        } else {
+            MSFlexGridInstruct_Click();
+        }
+    };
+    // The row buttons stand in the current row of the list (MoveTxtboxInGrid moves them).
     auto& buttons = machine ? CommandMachine : CommandInstruct;
     for (int b = 0; b < 3; ++b) {
         buttons[b] = std::make_unique<CommandButton>(*this, machine ? "CommandMachine" : "CommandInstruct", b, page);
-        buttons[b]->Move(5160 + b * 1380, 5640, 1320, 375);
-        static constexpr const char* kMachineHandlers[3] = {"CommandMachine_Click(0)", "CommandMachine_Click(1)",
-                                                            "CommandMachine_Click(2)"};
-        static constexpr const char* kCommandHandlers[3] = {"CommandInstruct_Click(0)", "CommandInstruct_Click(1)",
-                                                            "CommandInstruct_Click(2)"};
-        const char* handler = machine ? kMachineHandlers[b] : kCommandHandlers[b];
-        buttons[b]->Click = [this, handler] { NotYetAvailable(handler); };
+        buttons[b]->Move(kFileListButtonLeft + b * 1380, 5640, 1320, 375);
+        buttons[b]->Click = [this, machine, b] {
+            if (machine) {
+                CommandMachine_Click(b);
+            } else {
+                CommandInstruct_Click(b);
+            }
+        };
     }
 }
 
@@ -642,8 +662,24 @@ bool DivoDevUDE_frm::NotYetAvailable(const char* routine) {
     return false;
 }
 
-bool DivoDevUDE_frm::CheckHgfFile() { return NotYetAvailable("CheckHgfFile"); }
-bool DivoDevUDE_frm::CheckCommandFile() { return NotYetAvailable("CheckCommandFile"); }
+bool DivoDevUDE_frm::CheckHgfFile() {
+    return CheckMachineFiles(*this, [this] { ShowMotorDialog(); });
+}
+
+bool DivoDevUDE_frm::CheckCommandFile() { return CheckCommandFiles(*this); }
+
+void DivoDevUDE_frm::ShowMotorDialog() {
+    if (forms::Form* dialog = forms::FormInstance("GetMotName_frm")) dialog->Show(forms::vbModal);
+}
+
+bool DivoDevUDE_frm::CheckMachineData() const {
+    const int count = std::min<int>(ConditionsHea.PositionCount, static_cast<int>(ConditionsHea.Positions.size()));
+    for (int k = 0; k < count; ++k) {
+        const std::string& path = ConditionsHea.Positions[static_cast<std::size_t>(k)].FilePath;
+        if (!RegisteredFileExists(path) || path.size() < 4 || path.substr(path.size() - 4) != ".hgf") return false;
+    }
+    return true;
+}
 
 bool DivoDevUDE_frm::CopyRegisteredFiles(bool machine) {
     try {
@@ -652,18 +688,43 @@ bool DivoDevUDE_frm::CopyRegisteredFiles(bool machine) {
         fs::create_directories(folder, ec);
         if (ec) throw vb::VbError(vb::VbErrPathFileAccess, ec.message());
         const std::size_t count = machine ? ConditionsHea.Positions.size() : ConditionsHea.Commands.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string& source =
-                machine ? ConditionsHea.Positions[i].FilePath : ConditionsHea.Commands[i].FilePath;
-            if (source.empty()) continue;
-            const fs::path into = fs::path(folder) / Decimal(static_cast<int>(i + 1));
-            fs::create_directories(into, ec);
-            if (ec) throw vb::VbError(vb::VbErrPathFileAccess, ec.message());
-            const fs::path target = into / fs::path(source).filename();
-            if (fs::exists(target, ec)) continue;
-            fs::copy_file(source, target, ec);
-            if (ec) throw vb::VbError(vb::VbErrPathFileAccess, ec.message());
-        }
+        for (std::size_t k = 0; k < count; ++k)
+            if (!CopyFileIN(machine, static_cast<int>(k))) return false;
+        return true;
+    } catch (const vb::VbError& e) {
+        ShowFailure(e.description);
+        return false;
+    }
+}
+
+bool DivoDevUDE_frm::CopyHgfFileIN(int index) { return CopyFileIN(true, index); }
+bool DivoDevUDE_frm::CopyGpfFileIN(int index) { return CopyFileIN(false, index); }
+
+bool DivoDevUDE_frm::CopyFileIN(bool machine, int index) {
+    try {
+        const FlexGrid& grid = machine ? *MSFlexGridMachine : *MSFlexGridInstruct;
+        const auto k = static_cast<std::size_t>(index);
+        const std::size_t count = machine ? ConditionsHea.Positions.size() : ConditionsHea.Commands.size();
+        if (index < 0 || k >= count) return true;
+        const std::string& source = machine ? ConditionsHea.Positions[k].FilePath : ConditionsHea.Commands[k].FilePath;
+        if (index + 1 >= grid.Rows() || grid.TextMatrix(index + 1, 2).empty() || !RegisteredFileExists(source))
+            return true;
+        const std::string target = (machine ? HgfFileFolder : CommandFileFolder) + "/" + Decimal(index);
+        std::error_code ec;
+        fs::create_directories(target, ec);
+        if (ec) throw vb::VbError(vb::VbErrPathFileAccess, ec.message());
+        // A file registered from its own work copy is there already.
+        std::string sourceFolder;
+        if (!FolderPart(source, sourceFolder)) return false;
+        if (fs::weakly_canonical(fs::path(sourceFolder), ec) == fs::weakly_canonical(fs::path(target), ec)) return true;
+        std::string name;
+        if (!FileNamePart(source, name, false)) return false;
+        const fs::path copy = fs::path(target) / name;
+        fs::copy_file(source, copy, fs::copy_options::overwrite_existing, ec);
+        if (ec) throw vb::VbError(vb::VbErrPathFileAccess, ec.message());
+        // A read-only source gives a copy the search may write.
+        fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        if (ec) throw vb::VbError(vb::VbErrPathFileAccess, ec.message());
         return true;
     } catch (const vb::VbError& e) {
         ShowFailure(e.description);
@@ -1181,28 +1242,156 @@ void DivoDevUDE_frm::FillChoiceLists() {
     }
 }
 
-void DivoDevUDE_frm::InitFileListGrid(FlexGrid& grid, int count) {
-    grid.SetRows(count + 1);
-    for (int r = 1; r <= count; ++r) {
-        grid.SetTextMatrix(r, 0, Decimal(r));
-        grid.SetRowHeight(r, 250);
+bool DivoDevUDE_frm::InitFileListGrid(FlexGrid& grid, int count) {
+    try {
+        const int row = grid.Row(), col = grid.Col();
+        grid.SetRows(count + 1);
+        for (int r = 1; r <= count; ++r) {
+            grid.SetTextMatrix(r, 0, Decimal(r));
+            grid.SetRowHeight(r, kFileListRowHeight);
+            grid.SetRow(r);
+            grid.SetCol(2);
+            grid.SetCellAlignment(forms::flexAlignLeftTop);
+        }
+        grid.SetRow(std::clamp(row, 1, std::max(1, grid.Rows() - 1)));
+        grid.SetCol(col);
+        return true;
+    } catch (const vb::VbError& e) {
+        ShowFailure(e.description);
+        return false;
     }
-    grid.SetColAlignment(2, forms::flexAlignLeftCenter);
 }
 
 void DivoDevUDE_frm::MoveTxtboxInGrid(int row, int kind) {
     FlexGrid& grid = kind == 0 ? *MSFlexGridMachine : *MSFlexGridInstruct;
-    const int count = kind == 0 ? ConditionsHea.PositionCount : ConditionsHea.CommandCount;
+    const int count = std::min(kind == 0 ? ConditionsHea.PositionCount : ConditionsHea.CommandCount,
+                               static_cast<std::int16_t>(grid.Rows() - 1));
     if (row < 1 || row >= grid.Rows()) row = 1;
-    for (int r = 1; r < grid.Rows(); ++r) {
-        if (r == row) {
-            grid.SetRowHeight(r, 550);
-        } else {
-            grid.SetRowHeight(r, r <= count && r <= 9 ? 250 : 310);
-        }
-    }
+    grid.SetRowHeight(row, kFileListCurrentRowHeight);
+    const int top = grid.TopRow();
+    const int last = top + kFileListVisibleRows - 1;
+    for (int r = top; r <= last && r <= count; ++r)
+        if (r != row) grid.SetRowHeight(r, kFileListRowHeight);
     grid.SetRow(row);
     grid.SetCol(2);
+    grid.SetCellAlignment(forms::flexAlignLeftTop);
+    // The buttons sit at the foot of the current row.
+    auto& buttons = kind == 0 ? CommandMachine : CommandInstruct;
+    for (auto& b : buttons)
+        b->SetTop(grid.Top() + grid.CellTop() + grid.RowHeight(row) - (b->Height() + kFileListButtonGap));
+    grid.SetCol(1);
+    // Rows out of view keep a height of their own.
+    for (int r = 1; r <= count; ++r)
+        if (r < top || r > last) grid.SetRowHeight(r, kFileListHiddenRowHeight);
+}
+
+void DivoDevUDE_frm::MSFlexGridMachine_Click() { MoveTxtboxInGrid(MSFlexGridMachine->Row(), 0); }
+void DivoDevUDE_frm::MSFlexGridInstruct_Click() { MoveTxtboxInGrid(MSFlexGridInstruct->Row(), 1); }
+
+bool DivoDevUDE_frm::SelectedRowFile(bool machine, std::string& path) {
+    const FlexGrid& grid = machine ? *MSFlexGridMachine : *MSFlexGridInstruct;
+    const int row = grid.Row();
+    const auto k = static_cast<std::size_t>(row - 1);
+    const auto& list = machine ? ConditionsHea.Positions.size() : ConditionsHea.Commands.size();
+    if (row < 1 || row >= grid.Rows() || text::Trim(grid.TextMatrix(row, 2)).empty() || k >= list) {
+        if (machine) {
+            app::ShowMessage("0475", "", app::kStyleOkCancelExclamation, 0);
+        } else {
+            app::ShowMessage("0474", "", app::kStyleExclamation, 0);
+        }
+        return false;
+    }
+    path = machine ? ConditionsHea.Positions[k].FilePath : ConditionsHea.Commands[k].FilePath;
+    return true;
+}
+
+void DivoDevUDE_frm::CommandMachine_Click(int index) {
+    if (index != 2 && !CheckEraseProduct(1)) return;
+    // Whatever the button does, the motor is taken from the machine files again at the next check.
+    struct ForgetMotor {
+        HeaData& record;
+        ~ForgetMotor() { record.AmpIdent.MotorName.clear(); }
+    };
+    try {
+        if (index == 0) {
+            project::DialogExtensionList = {"hgf", ""};
+            std::string start = app::ProjectFolder;
+            const bool chosen = project::ShowOpenDialog("*.hgf|*.hgf", "hgf", start) == 1;
+            if (!chosen) return;
+            ForgetMotor forget{ConditionsHea};
+            InputHgfFileName(app::SelectedFilePath);
+            return;
+        }
+        if (index != 1 && index != 2) return;
+        if (!CheckGraphWindowsClosed()) return;
+        bool open = false;
+        if (IsHeaFormOpen(9, open) && open) {
+            app::ShowMessage("0454", "", app::kStyleInformation, 0);
+            return;
+        }
+        ForgetMotor forget{ConditionsHea};
+        if (index == 1) {
+            app::HeaAwaitMeasure = true;
+            app::HeaMeasureRequest[1] = true;
+            // The analyzer's random excitation stays off while it measures for the search.
+            if (IsHeaFormOpen(0, open) && open)
+                if (auto* analyzer = dynamic_cast<analyzer::macana_frm*>(forms::FindLoadedForm("macana_frm")))
+                    analyzer->RandomEnable();
+            if (forms::Form* analyzer = forms::ShowForm("macana_frm")) analyzer->Activate();
+            return;
+        }
+        std::string path;
+        if (!SelectedRowFile(true, path)) return;
+        if (!RegisteredFileExists(path)) return;
+        forms::Form* shown = forms::ShowForm("macana_frm");
+        auto* analyzer = dynamic_cast<analyzer::macana_frm*>(shown);
+        if (!analyzer) return;
+        analyzer->Activate();
+        app::SelectedFilePath = path;
+        analyzer->OpenFile();
+    } catch (const vb::VbError& e) {
+        ShowFailure(e.description);
+    }
+}
+
+void DivoDevUDE_frm::CommandInstruct_Click(int index) {
+    if (index != 2 && !CheckEraseProduct(2)) return;
+    try {
+        if (index == 0) {
+            project::DialogExtensionList = {"gpf", ""};
+            std::string start = app::ProjectFolder;
+            if (project::ShowOpenDialog("*.gpf|*.gpf", "gpf", start) == 1) InputGpfFileName(app::SelectedFilePath);
+            return;
+        }
+        if (index != 1 && index != 2) return;
+        bool open = false;
+        if (IsHeaFormOpen(0, open) && open) {
+            app::ShowMessage("0406", "", app::kStyleInformation, 0);
+            return;
+        }
+        if (!CheckGraphNotMeasuring()) return;
+        if (index == 1) {
+            app::HeaMeasureRequest[0] = true;
+            app::HeaAwaitMeasure = true;
+            HeaGpfFlg = true;
+            if (forms::Form* graph = forms::ShowForm("graph2_frm")) graph->Activate();
+            return;
+        }
+        std::string path;
+        if (!SelectedRowFile(false, path)) return;
+        if (!RegisteredFileExists(path)) return;
+        auto* graph = dynamic_cast<graph::graph2_frm*>(forms::ShowForm("graph2_frm"));
+        if (!graph) return;
+        graph->Activate();
+        // The window shows the file once its own start-up has run: loaded after the pending events.
+        for (int pass = 0; pass < 2; ++pass) {
+            forms::DoEvents();
+            app::SelectedFilePath = path;
+            graph->Graph2Load();
+        }
+    } catch (const vb::VbError& e) {
+        ShowFailure(e.description);
+    }
 }
 
 bool DivoDevUDE_frm::ChangeMSFlexGridMachine() {

@@ -119,6 +119,20 @@ public:
     bool InputHgfFileName(const std::string& path);
     bool InputGpfFileName(const std::string& path);
     bool ChangeFileNameForAdGs(std::string& name, const std::string& path);
+    // Browse (0), measure (1) and show (2) of the machine page and of the command page.
+    void CommandMachine_Click(int index);
+    void CommandInstruct_Click(int index);
+    void MSFlexGridMachine_Click();
+    void MSFlexGridInstruct_Click();
+    // Lays a file list out for `count` entries, numbered from 1.
+    bool InitFileListGrid(forms::FlexGrid& grid, int count);
+    // Makes `row` of the machine list (kind 0) or command list (1) the current one, tall enough
+    // to carry the page's three buttons.
+    void MoveTxtboxInGrid(int row, int kind);
+    // Every registered machine file exists and ends in ".hgf".
+    bool CheckMachineData() const;
+    bool CopyHgfFileIN(int index);
+    bool CopyGpfFileIN(int index);
 
     // ---- closing
     void CommandLastFrame_Click();
@@ -161,11 +175,14 @@ private:
     void BuildResultPages();
     void TextSetSystemEvents(int index);
     void CountBoxEvents(forms::TextBox& box, bool machine);
-    // The least the file pages need of the file-list routines.
-    void InitFileListGrid(forms::FlexGrid& grid, int count);
-    void MoveTxtboxInGrid(int row, int kind);
+    // The motor dialog on HeaEditData, modal.
+    void ShowMotorDialog();
+    bool CopyFileIN(bool machine, int index);
     void FillChoiceLists();
     bool CopyRegisteredFiles(bool machine);
+    // The registered file of the list's current row; false (after "0475" or "0474") when the row
+    // holds none.
+    bool SelectedRowFile(bool machine, std::string& path);
     // A routine of the search that this build does not hold yet: "9900" naming it; false.
     bool NotYetAvailable(const char* routine);
     std::string StoredTuneText(int index) const;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "advgs/io/command_file.h"
 #include "advgs/records/hea_records.h"
+#include "advgs/records/sim_inputs.h"
 
 namespace twr::advgs {
 
@@ -48,6 +50,12 @@ struct WizardState {
     HeaData OnGsHea;
     GsResultTable OffGsResultTable;
     GsResultTable OnGsResultTable;
+
+    // The registered files as the last check of their page read them (one per position, one per
+    // command pattern), and the constants of the axis motor.
+    std::vector<::twr::advgs::HeaMachineData> HeaMachineData;
+    std::vector<::twr::advgs::HeaCommandData> HeaCommandData;
+    ::twr::advgs::HeaMotorConstants HeaMotorConstants;
 };
 
 void ResetWizardState();

@@ -213,11 +213,11 @@ TEST_F(WizardWindowTest, NextNeedsATakenParameterSetAndShowsTheNextPage) {
     EXPECT_EQ(MiddleColour(*w.Image_F[0]), QColor(232, 238, 246));
     EXPECT_EQ(Layout(w), std::vector<std::string>{});
 
-    // Page 2 needs the machine files checked, which this build cannot do yet: refused, named.
+    // Page 2 needs the machine files checked: none registered, the row is named.
     Answer(1);
     Click(*w.CommandNextFrame);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
-    EXPECT_NE(ui.Requests().back().text.find("CheckHgfFile"), std::string::npos);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0414"});
+    EXPECT_EQ(ui.Requests().back().text.substr(ui.Requests().back().text.size() - 1), "1");
     EXPECT_EQ(w.FrameIndex, 1);
     ui.Clear();
     Click(*w.CommandBackFrame);
@@ -455,7 +455,7 @@ TEST_F(WizardWindowTest, AFileTakesItsPlaceOnlyOnItsOwnPage) {
     ASSERT_TRUE(w.InputHgfFileName(file.string()));
     EXPECT_EQ(w.MSFlexGridMachine->TextMatrix(1, 2), thirty + ".hgf");
     EXPECT_EQ(w.ConditionsHea.Positions[0].FilePath, file.string());
-    EXPECT_TRUE(fs::exists(fs::path(HgfFileFolder) / "1" / file.filename()));
+    EXPECT_TRUE(fs::exists(fs::path(HgfFileFolder) / "0" / file.filename()));
     std::string name;
     ASSERT_TRUE(w.ChangeFileNameForAdGs(name, "/x/" + thirty + "b.hgf"));
     EXPECT_EQ(name, thirty + "b.hg...");
@@ -599,12 +599,13 @@ TEST_F(WizardWindowTest, ALoadedProjectWhoseFilesCannotBeCheckedReturnsToPageZer
     HeaPageDone[1] = true;
     Click(*w.Label_F[2]);
     ASSERT_EQ(w.FrameIndex, 2);
-    // The file check is not in this build: it refuses, naming itself, as a vanished file would.
+    // The project's command file has vanished.
     HeaPageDone[1] = false;
     HeaPageDone[2] = true;
+    w.ConditionsHea.Commands[0].FilePath = (tempDir / "vanished.gpf").string();
     Answer(1);
     EXPECT_FALSE(w.SetHeaDataToWindow(1));
-    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0419"});
     EXPECT_FALSE(HeaPageDone[2]);
     EXPECT_EQ(w.FrameIndex, 0);
     EXPECT_TRUE(w.FrameHEA[0]->Widget()->isVisible());

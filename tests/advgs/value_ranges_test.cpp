@@ -112,7 +112,9 @@ TEST_F(ValueRangesTest, ValuesAreCheckedAgainstTheirRange) {
         SCOPED_TRACE(std::string(c.range) + " " + c.value);
         std::string value = c.value;
         EXPECT_EQ(CheckValueRange(c.range, value), c.ok);
-        if (c.ok) EXPECT_EQ(value, c.after);
+        if (c.ok) {
+            EXPECT_EQ(value, c.after);
+        }
     }
     EXPECT_TRUE(Shown().empty());
     std::string value = "5";

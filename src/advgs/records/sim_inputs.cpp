@@ -8,29 +8,6 @@
 
 namespace twr::advgs {
 
-namespace {
-
-// The row of `abbrev` as GetHeaParam finds it (the last match of the four tables, then the
-// in-position row); false without one.
-bool FindRow(const HeaData& record, const std::string& abbrev, std::string& value) {
-    bool found = false;
-    for (const auto* table : {&record.GainRows, &record.FilterRows, &record.VibSupRows, &record.SystemRows})
-        for (const HeaParamRow& row : *table)
-            if (row.Abbrev == abbrev) {
-                value = row.Value;
-                found = true;
-            }
-    if (record.Target.InPosition.Abbrev == abbrev) {
-        value = record.Target.InPosition.Value;
-        found = true;
-    }
-    return found;
-}
-
-double NumberOf(const std::string& text) { return vb::Val(text::ToPointDecimalText(text::Trim(text))); }
-
-}  // namespace
-
 bool GetCommandWaveform(CommandWaveform& command, const graph::GraphFileRecord& commandFile, double& stepMs) {
     const int channels = commandFile.AnalogChannelCount();
     for (int c = 0; c < channels; ++c) {

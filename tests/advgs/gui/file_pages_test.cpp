@@ -371,8 +371,8 @@ protected:
         test::hea_files::WriteMotorTable(
             dataDir, {test::hea_files::MotorLine("MTR-23", "400"), test::hea_files::MotorLine("MTR-13", "8192")});
         HeaEditData = HeaData{};
-        HeaEditData.SystemRows = {HeaParamRow{"LIM", "LIM", "", "", "", "10"},
-                                  HeaParamRow{"LID", "LID", "", "", "", "4"}};
+        HeaEditData.SystemRows = {HeaParamRow{"LIM", "LIM", "", "", "", "10", "", ""},
+                                  HeaParamRow{"LID", "LID", "", "", "", "4", "", ""}};
         HeaEditData.AmpIdent.EncoderResolution = -1.0;
     }
     GetMotName_frm& ShowDialog() {
@@ -403,8 +403,8 @@ TEST_F(MotorDialogTest, TheModelStepTakesTheNameBeforeItsParenthesis) {
         DivoDevUDE_frm& w = Open();
         w.IsEncPulseHgf = c.encoderFromFile;
         // The wizard's load started HeaEditData afresh.
-        HeaEditData.SystemRows = {HeaParamRow{"LIM", "LIM", "", "", "", "10"},
-                                  HeaParamRow{"LID", "LID", "", "", "", "4"}};
+        HeaEditData.SystemRows = {HeaParamRow{"LIM", "LIM", "", "", "", "10", "", ""},
+                                  HeaParamRow{"LID", "LID", "", "", "", "4", "", ""}};
         HeaEditData.AmpIdent.MotorName.clear();
         HeaEditData.AmpIdent.EncoderResolution = -1.0;
         GetMotName_frm& d = ShowDialog();

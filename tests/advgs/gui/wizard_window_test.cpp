@@ -171,7 +171,9 @@ TEST_F(WizardWindowTest, OpensOnTheConditionsPageWithTheFlowOfTheCombinedRun) {
     for (int p = 0; p < 7; ++p) {
         SCOPED_TRACE(p);
         EXPECT_EQ(w.Image_F[p]->Widget()->isVisible(), tops[p] > 0);
-        if (tops[p] > 0) EXPECT_NEAR(w.Image_F[p]->Top(), tops[p], 15);  // twips on whole pixels
+        if (tops[p] > 0) {
+            EXPECT_NEAR(w.Image_F[p]->Top(), tops[p], 15);  // twips on whole pixels
+        }
     }
     EXPECT_TRUE(w.Label_F3[1]->Widget()->isVisible());
     EXPECT_NEAR(w.Label_F3[1]->Top(), w.Label_F2[1]->Top() + 180, 15);

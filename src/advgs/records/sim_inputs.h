@@ -4,6 +4,7 @@
 // the machine and motor files fill these records; the routines here only read them and are safe
 // on any thread.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,16 +14,28 @@
 
 namespace twr::advgs {
 
-// One evaluation position's machine characteristic: the identified discrete model (four matrices
-// in the math library's layout, header included) at the analyzer's sample time.
+// One evaluation position's machine characteristic, as the machine page reads it from its
+// machine-analyzer file: the measured response and series, the identified discrete model (four
+// matrices in the math library's layout, header included) at the analyzer's sample time, the
+// inertia values and the analyzer's settings. The response and series hold their data rows from
+// index 0; the reader sizes every array to its full capacity, tail elements 0.
 struct HeaMachineData {
     double MotorInertia = 0.0;  // x 10000
     double TotalInertia = 0.0;
-    std::string SampleTime;  // seconds, a decimal text
+    std::vector<double> Freq, Gain, Phase;                 // 500 points
+    std::vector<double> ModelFreq, ModelGain, ModelPhase;  // the model's response (F/B tuning)
+    std::vector<double> Tm711, Tm177, Tm222;               // excitation: 512, 1024, 1024 points
+    std::vector<double> Wr711, Wr177, Wr222;               // response: 512, 1024, 1024 points
     std::vector<double> ModelA;
     std::vector<double> ModelB;
     std::vector<double> ModelC;
     std::vector<double> ModelD;
+    // A, B, C and D as the file held them; the F/B tuning restores its working matrices from these.
+    std::array<std::vector<double>, 4> SavedModel;
+    std::array<std::string, 10> AnalyzerParams;  // the analyzer's settings at the measurement
+    std::string MotorName;
+    std::string SampleTime;             // seconds, a decimal text
+    std::string EncoderResolutionText;  // pulses per revolution as the file holds them; may be empty
 };
 
 // The selected motor's line of the motor constant file: its name and the trimmed texts of the

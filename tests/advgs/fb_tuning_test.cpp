@@ -439,7 +439,9 @@ TEST_F(FbTuningTest, ARefusalShowsItsMessageWithTheStatusAndStopsThere) {
         if (c.inertiaMode == 1) EXPECT_EQ(machines[0].ModelA.at(2), 900.0) << "the machine as it was";
         // The switches written before the tuning stay; a tuned value reaches no row when the
         // tuning refuses.
-        if (c.tuneCalls == 1) EXPECT_EQ(Value("FILT"), "0002");
+        if (c.tuneCalls == 1) {
+            EXPECT_EQ(Value("FILT"), "0002");
+        }
         EXPECT_EQ(Value("PG1"), c.loopCalls == 1 ? "99" : "20");
         EXPECT_EQ(record.MarginResults[1].GainMargin.Value, "earlier");
         EXPECT_EQ(record.MarginResults2[1].GainMargin.Value, "earlier");

@@ -317,7 +317,9 @@ TEST_F(FbPageTest, OnlyAValidChangeAsksToDiscardTheLaterResults) {
         EXPECT_EQ(advgs::HeaPageDone[4], c.resultsKept);
         EXPECT_TRUE(advgs::HeaPageDone[3]) << "the tuning page stays finished";
         EXPECT_EQ(Value("PG1"), c.pg1);
-        if (c.answer == 2) EXPECT_EQ(page.editText, "20") << "the cell's text back in the editor";
+        if (c.answer == 2) {
+            EXPECT_EQ(page.editText, "20") << "the cell's text back in the editor";
+        }
     }
 }
 

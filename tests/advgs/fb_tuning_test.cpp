@@ -436,7 +436,9 @@ TEST_F(FbTuningTest, ARefusalShowsItsMessageWithTheStatusAndStopsThere) {
         EXPECT_EQ(fbLog.bodeCalls, c.bodeCalls);
         EXPECT_EQ(fbLog.tuneCalls, c.tuneCalls);
         EXPECT_EQ(fbLog.loopCalls, c.loopCalls);
-        if (c.inertiaMode == 1) EXPECT_EQ(machines[0].ModelA.at(2), 900.0) << "the machine as it was";
+        if (c.inertiaMode == 1) {
+            EXPECT_EQ(machines[0].ModelA.at(2), 900.0) << "the machine as it was";
+        }
         // The switches written before the tuning stay; a tuned value reaches no row when the
         // tuning refuses.
         if (c.tuneCalls == 1) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     int comboIndex = -1;
     bool typedStyle = false;
     int refreshes = 0;
+    std::vector<int> refreshedKinds;
+    std::vector<std::string> displayList;
+    int dialogs = 0;
+    std::function<void()> onDialog;
     std::vector<bool> hourglass;
     std::array<bool, 2> cursorOn{};
     std::array<double, 2> cursorX{};
@@ -91,9 +96,19 @@ public:
     int ComboIndex() const override { return comboIndex; }
     void SetComboList(const std::string& list) override { comboList = list; }
     void SetTypedEntryStyle(bool on) override { typedStyle = on; }
-    bool RefreshGrid() override {
+    bool RefreshGrid(int kind) override {
         ++refreshes;
+        refreshedKinds.push_back(kind);
         return true;
+    }
+    void SetDisplayList(const std::vector<std::string>& list, int chosen) override {
+        displayList = list;
+        display = chosen;
+        entries = static_cast<int>(list.size());
+    }
+    void ShowInertiaRatioDialog() override {
+        ++dialogs;
+        if (onDialog) onDialog();
     }
     void SetHourglass(bool on) override { hourglass.push_back(on); }
 };
@@ -119,6 +134,7 @@ protected:
         s.WizardText[5] = "F/B tuning";
         s.WizardText[6] = "off-line search";
         s.WizardText[7] = "on-line search";
+        for (int t = 119; t <= 124; ++t) s.WizardText[static_cast<std::size_t>(t)] = "T" + std::to_string(t);
         s.WizardText[133] = "High gain";
         s.WizardText[134] = "Normal";
         s.FbTuneHea = FbRecord(1);
@@ -393,6 +409,77 @@ TEST_F(FbPageTest, TheCursorReadsTheNearestPointOfTheChosenPosition) {
     std::int32_t index = 0;
     EXPECT_FALSE(advgs::CalcFBCursolIndex(index, 0, 5.0, page));
     EXPECT_EQ(Shown().back(), "0039");
+}
+
+TEST_F(FbPageTest, EnteringThePageStartsItFromTheConditionsUnlessItIsFinished) {
+    struct Case {
+        std::int32_t inertiaMode;
+        bool finished;
+        const char* gd2;
+    };
+    for (const Case c : {Case{0, false, "12.3"}, Case{1, false, "4.5"}, Case{0, true, "tuned"}}) {
+        SCOPED_TRACE(std::to_string(c.inertiaMode) + (c.finished ? " finished" : ""));
+        Fresh();
+        s.ConditionsHea = s.FbTuneHea;
+        s.ConditionsHea.InertiaMode = c.inertiaMode;
+        s.ConditionsHea.AmpIdent.InertiaRatio = 12.34;
+        s.ConditionsHea.GainRows[0].Value = "4.5";
+        s.ConditionsHea.GainRows[1].Value = "33";
+        s.FbTuneHea.GainRows[0].Value = "tuned";
+        advgs::HeaPageDone[3] = c.finished;
+        ASSERT_TRUE(advgs::PrepareFbTunePage(s, page));
+        EXPECT_EQ(Value("GD2"), c.gd2);
+        EXPECT_EQ(Value("PG1"), c.finished ? "20" : "33");
+        EXPECT_EQ(page.refreshedKinds, std::vector<int>{0});
+        EXPECT_EQ(page.displayList, std::vector<std::string>{"T119"});
+        EXPECT_EQ(page.display, 0);
+    }
+}
+
+TEST_F(FbPageTest, TheRunButtonTunesThroughTheDialogAndFillsGridsListAndCharts) {
+    const advgs::HeaData start = s.FbTuneHea;
+    // Cancelled dialog: nothing tuned, nothing shown, the record as it was.
+    page.onDialog = [&] {
+        advgs::HeaEditData.GainRows[1].Value = "99";
+        s.AutoTuneCancelFlg = true;
+    };
+    machines = {FbMeasuredMachine({1e-4, 3e-4, 75.7985618004, 0.0150796447372})};
+    EXPECT_FALSE(advgs::FBGainTunening(s, page, machines, curves));
+    EXPECT_EQ(page.dialogs, 1);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(Value("PG1"), "20");
+    EXPECT_TRUE(page.hourglass.empty());
+    EXPECT_EQ(kinemath::test::Calls(EntryId::KC_FBGainTune_1), 0);
+
+    // A failing tuning: the pointer back to normal, no grid touched.
+    page.onDialog = [] {};
+    std::vector<advgs::HeaMachineData> empty{advgs::HeaMachineData{}};
+    EXPECT_FALSE(advgs::FBGainTunening(s, page, empty, curves));
+    EXPECT_EQ(page.hourglass, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(page.refreshedKinds.empty());
+
+    // Confirmed: tuned, the searched PG1 from the tuning, every grid, the full list, curve set 1.
+    page = RecordingFbPage{};
+    s.FbTuneHea = start;
+    s.FbTuneHea.SearchParamCount = 1;
+    s.FbTuneHea.SearchParams.resize(1);
+    auto& pg1 = s.FbTuneHea.SearchParams[0];
+    pg1.Row = s.FbTuneHea.GainRows[1];
+    pg1.UpperEnd = 1.5;
+    pg1.LowerEnd = 0.5;
+    pg1.PointCount = 3;
+    page.onDialog = [] { advgs::HeaEditData.VibSupRows[1].Value = "55.5"; };
+    ASSERT_TRUE(advgs::FBGainTunening(s, page, machines, curves));
+    EXPECT_EQ(Value("VRF1"), "55.5") << "the dialog's record taken back";
+    EXPECT_NE(Value("PG1"), "20");
+    EXPECT_EQ(s.FbTuneHea.SearchParams[0].Row.Value, Value("PG1"));
+    EXPECT_FALSE(s.FbTuneHea.SearchParams[0].Candidates.empty());
+    EXPECT_EQ(page.refreshedKinds, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(page.displayList, (std::vector<std::string>{"T119", "T120", "T121", "T122", "T123", "T124"}));
+    EXPECT_EQ(page.display, 1);
+    ASSERT_NE(page.Series(0, 0), nullptr);
+    EXPECT_EQ(page.Series(0, 0)->y, curves[0].Gain1);
+    EXPECT_EQ(page.hourglass, (std::vector<bool>{true, false}));
 }
 
 TEST_F(FbPageTest, TheSearchedParametersStartFromTheTunedValues) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "advgs/records/hea_init.h"
+#include "advgs/records/search_values.h"
 #include "advgs/records/value_ranges.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -241,7 +242,60 @@ void FbTuneValidateEdit(WizardState& s, WizardPageView& pages, FbTunePageView& v
             PlotFBResult(s, machines, loopResponses, view);
         }
     }
-    view.RefreshGrid();
+    view.RefreshGrid(0);
+}
+
+bool PrepareFbTunePage(WizardState& s, FbTunePageView& view) {
+    return FbCatching([&] {
+        if (!HeaPageDone[3]) {
+            s.FbTuneHea = s.ConditionsHea;
+            if (s.FbTuneHea.InertiaMode == 0) {
+                const std::string ratio = vb::Format(s.FbTuneHea.AmpIdent.InertiaRatio, "0.0");
+                for (auto* table : {&s.FbTuneHea.GainRows, &s.FbTuneHea.FilterRows, &s.FbTuneHea.VibSupRows})
+                    for (HeaParamRow& row : *table)
+                        if (row.Abbrev == "GD2") row.Value = ratio;
+            }
+        }
+        view.RefreshGrid(0);
+        view.SetDisplayList({s.WizardText.at(119)}, 0);
+        return true;
+    });
+}
+
+bool FBGainTunening(WizardState& s, FbTunePageView& view, std::vector<HeaMachineData>& machines,
+                    std::vector<FbLoopResponse>& loopResponses) {
+    return FbCatching([&] {
+        if (!s.FbTuneHea.AutoRun) {
+            HeaEditData = s.FbTuneHea;
+            s.AutoTuneCancelFlg = false;
+            view.ShowInertiaRatioDialog();
+            if (s.AutoTuneCancelFlg) return false;
+            s.FbTuneHea = HeaEditData;
+        }
+        view.SetHourglass(true);
+        bool tuned = false;
+        try {
+            tuned = RunFbTuning(s.FbTuneHea, machines, loopResponses, kFbTuneFull);
+        } catch (...) {
+            view.SetHourglass(false);
+            throw;
+        }
+        view.SetHourglass(false);
+        if (!tuned) return false;
+        SetFBtuneToBasePara(s.FbTuneHea);
+        CheckSearchParams(s.FbTuneHea.SearchParamCount, s.FbTuneHea.SearchParams);
+        for (int kind : {0, 1, 2}) view.RefreshGrid(kind);
+        SetFBCombo(s, view, machines, loopResponses);
+        return true;
+    });
+}
+
+void SetFBCombo(const WizardState& s, FbTunePageView& view, const std::vector<HeaMachineData>& machines,
+                const std::vector<FbLoopResponse>& loopResponses) {
+    std::vector<std::string> entries;
+    for (std::size_t t = 119; t <= 124; ++t) entries.push_back(s.WizardText.at(t));
+    view.SetDisplayList(entries, 1);
+    PlotFBResult(s, machines, loopResponses, view);
 }
 
 bool CalcFBCursolIndex(std::int32_t& index, std::int16_t pointIndex, double frqval, const FbTunePageView& view) {

@@ -36,6 +36,8 @@ public:
     virtual int ChosenPosition() const { return 0; }
     virtual int ChosenDisplay() const { return kFbDisplayMeasured; }
     virtual int DisplayEntryCount() const { return 1; }
+    // The display list filled with `entries`, entry `chosen` selected (no click follows).
+    virtual void SetDisplayList(const std::vector<std::string>& entries, int chosen) { (void)entries, (void)chosen; }
 
     // ---- the charts (kFbGainChart, kFbPhaseChart)
     virtual void ClearChartSeries(int chart) { (void)chart; }
@@ -99,11 +101,34 @@ public:
     virtual void SetComboList(const std::string& list) { (void)list; }
     // The typed-entry style of the editor (its text selected when it opens) on or off.
     virtual void SetTypedEntryStyle(bool on) { (void)on; }
-    // The grid rebuilt from FbTuneHea.
-    virtual bool RefreshGrid() { return true; }
-    // The hourglass pointer while the loop responses are recomputed.
+    // A settings grid rebuilt from its page's record: kind 0 this page's (FbTuneHea), 1 the
+    // off-line and 2 the on-line search page's.
+    virtual bool RefreshGrid(int kind) {
+        (void)kind;
+        return true;
+    }
+    // The hourglass pointer while the tuning or the loop responses are computed.
     virtual void SetHourglass(bool on) { (void)on; }
+    // The inertia-ratio dialog shown modally on HeaEditData; it sets AutoTuneCancelFlg when it
+    // was cancelled.
+    virtual void ShowInertiaRatioDialog() {}
 };
+
+// Prepares the page when it is entered: an unfinished page starts from the conditions page's
+// record, its GD2 row the estimated inertia ratio unless the ratio is typed by hand; the grid
+// rebuilt and the display list holding the measured response alone. False after "0039".
+bool PrepareFbTunePage(WizardState& s, FbTunePageView& view);
+
+// The run button: by hand, the inertia-ratio dialog first (cancelled: false, the record as it
+// was); then the full tuning with the hourglass, the tuned values handed to the searched
+// parameters, the three settings grids rebuilt and the display list filled. False when the
+// tuning failed (it has shown why) or after "0039".
+bool FBGainTunening(WizardState& s, FbTunePageView& view, std::vector<HeaMachineData>& machines,
+                    std::vector<FbLoopResponse>& loopResponses);
+
+// The display list after a tuning run: every curve set, the first loop response chosen and drawn.
+void SetFBCombo(const WizardState& s, FbTunePageView& view, const std::vector<HeaMachineData>& machines,
+                const std::vector<FbLoopResponse>& loopResponses);
 
 // Draws the chosen curve set of every position on both charts, the chosen position again on top.
 // True without drawing before the window is ready; false after "0039".

@@ -89,6 +89,34 @@ inline std::vector<double> FbAtCapacity(std::vector<double> matrix, std::size_t 
     return matrix;
 }
 
+// A machine characteristic of the two-mass machine as its file gives it.
+inline advgs::HeaMachineData FbMachineOf(const FbTwoMass& mc) {
+    advgs::HeaMachineData m;
+    m.MotorInertia = mc.jm * 10000.0;
+    m.TotalInertia = mc.jm + mc.jl;
+    m.SampleTime = "0.000111111111111111";
+    m.Freq = FbAnalyzerPoints();
+    for (double w : m.Freq) {
+        const std::complex<double> g = mc.G(w);
+        m.Gain.push_back(20 * std::log10(std::abs(g)));
+        m.Phase.push_back(std::arg(g) * 180 / std::numbers::pi);
+    }
+    FbStageOne(mc, m.Tm222, m.Wr222);
+    std::vector<double> a(kinemath::MatrixSize(kinemath::kIdentifiedMaxOrder, kinemath::kIdentifiedMaxOrder)),
+        b(kinemath::MatrixSize(kinemath::kIdentifiedMaxOrder, 1)), c(b.size()), d(kinemath::MatrixSize(1, 1));
+    double je = 0, wmax = 0;
+    const std::int32_t status =
+        kinemath::VXRD_F2DSS(a, b, c, d, je, wmax, kinemath::Vector(m.Tm222), kinemath::Vector(m.Wr222), 0.00011111111,
+                             kinemath::Vector(m.Gain), kinemath::Vector(m.Phase), kinemath::Vector(m.Freq), 500);
+    EXPECT_EQ(status, KINEMATH_OK) << "the fixture's model";
+    m.ModelA = FbAtCapacity(a, 22503);
+    m.ModelB = FbAtCapacity(b, 153);
+    m.ModelC = FbAtCapacity(c, 153);
+    m.ModelD = FbAtCapacity(d, 4);
+    m.SavedModel = {m.ModelA, m.ModelB, m.ModelC, m.ModelD};
+    return m;
+}
+
 }  // namespace fb_machine_fixture
 
 class FbMachineFixture : public AdvgsFixture {
@@ -122,31 +150,7 @@ protected:
     }
     // A machine characteristic of the two-mass machine as its file gives it.
     static advgs::HeaMachineData FbMeasuredMachine(const fb_machine_fixture::FbTwoMass& mc) {
-        using namespace fb_machine_fixture;
-        advgs::HeaMachineData m;
-        m.MotorInertia = mc.jm * 10000.0;
-        m.TotalInertia = mc.jm + mc.jl;
-        m.SampleTime = "0.000111111111111111";
-        m.Freq = FbAnalyzerPoints();
-        for (double w : m.Freq) {
-            const std::complex<double> g = mc.G(w);
-            m.Gain.push_back(20 * std::log10(std::abs(g)));
-            m.Phase.push_back(std::arg(g) * 180 / std::numbers::pi);
-        }
-        FbStageOne(mc, m.Tm222, m.Wr222);
-        std::vector<double> a(kinemath::MatrixSize(kinemath::kIdentifiedMaxOrder, kinemath::kIdentifiedMaxOrder)),
-            b(kinemath::MatrixSize(kinemath::kIdentifiedMaxOrder, 1)), c(b.size()), d(kinemath::MatrixSize(1, 1));
-        double je = 0, wmax = 0;
-        const std::int32_t status = kinemath::VXRD_F2DSS(
-            a, b, c, d, je, wmax, kinemath::Vector(m.Tm222), kinemath::Vector(m.Wr222), 0.00011111111,
-            kinemath::Vector(m.Gain), kinemath::Vector(m.Phase), kinemath::Vector(m.Freq), 500);
-        EXPECT_EQ(status, KINEMATH_OK) << "the fixture's model";
-        m.ModelA = FbAtCapacity(a, 22503);
-        m.ModelB = FbAtCapacity(b, 153);
-        m.ModelC = FbAtCapacity(c, 153);
-        m.ModelD = FbAtCapacity(d, 4);
-        m.SavedModel = {m.ModelA, m.ModelB, m.ModelC, m.ModelD};
-        return m;
+        return fb_machine_fixture::FbMachineOf(mc);
     }
 };
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "advgs/engine/fb_tuning.h"
 #include "advgs/records/hea_records.h"
+#include "advgs/records/sim_inputs.h"
 
 namespace twr::advgs {
 
@@ -48,6 +50,11 @@ struct WizardState {
     HeaData OnGsHea;
     GsResultTable OffGsResultTable;
     GsResultTable OnGsResultTable;
+
+    // Per evaluation position: the machine characteristic read from its file, and the loop
+    // responses of the F/B tuning.
+    std::vector<::twr::advgs::HeaMachineData> HeaMachineData;
+    std::vector<FbLoopResponse> FbLoopResponses;
 };
 
 void ResetWizardState();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -480,6 +481,59 @@ TEST_F(FbPageTest, TheRunButtonTunesThroughTheDialogAndFillsGridsListAndCharts) 
     ASSERT_NE(page.Series(0, 0), nullptr);
     EXPECT_EQ(page.Series(0, 0)->y, curves[0].Gain1);
     EXPECT_EQ(page.hourglass, (std::vector<bool>{true, false}));
+}
+
+// A chart of a logarithmic bottom axis over a plot 500 pixels wide from pixel 40, its axes at
+// rows 330 (bottom) and 20 (top).
+class LogAxisCanvas : public advgs::FbChartCanvas {
+public:
+    double minimum = 1, maximum = 10000;
+    bool gridHidden = false;
+    std::vector<int> pen;
+    std::vector<std::array<int, 4>> lines;
+    void HideBottomAxisGrid() override { gridHidden = true; }
+    void BottomAxisRange(double& lo, double& hi) const override {
+        lo = minimum;
+        hi = maximum;
+    }
+    int BottomAxisPixel(double f) const override {
+        return 40 + static_cast<int>(std::lround(500 * std::log10(f / minimum) / std::log10(maximum / minimum)));
+    }
+    int BottomAxisRow() const override { return 330; }
+    int TopAxisRow() const override { return 20; }
+    void SetPen(int style, std::int32_t colour, int width) override { pen = {style, colour, width}; }
+    void DrawLine(int x0, int y0, int x1, int y1) override { lines.push_back({x0, y0, x1, y1}); }
+};
+
+TEST_F(FbPageTest, TheReferenceLinesStandOnTheirFrequenciesWithinTheAxis) {
+    struct Case {
+        double minimum, maximum;
+        std::vector<double> drawn;
+    };
+    const Case cases[] = {
+        {1, 10000, {1, 2, 4, 6, 8, 10, 20, 40, 60, 80, 100, 200, 400, 600, 800, 1000, 2000, 4000}},
+        {10, 1000, {10, 20, 40, 60, 80, 100, 200, 400, 600, 800, 1000}},
+        {4500, 9000, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minimum);
+        LogAxisCanvas canvas;
+        canvas.minimum = c.minimum;
+        canvas.maximum = c.maximum;
+        ASSERT_TRUE(advgs::OnInitialFBThart(canvas));
+        EXPECT_TRUE(canvas.gridHidden);
+        EXPECT_EQ(canvas.pen, (std::vector<int>{2, 0x808080, 1}));
+        ASSERT_EQ(canvas.lines.size(), c.drawn.size());
+        for (std::size_t k = 0; k < c.drawn.size(); ++k) {
+            const int x = canvas.BottomAxisPixel(c.drawn[k]);
+            EXPECT_EQ(canvas.lines[k], (std::array<int, 4>{x, 332, x, 20})) << c.drawn[k] << " Hz";
+        }
+    }
+    // 1 Hz at the left end, 1000 Hz three quarters across the full axis.
+    LogAxisCanvas full;
+    advgs::OnInitialFBThart(full);
+    EXPECT_EQ(full.lines.front()[0], 40);
+    EXPECT_EQ(full.lines[15][0], 415);
 }
 
 TEST_F(FbPageTest, TheSearchedParametersStartFromTheTunedValues) {

@@ -245,6 +245,20 @@ void FbTuneValidateEdit(WizardState& s, WizardPageView& pages, FbTunePageView& v
     view.RefreshGrid(0);
 }
 
+bool OnInitialFBThart(FbChartCanvas& canvas) {
+    canvas.HideBottomAxisGrid();
+    canvas.SetPen(kFbReferencePenStyle, kFbReferenceColour, 1);
+    double minimum = 0, maximum = 0;
+    canvas.BottomAxisRange(minimum, maximum);
+    const int bottom = canvas.BottomAxisRow() + 2, top = canvas.TopAxisRow();
+    for (double f : kFbReferenceFrequencies) {
+        if (f < minimum || f > maximum) continue;
+        const int x = canvas.BottomAxisPixel(f);
+        canvas.DrawLine(x, bottom, x, top);
+    }
+    return true;
+}
+
 bool PrepareFbTunePage(WizardState& s, FbTunePageView& view) {
     return FbCatching([&] {
         if (!HeaPageDone[3]) {

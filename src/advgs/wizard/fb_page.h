@@ -114,6 +114,36 @@ public:
     virtual void ShowInertiaRatioDialog() {}
 };
 
+// What the reference lines need of a chart: its bottom axis (range and the pixel of a value, a
+// logarithmic axis included), where its bottom and top axes lie, and a pen on its canvas.
+class FbChartCanvas {
+public:
+    virtual ~FbChartCanvas() = default;
+    virtual void HideBottomAxisGrid() {}
+    virtual void BottomAxisRange(double& minimum, double& maximum) const { minimum = maximum = 0; }
+    virtual int BottomAxisPixel(double value) const {
+        (void)value;
+        return 0;
+    }
+    // The pixel rows of the bottom and the top axis.
+    virtual int BottomAxisRow() const { return 0; }
+    virtual int TopAxisRow() const { return 0; }
+    // Pen style 2 is dotted.
+    virtual void SetPen(int style, std::int32_t colour, int width) { (void)style, (void)colour, (void)width; }
+    virtual void DrawLine(int x0, int y0, int x1, int y1) { (void)x0, (void)y0, (void)x1, (void)y1; }
+};
+
+// The frequencies (Hz) the charts mark with a dotted line in place of the bottom axis' own grid.
+inline constexpr std::array<double, 18> kFbReferenceFrequencies{1,  2,   4,   6,   8,   10,  20,   40,   60,
+                                                                80, 100, 200, 400, 600, 800, 1000, 2000, 4000};
+constexpr int kFbReferencePenStyle = 2;  // dotted
+constexpr std::int32_t kFbReferenceColour = 0x808080;
+
+// The reference lines of a chart, drawn again after every redraw of it: a dotted grey line at
+// each reference frequency within the bottom axis' range, from 2 pixels below the bottom axis up
+// to the top axis. True.
+bool OnInitialFBThart(FbChartCanvas& canvas);
+
 // Prepares the page when it is entered: an unfinished page starts from the conditions page's
 // record, its GD2 row the estimated inertia ratio unless the ratio is typed by hand; the grid
 // rebuilt and the display list holding the measured response alone. False after "0039".

@@ -109,10 +109,16 @@ bool DivoDevUDE_frm::PlotFBResult() {
 bool DivoDevUDE_frm::SetFBtuneToBasePara() { return advgs::SetFBtuneToBasePara(FbTuneHea); }
 
 void DivoDevUDE_frm::Command2_Click() {
-    // A finished tuning prepares the off-line search page from its record.
-    if (!FBGainTunening()) return;
-    HeaPageDone[3] = true;
-    ProcessBeforeOffGsFrame();
+    // The page changes and the settings button stay locked while the tuning runs; a new tuning
+    // discards the later pages' results, and a finished one prepares the off-line search page.
+    CommandShowFBSet->SetEnabled(false);
+    FrameChangeEnable(false);
+    if (CheckEraseProduct(3) && FBGainTunening()) {
+        HeaPageDone[3] = true;
+        ProcessBeforeOffGsFrame();
+    }
+    CommandShowFBSet->SetEnabled(true);
+    FrameChangeEnable(true);
 }
 
 void DivoDevUDE_frm::ComboSelectFBtuneDispData_Click() {

@@ -115,6 +115,19 @@ TEST_F(FbTunePageWindowTest, TheRunButtonTunesTheRegisteredMachineAndOffersEvery
     EXPECT_EQ(w.ComboSelectFBtuneDispData->List(5), w.WizardText[124]);
     EXPECT_EQ(w.OffGsHea.GainRows.size(), w.FbTuneHea.GainRows.size()) << "page 4 prepared from the tuned record";
     EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::KC_FBGainTune_1), 1);
+    EXPECT_TRUE(w.CommandNextFrame->Enabled());
+    EXPECT_TRUE(w.CommandShowFBSet->Enabled());
+
+    // Tuning again asks to discard the off-line results; refused, nothing is tuned.
+    HeaPageDone[4] = true;
+    ui.Clear();
+    Answer(2);
+    test::ClickInWindow(w.Command2->Widget());
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0420"});
+    EXPECT_TRUE(HeaPageDone[4]);
+    EXPECT_EQ(kinemath::test::Calls(kinemath::EntryId::KC_FBGainTune_1), 1);
+    EXPECT_TRUE(w.CommandNextFrame->Enabled()) << "the page changes unlocked again";
 }
 
 TEST_F(FbTunePageWindowTest, ARefusedTuningLeavesThePageUnfinished) {

@@ -71,6 +71,10 @@ void DivoDevUDE_frm::BuildFbTunePage() {
     CommandShowFBSet->Click = [this] { CommandShowFBSet_Click(); };
     Command2->Click = [this] { Command2_Click(); };
     CommandAutoScaleAtFB->Click = [this] { NotYetAvailable("AutoScaleForTChart"); };
+    // The position shown is drawn on top of the others.
+    ComboSetPosition[0]->Click = [this] {
+        if (WindowReady) PlotFBResult();
+    };
 }
 
 void DivoDevUDE_frm::OnInitialFBtuneFrame() {

@@ -134,6 +134,10 @@ public:
     void CommandCursolForFB_Click();
     void CommandShowFBSet_Click();
 
+    // ---- the graph buttons of pages 4 and 5
+    bool OpenGpfOfGs(std::int32_t page);
+    bool OpenMediateGpf(std::int32_t page);
+
     // ---- closing
     void CommandLastFrame_Click();
 

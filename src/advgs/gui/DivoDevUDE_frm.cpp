@@ -358,6 +358,7 @@ void DivoDevUDE_frm::BuildResultPages() {
     // Page 3: the position shown.
     ComboSetPosition[0] = std::make_unique<ComboBox>(*this, "ComboSetPosition", 0, FrameHEA[3]->Container());
     ComboSetPosition[0]->Move(240, 330, 2400, 315);
+    BuildFbTunePage();
     // Pages 4 and 5: the result display, position and command; page 5 also the direction.
     for (int k = 0; k < 2; ++k) {
         QWidget* page = FrameHEA[4 + k]->Container();
@@ -735,12 +736,6 @@ bool DivoDevUDE_frm::CopyFileIN(bool machine, int index) {
 bool DivoDevUDE_frm::CopyHgfFile() { return CopyRegisteredFiles(true); }
 bool DivoDevUDE_frm::CopyGpfFile() { return CopyRegisteredFiles(false); }
 
-bool DivoDevUDE_frm::ProcessBeforeFBtuneFrame() {
-    if (!CopyGpfFile()) return false;
-    if (!HeaPageDone[3]) FbTuneHea = ConditionsHea;
-    return NotYetAvailable("RefreshHeaGrids");
-}
-
 bool DivoDevUDE_frm::ProcessBeforeOffGsFrame() {
     if (HeaPageDone[4]) return false;
     OffGsHea = FbTuneHea;
@@ -777,8 +772,6 @@ void DivoDevUDE_frm::CloseFbCursorIfActive() {
     // with the page change whenever it is open.
     UnloadHeaForm(4);
 }
-
-void DivoDevUDE_frm::OnInitialFBtuneFrame() {}
 
 void DivoDevUDE_frm::OnInitialOffGsFrame() {
     if (WindowReady) RecreateFolder(OffGsFolder);
@@ -1156,7 +1149,7 @@ bool DivoDevUDE_frm::SetHeaDataToFBWindow() {
     // The F/B recompute of a loaded project reports its own failure; the record's tuned values
     // are intact then, so the project still opens on its page.
     if (!CheckHgfFile() || !CheckCommandFile()) return false;
-    NotYetAvailable("RunFbTuning");
+    if (RunFbTuning(FbTuneHea, HeaMachineData, FbLoopResponses, kFbTuneRefresh)) SetFBCombo();
     return true;
 }
 

@@ -68,6 +68,10 @@ public:
     Array<forms::Label, 15> LabelMachineCharact;
     Array<forms::Label, 13> LabelCommand;
 
+    // ---- page 3, the F/B tuning (its settings grid and charts join with the grid and chart controls)
+    std::unique_ptr<forms::ComboBox> ComboSelectFBtuneDispData;
+    std::unique_ptr<forms::CommandButton> Command2, CommandShowFBSet, CommandCursolForFB, CommandAutoScaleAtFB;
+
     // ---- the choice lists of pages 3 to 5
     Array<forms::ComboBox, 3> ComboSetPosition;  // pages 3, 4, 5
     Array<forms::ComboBox, 3> ComboSetCommand;   // 1 page 4, 2 page 5
@@ -134,6 +138,20 @@ public:
     bool CopyHgfFileIN(int index);
     bool CopyGpfFileIN(int index);
 
+    // ---- page 3
+    bool FBGainTunening();
+    void SetFBCombo();
+    bool PlotFBResult();
+    bool SetFBtuneToBasePara();
+    void Command2_Click();
+    void ComboSelectFBtuneDispData_Click();
+    void CommandCursolForFB_Click();
+    void CommandShowFBSet_Click();
+
+    // ---- the graph buttons of pages 4 and 5
+    bool OpenGpfOfGs(std::int32_t page);
+    bool OpenMediateGpf(std::int32_t page);
+
     // ---- closing
     void CommandLastFrame_Click();
 
@@ -173,6 +191,7 @@ private:
     void BuildConditionsPage();
     void BuildFilePage(bool machine);
     void BuildResultPages();
+    void BuildFbTunePage();
     void TextSetSystemEvents(int index);
     void CountBoxEvents(forms::TextBox& box, bool machine);
     // The motor dialog on HeaEditData, modal.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "advgs/engine/fb_tuning.h"
 #include "advgs/io/command_file.h"
 #include "advgs/records/hea_records.h"
 #include "advgs/records/sim_inputs.h"
@@ -56,6 +57,8 @@ struct WizardState {
     std::vector<::twr::advgs::HeaMachineData> HeaMachineData;
     std::vector<::twr::advgs::HeaCommandData> HeaCommandData;
     ::twr::advgs::HeaMotorConstants HeaMotorConstants;
+    // Per evaluation position: the loop responses of the F/B tuning.
+    std::vector<FbLoopResponse> FbLoopResponses;
 };
 
 void ResetWizardState();

@@ -282,12 +282,9 @@ TEST_F(TesselPcTest, AMethodOfAFamilyNotBuiltAnswersNotSupported) {
     ComPtr<ICTlCommunication10> comm;
     ASSERT_EQ(Create(MakeGuid(Classes()[0].clsid), comm), S_OK);
     LONG code = 0;
-    ComPtr<ICTlBoardSystem> board = comm.As<ICTlBoardSystem>();
-    ASSERT_NE(board.Get(), nullptr);
-    WORD word = 0;
-    EXPECT_EQ(board->KBSendExist(0, 0, 0, &word, &code), E_FAIL);
+    EXPECT_EQ(comm->SetupTEL(1, 1, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, &code), E_FAIL);
     EXPECT_EQ(code, 0x10000001);
-    EXPECT_EQ(board->KBSendExist(0, 0, 0, &word, nullptr), E_POINTER);
+    EXPECT_EQ(comm->SetupTEL(1, 1, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr), E_POINTER);
     ComPtr<ICTlSystem> sys;
     ASSERT_EQ(Create(MakeGuid(Classes()[7].clsid), sys), S_OK);
     code = 0;

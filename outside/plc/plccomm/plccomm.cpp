@@ -89,6 +89,13 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kNoSetting: return PLC_COMM_NO_SETTING;
     case kLoggingInvalid: return PLC_COMM_LOGGING_INVALID;
     case kClockInvalid: return PLC_COMM_CLOCK_INVALID;
+    case kNoNetworkUnit: return PLC_COMM_NO_NETWORK_UNIT;
+    case kStationOff: return PLC_COMM_STATION_OFF;
+    case kNoEthernetUnit: return PLC_COMM_NO_ETHERNET_UNIT;
+    case kNoPingAnswer: return PLC_COMM_NO_PING_ANSWER;
+    case kNoBoard: return PLC_COMM_NO_BOARD;
+    case kNoController: return PLC_COMM_NO_CONTROLLER;
+    case kControllerRequest: return PLC_COMM_CONTROLLER_REQUEST;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
@@ -103,6 +110,7 @@ struct Instance {
     std::string hostText;            // the host address as the open record gave it, without the password
     std::uint32_t cpuType = 0xFFFF;
     std::uint32_t station = 0;
+    std::uint32_t unitType = 0;  // the open record's: a PC interface board answers a session of its own
     std::int32_t timeoutMs = kDefaultTimeoutMs;
     std::int32_t baudRate = 0;  // the open record's, 0: the PLC's own
     int fd = -1;
@@ -387,6 +395,7 @@ extern "C" int32_t Open(PLC_H handle, PLC_P record) {
     if (const std::int32_t code = Locate(static_cast<const char*>(PlcTwinRefGet(r->hostAddress)), *in)) return code;
     in->cpuType = static_cast<std::uint32_t>(r->lCpuType);
     in->station = static_cast<std::uint32_t>(r->lStationNumber);
+    in->unitType = static_cast<std::uint32_t>(r->lUnitType);
     in->timeoutMs = r->lTimeOut > 0 ? r->lTimeOut : kDefaultTimeoutMs;
     in->baudRate = r->lBaudRate;
     for (int attempt = 0;; ++attempt) {
@@ -1147,3 +1156,6 @@ extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo
 
 // After the access control entries: the remote operations use the program entries' helpers too.
 #include "outside/plc/plccomm/operation_entries.inc"
+
+// After the remote operations: the networks, the Ethernet unit, the board and the general controller.
+#include "outside/plc/plccomm/periphery_entries.inc"

@@ -85,6 +85,14 @@ TEST_F(PeripheryTest, TheLoopNetworkSeesAStationTheControlTookOff) {
     EXPECT_EQ(code, 0x01808071);
     ASSERT_EQ(Control("loop plc1 3 on"), "ok");
     EXPECT_EQ(Loop(&ICTlDiagnosis::PnetStationOrderTest), (std::vector<BYTE>{4, 0, 1, 2, 3, 4}));
+    // The network unit is a unit of the construction, after the master and the special unit.
+    WORD baseCreated[8], basePresent[8], created[3], present[3], io[3], proper[3];
+    ASSERT_EQ(As<ICTlCpuSystem6>()->GetSystemConstruction(0, 0, 3, baseCreated, basePresent, created, present, io,
+                                                          proper, &code),
+              S_OK)
+        << std::hex << code;
+    EXPECT_EQ(io[2], 64);
+    EXPECT_EQ(proper[2], 0x0400);
     // Another unit number has no network.
     BYTE* result = nullptr;
     LONG size = -1;

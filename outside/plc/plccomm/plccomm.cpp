@@ -29,6 +29,7 @@
 #include "outside/plc/model/protocol.h"
 #include "outside/plc/plccomm/plccomm.h"
 #include "outside/plc/plcsim/simulator.h"
+#include "outside/sioport/serial_port.h"
 #include "platform/winmsg/winmsg.h"
 
 #define PLC_COMM_ENTRY(name, words, args) extern "C" __attribute__((visibility("default"))) int32_t name args;
@@ -126,6 +127,8 @@ struct Instance {
     std::int32_t backup[2] = {0, 0};
     PlcTransientPath transientPath{};
     std::int32_t lastCommand = 0, lastResult = 0;  // the last request and its code
+    // A session of the serial protocol type: the port of the open record, raw bytes both ways.
+    std::unique_ptr<twr::sioport::SerialPort> serial;
 
     ~Instance() {
         Disconnect();
@@ -134,6 +137,7 @@ struct Instance {
     void Disconnect() {
         if (fd >= 0) ::close(fd);
         fd = -1;
+        serial.reset();
     }
     std::int32_t Dial();  // the connection alone, no open exchange
     std::int32_t Connect();
@@ -256,6 +260,7 @@ std::int32_t Instance::Exchange(Command command, const Writer& request, std::vec
 
 std::int32_t Instance::Call(Command command, const Writer& request, std::vector<std::uint8_t>& reply) {
     if (!open) return PLC_COMM_NOT_OPEN;
+    if (serial) return PLC_COMM_PROTOCOL_TYPE;  // a serial session carries raw bytes only
     lastCommand = command;
     for (int attempt = 0;; ++attempt) {
         std::int32_t code = 0;
@@ -335,7 +340,31 @@ std::int32_t CheckRecord(PLC_P record) {
     if (!record) return PLC_COMM_ARGUMENT;
     const auto* r = static_cast<const PlcOpenRecord*>(record);
     if (r->length != sizeof(PlcOpenRecord)) return PLC_COMM_ARGUMENT;
-    if (r->lProtocolType != kNetworkProtocolType) return PLC_COMM_PROTOCOL_TYPE;
+    if (r->lProtocolType != kNetworkProtocolType && r->lProtocolType != kSerialProtocolType)
+        return PLC_COMM_PROTOCOL_TYPE;
+    return 0;
+}
+
+// The serial session of an open record of the serial protocol type: the port `lPortNumber` (the
+// program's port map), the record's rate, 8 data bits, the parity by its Win32 code (0 none, 1 odd,
+// 2 even) and stop bits 0 one, 2 two.
+std::int32_t OpenSerial(Instance& in, const PlcOpenRecord& r) {
+    twr::sioport::PortSettings settings;
+    settings.baudRate = r.lBaudRate;
+    settings.dataBits = r.lDataBits == 0 ? 8 : r.lDataBits;
+    switch (r.lParity) {
+    case 0: settings.parity = twr::sioport::Parity::None; break;
+    case 1: settings.parity = twr::sioport::Parity::Odd; break;
+    case 2: settings.parity = twr::sioport::Parity::Even; break;
+    default: return PLC_COMM_ARGUMENT;
+    }
+    if (r.lStopBits != 0 && r.lStopBits != 2) return PLC_COMM_ARGUMENT;
+    settings.stopBits = r.lStopBits == 2 ? 2 : 1;
+    if (settings.dataBits != 8 || r.lPortNumber < 1) return PLC_COMM_ARGUMENT;
+    auto port = std::make_unique<twr::sioport::SerialPort>();
+    if (!port->OpenPort(r.lPortNumber, settings)) return PLC_COMM_PORT_UNAVAILABLE;
+    port->ClearInput();
+    in.serial = std::move(port);
     return 0;
 }
 
@@ -398,6 +427,11 @@ extern "C" int32_t Open(PLC_H handle, PLC_P record) {
     in->unitType = static_cast<std::uint32_t>(r->lUnitType);
     in->timeoutMs = r->lTimeOut > 0 ? r->lTimeOut : kDefaultTimeoutMs;
     in->baudRate = r->lBaudRate;
+    if (r->lProtocolType == kSerialProtocolType) {
+        if (const std::int32_t code = OpenSerial(*in, *r)) return code;
+        in->open = true;
+        return 0;
+    }
     for (int attempt = 0;; ++attempt) {
         const std::int32_t code = in->Connect();
         if (code == 0) break;
@@ -455,6 +489,11 @@ extern "C" int32_t Close(PLC_H handle) {
     if (!in) return PLC_COMM_ARGUMENT;
     std::lock_guard<std::mutex> hold(in->lock);
     if (!in->open) return PLC_COMM_NOT_OPEN;
+    if (in->serial) {
+        in->Disconnect();
+        in->open = false;
+        return 0;
+    }
     if (in->fd >= 0) {
         std::vector<std::uint8_t> reply;
         std::uint32_t result = 0;
@@ -1002,6 +1041,10 @@ namespace {
 // Sends `size` raw bytes.
 std::int32_t RawSend(Instance& in, std::int32_t size, const std::uint8_t* data) {
     if (size < 0 || size > static_cast<std::int32_t>(kMaxPayload) || (size > 0 && !data)) return PLC_COMM_ARGUMENT;
+    if (in.open && in.serial)
+        return in.serial->Output(std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)))
+                   ? 0
+                   : PLC_COMM_LINK_LOST;
     Writer request;
     request.bytes.assign(data, data + size);
     std::vector<std::uint8_t> reply;
@@ -1014,6 +1057,21 @@ std::int32_t RawReceive(Instance& in, std::int32_t* size, std::uint8_t* data) {
     const std::int32_t room = *size;
     *size = 0;
     if (room < 0 || (room > 0 && !data)) return PLC_COMM_ARGUMENT;
+    if (in.open && in.serial) {
+        // The serial line: exactly `room` bytes within the session's time-out, taken in pieces as
+        // they arrive (the port's own buffer of kInputBufferSize holds fewer than a long answer).
+        const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(in.timeoutMs);
+        std::int32_t got = 0;
+        while (got < room) {
+            const std::uint64_t now = NowMs();
+            if (now >= deadline) break;
+            // Whatever has come is taken at once, before the port's buffer fills.
+            in.serial->WaitForInput(1, std::chrono::milliseconds(deadline - now));
+            for (char c; got < room && in.serial->Input(c);) data[got++] = static_cast<std::uint8_t>(c);
+        }
+        *size = got;
+        return got == room ? 0 : PLC_COMM_TIMEOUT;
+    }
     Writer request;
     request.U32(static_cast<std::uint32_t>(room));
     std::vector<std::uint8_t> reply;

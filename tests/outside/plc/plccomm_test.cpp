@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +30,8 @@
 #include "outside/plc/plccomm/plccomm.h"
 #include "outside/plc/plcsim/control_server.h"
 #include "outside/plc/plcsim/simulator.h"
+#include "outside/sioport/pseudo_terminal.h"
+#include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 #include "platform/winmsg/winmsg.h"
 #include "support/twr_fixture.h"
@@ -803,6 +806,138 @@ TEST_F(PlcSimProgramTest, AnEthernetPortThatDoesNotHoldStopsTheStart) {
         EXPECT_EQ(run.exitCode, 1) << ethernet;
         EXPECT_NE(run.err.find("PLC x:"), std::string::npos) << run.err;
     }
+}
+
+}  // namespace
+}  // namespace twr::plc
+
+namespace twr::plc {
+namespace {
+
+// A session of the serial protocol type over a pseudo-terminal: the far end is this test.
+class PlcCommSerialTest : public PlcCommTest {
+protected:
+    void SetUp() override {
+        PlcCommTest::SetUp();
+        ASSERT_TRUE(sioport::OpenPseudoTerminal(far));
+        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, "SerialPortDevice3", far.path),
+                  ERROR_SUCCESS);
+    }
+    void TearDown() override {
+        sioport::ClosePseudoTerminal(far);
+        PlcCommTest::TearDown();
+    }
+    PlcOpenRecord SerialRecord(std::int32_t rate, std::int32_t parity, std::int32_t timeoutMs = 300) {
+        PlcOpenRecord r{};
+        r.length = sizeof r;
+        r.lCpuType = 0xFFFF;
+        r.lUnitType = 0xFFFF;
+        r.lPacketType = 1;
+        r.lProtocolType = kSerialProtocolType;
+        r.lPortNumber = 3;
+        r.lBaudRate = rate;
+        r.lDataBits = 8;
+        r.lParity = parity;
+        r.lControl = 7;
+        r.lTimeOut = timeoutMs;
+        return r;
+    }
+    // What the far end received within `ms`.
+    std::string FarReads(std::size_t count, int ms = 1000) {
+        std::string got;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (got.size() < count && std::chrono::steady_clock::now() < until) {
+            char buffer[256];
+            const ssize_t n = ::read(far.master, buffer, sizeof buffer);
+            if (n > 0)
+                got.append(buffer, static_cast<std::size_t>(n));
+            else
+                std::this_thread::sleep_for(5ms);
+        }
+        return got;
+    }
+    void FarWrites(const std::string& bytes) {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::write(far.master, bytes.data() + at, bytes.size() - at);
+            if (n > 0)
+                at += static_cast<std::size_t>(n);
+            else
+                std::this_thread::sleep_for(1ms);
+        }
+    }
+    sioport::PseudoTerminal far;
+};
+
+TEST_F(PlcCommSerialTest, ASerialSessionSetsTheLineAndCarriesRawBytesBothWays) {
+    PlcOpenRecord r = SerialRecord(19200, 1);
+    ASSERT_EQ(comm.Open(handle, &r), 0);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(far.slave, &line), 0);
+    EXPECT_EQ(::cfgetospeed(&line), B19200);
+    // (A pseudo-terminal keeps no parity enable, but it keeps the odd flag.)
+    EXPECT_EQ(line.c_cflag & (PARODD | CSIZE | CSTOPB), static_cast<tcflag_t>(PARODD | CS8));
+    const std::string request = "\x55\x03\x00\x51\xF2\x46";
+    ASSERT_EQ(comm.DataSend(handle, static_cast<PLC_X>(request.size()), reinterpret_cast<PLC_X>(request.data())), 0);
+    EXPECT_EQ(FarReads(request.size()), request);
+    // An answer longer than the port's own buffer, arriving in pieces, is collected whole.
+    std::string answer(1500, '\0');
+    for (std::size_t k = 0; k < answer.size(); ++k) answer[k] = static_cast<char>(k * 13);
+    std::thread writer([&] {
+        FarWrites(answer.substr(0, 700));
+        std::this_thread::sleep_for(50ms);
+        FarWrites(answer.substr(700));
+    });
+    std::vector<std::uint8_t> got(1500);
+    std::int32_t size = 1500;
+    const std::int32_t code =
+        comm.DataReceive(handle, reinterpret_cast<PLC_X>(&size), reinterpret_cast<PLC_X>(got.data()));
+    writer.join();
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(size, 1500);
+    EXPECT_EQ(std::string(got.begin(), got.end()), answer);
+    // Nothing more arrives: the session's time-out, with what came.
+    FarWrites("ab");
+    size = 4;
+    EXPECT_EQ(comm.DataReceive(handle, reinterpret_cast<PLC_X>(&size), reinterpret_cast<PLC_X>(got.data())),
+              PLC_COMM_TIMEOUT);
+    EXPECT_EQ(size, 2);
+    // The network's requests have no place on a serial session.
+    std::int32_t pattern = 0;
+    EXPECT_EQ(comm.TracePatternGet(handle, &pattern), PLC_COMM_PROTOCOL_TYPE);
+    EXPECT_EQ(comm.Close(handle), 0);
+    EXPECT_EQ(comm.DataSend(handle, static_cast<PLC_X>(request.size()), reinterpret_cast<PLC_X>(request.data())),
+              PLC_COMM_NOT_OPEN);
+}
+
+TEST_F(PlcCommSerialTest, TheLineSettingsOfTheRecord) {
+    struct Case {
+        std::int32_t rate, parity, stopBits, code;
+        tcflag_t flags;
+    } cases[] = {{9600, 0, 0, 0, CS8},
+                 {9600, 1, 0, 0, PARODD | CS8},
+                 {9600, 2, 2, 0, CS8 | CSTOPB},
+                 {9600, 3, 0, PLC_COMM_ARGUMENT, 0},
+                 {9600, 0, 1, PLC_COMM_ARGUMENT, 0}};
+    for (const Case& c : cases) {
+        PlcOpenRecord r = SerialRecord(c.rate, c.parity);
+        r.lStopBits = c.stopBits;
+        ASSERT_EQ(comm.Open(handle, &r), c.code) << c.parity << " " << c.stopBits;
+        if (c.code != 0) continue;
+        termios line{};
+        ASSERT_EQ(::tcgetattr(far.slave, &line), 0);
+        EXPECT_EQ(::cfgetospeed(&line), B9600);
+        EXPECT_EQ(line.c_cflag & (PARODD | CSIZE | CSTOPB), c.flags);
+        EXPECT_EQ(comm.Close(handle), 0);
+    }
+    // A port whose device cannot be opened.
+    const auto file = tempDir / "plain";
+    std::ofstream(file) << "x";
+    ASSERT_EQ(
+        reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, "SerialPortDevice3", (file / "tty").string()),
+        ERROR_SUCCESS);
+    PlcOpenRecord r = SerialRecord(9600, 0);
+    EXPECT_EQ(comm.Open(handle, &r), PLC_COMM_PORT_UNAVAILABLE);
 }
 
 }  // namespace

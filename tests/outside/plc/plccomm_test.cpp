@@ -30,6 +30,7 @@
 #include "outside/plc/plccomm/plccomm.h"
 #include "outside/plc/plcsim/control_server.h"
 #include "outside/plc/plcsim/simulator.h"
+#include "outside/plc/telunit/telephone_unit.h"
 #include "outside/sioport/pseudo_terminal.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
@@ -938,6 +939,129 @@ TEST_F(PlcCommSerialTest, TheLineSettingsOfTheRecord) {
         ERROR_SUCCESS);
     PlcOpenRecord r = SerialRecord(9600, 0);
     EXPECT_EQ(comm.Open(handle, &r), PLC_COMM_PORT_UNAVAILABLE);
+}
+
+}  // namespace
+}  // namespace twr::plc
+
+namespace twr::plc {
+namespace {
+
+// The simulated telephone unit on the far end of a serial session.
+class TelephoneUnitTest : public PlcCommTest {
+protected:
+    void Attach(int type) {
+        unit = std::make_unique<SimulatedTelephoneUnit>(type);
+        std::string error;
+        ASSERT_TRUE(unit->Start(error)) << error;
+        ASSERT_EQ(
+            reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, "SerialPortDevice2", unit->DevicePath()),
+            ERROR_SUCCESS);
+    }
+    void TearDown() override {
+        unit.reset();
+        PlcCommTest::TearDown();
+    }
+    // Opens the serial session at the line settings of `type`.
+    std::int32_t OpenLine(int type, std::int32_t timeoutMs = 1000) {
+        PlcOpenRecord r{};
+        r.length = sizeof r;
+        r.lCpuType = r.lUnitType = 0xFFFF;
+        r.lPacketType = 1;
+        r.lProtocolType = kSerialProtocolType;
+        r.lPortNumber = 2;
+        r.lBaudRate = type == 1 ? 9600 : 19200;
+        r.lDataBits = 8;
+        r.lParity = type == 1 ? 0 : 1;
+        r.lControl = 7;
+        r.lTimeOut = timeoutMs;
+        return comm.Open(handle, &r);
+    }
+    static std::vector<std::uint8_t> Frame(int type, bool write, const std::vector<std::uint8_t>& block = {}) {
+        std::vector<std::uint8_t> f = {0x55, 0, 0, static_cast<std::uint8_t>(type == 1 ? 0xFF : 0x51),
+                                       static_cast<std::uint8_t>(write ? 0xF4 : 0xF2)};
+        if (write) {
+            f.push_back(static_cast<std::uint8_t>(block.size()));
+            f.push_back(static_cast<std::uint8_t>(block.size() >> 8));
+            f.insert(f.end(), block.begin(), block.end());
+        }
+        const std::size_t length = f.size() + 1 - 3;
+        f[1] = static_cast<std::uint8_t>(length), f[2] = static_cast<std::uint8_t>(length >> 8);
+        std::uint8_t sum = 0;
+        for (std::size_t k = 1; k < f.size(); ++k) sum = static_cast<std::uint8_t>(sum + f[k]);
+        f.push_back(sum);
+        return f;
+    }
+    // Sends a request and takes the answer's body; the code of the first step that failed.
+    std::int32_t Exchange(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& body) {
+        body.clear();
+        if (const std::int32_t code =
+                comm.DataSend(handle, static_cast<PLC_X>(request.size()), reinterpret_cast<PLC_X>(request.data())))
+            return code;
+        std::uint8_t count[2];
+        std::int32_t size = 2;
+        if (const std::int32_t code =
+                comm.DataReceive(handle, reinterpret_cast<PLC_X>(&size), reinterpret_cast<PLC_X>(count)))
+            return code;
+        size = count[0] | count[1] << 8;
+        body.resize(static_cast<std::size_t>(size));
+        const std::int32_t code =
+            comm.DataReceive(handle, reinterpret_cast<PLC_X>(&size), reinterpret_cast<PLC_X>(body.data()));
+        body.resize(static_cast<std::size_t>(size));
+        return code;
+    }
+    std::unique_ptr<SimulatedTelephoneUnit> unit;
+};
+
+TEST_F(TelephoneUnitTest, AWrittenBlockReadsBackThroughTheLine) {
+    for (const int type : {1, 2}) {
+        ASSERT_NO_FATAL_FAILURE(Attach(type));
+        ASSERT_EQ(OpenLine(type), 0);
+        std::vector<std::uint8_t> block(type == 1 ? 512 : 1024);
+        for (std::size_t k = 0; k < block.size(); ++k) block[k] = static_cast<std::uint8_t>(k * 7 + type);
+        std::vector<std::uint8_t> body;
+        ASSERT_EQ(Exchange(Frame(type, true, block), body), 0) << type;
+        EXPECT_EQ(body, (std::vector<std::uint8_t>{0x55, 0xF4, 0, 0}));
+        EXPECT_EQ(unit->Block(), block);
+        // The type-2 answer is longer than the port's own buffer: it arrives whole.
+        ASSERT_EQ(Exchange(Frame(type, false), body), 0);
+        ASSERT_EQ(body.size(), 4 + block.size());
+        EXPECT_EQ(std::vector<std::uint8_t>(body.begin(), body.begin() + 4),
+                  (std::vector<std::uint8_t>{0x55, 0xF2, 0, 0}));
+        EXPECT_EQ(std::vector<std::uint8_t>(body.begin() + 4, body.end()), block);
+        EXPECT_EQ(comm.Close(handle), 0);
+    }
+}
+
+TEST_F(TelephoneUnitTest, RefusalsAndWhatTheControlDoesToTheLine) {
+    ASSERT_NO_FATAL_FAILURE(Attach(2));
+    ASSERT_EQ(OpenLine(2, 400), 0);
+    struct Case {
+        const char* control;
+        std::vector<std::uint8_t> request;
+        std::uint8_t reason;
+    } cases[] = {{"busy on", Frame(2, false), kTelBusy},
+                 {"busy off", Frame(1, false), kTelOtherType},
+                 {"corrupt", Frame(2, false), kTelBadFrame}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(unit->Control(c.control), "ok");
+        std::vector<std::uint8_t> body;
+        ASSERT_EQ(Exchange(c.request, body), 0) << c.control;
+        EXPECT_EQ(body, (std::vector<std::uint8_t>{0x55, 0xEE, c.reason, 0})) << c.control;
+    }
+    std::vector<std::uint8_t> body;
+    ASSERT_EQ(unit->Control("overlong"), "ok");
+    EXPECT_EQ(Exchange(Frame(2, false), body), PLC_COMM_TIMEOUT);  // 2000 announced, fewer sent
+    ASSERT_EQ(unit->Control("silent on"), "ok");
+    EXPECT_EQ(Exchange(Frame(2, false), body), PLC_COMM_TIMEOUT);
+    ASSERT_EQ(unit->Control("silent off"), "ok");
+    const std::string frames = unit->Control("frames");
+    EXPECT_EQ(frames.rfind("ok 5\n5503005", 0), 0u) << frames;
+    EXPECT_EQ(comm.Close(handle), 0);
+    // A line set for the other type is noise to the unit: it stays silent.
+    ASSERT_EQ(OpenLine(1, 400), 0);
+    EXPECT_EQ(Exchange(Frame(2, false), body), PLC_COMM_TIMEOUT);
+    EXPECT_EQ(unit->Control("line"), "ok does not match type 2");
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ com::Module& TesselPcModule();
 #define TESSELPC_BUILT_SimpleOpen ~, 1
 #define TESSELPC_BUILT_Close ~, 1
 #define TESSELPC_BUILT_SetTELPassword ~, 1
+#define TESSELPC_BUILT_SetupTEL ~, 1
+#define TESSELPC_BUILT_GetTELStatus ~, 1
 #define TESSELPC_BUILT_AdvanceDllLoad ~, 1
 #define TESSELPC_BUILT_SetDeviceRangeTable ~, 1
 #define TESSELPC_BUILT_GetDeviceRangeTable ~, 1

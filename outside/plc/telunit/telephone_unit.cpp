@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -140,6 +141,9 @@ std::vector<std::uint8_t> SimulatedTelephoneUnit::Answer(const std::vector<std::
     frames_.push_back(frame);
     if (silent_) return {};
     const auto answer = [&](std::vector<std::uint8_t> body) {
+        if (shortNext_ >= 0 && static_cast<std::size_t>(shortNext_) < body.size())
+            body.resize(static_cast<std::size_t>(shortNext_));
+        shortNext_ = -1;
         const std::size_t n = overLongNext_ ? kOverLongCount : body.size();
         overLongNext_ = false;
         std::vector<std::uint8_t> out = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8)};
@@ -199,13 +203,22 @@ std::string SimulatedTelephoneUnit::Control(const std::string& line) {
     std::istringstream in(line);
     std::string verb, value, extra;
     in >> verb >> value >> extra;
-    if (!extra.empty()) return "error usage: busy|silent on|off, corrupt, cut, overlong, frames, block, line, clear";
+    if (!extra.empty())
+        return "error usage: busy|silent on|off, corrupt, cut, overlong, short N, frames, block, line, clear";
     std::lock_guard<std::mutex> hold(lock_);
     if ((verb == "busy" || verb == "silent") && (value == "on" || value == "off")) {
         (verb == "busy" ? busy_ : silent_) = value == "on";
         return "ok";
     }
-    if (!value.empty()) return "error usage: busy|silent on|off, corrupt, cut, overlong, frames, block, line, clear";
+    if (verb == "short" && !value.empty()) {
+        char* end = nullptr;
+        const long n = std::strtol(value.c_str(), &end, 10);
+        if (*end != '\0' || n < 0 || n > 2000) return "error the length is 0 to 2000";
+        shortNext_ = static_cast<int>(n);
+        return "ok";
+    }
+    if (!value.empty())
+        return "error usage: busy|silent on|off, corrupt, cut, overlong, short N, frames, block, line, clear";
     if (verb == "corrupt") return corruptNext_ = true, "ok";
     if (verb == "cut") return cutNext_ = true, "ok";
     if (verb == "overlong") return overLongNext_ = true, "ok";
@@ -218,7 +231,7 @@ std::string SimulatedTelephoneUnit::Control(const std::string& line) {
         for (const auto& f : frames_) answer += "\n" + Hex(f);
         return answer;
     }
-    return "error usage: busy|silent on|off, corrupt, cut, overlong, frames, block, line, clear";
+    return "error usage: busy|silent on|off, corrupt, cut, overlong, short N, frames, block, line, clear";
 }
 
 }  // namespace twr::plc

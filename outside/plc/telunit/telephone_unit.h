@@ -46,7 +46,8 @@ public:
     // One control line: "busy on|off", "corrupt" (a byte of the next request), "silent on|off",
     // "cut" (the next answer half sent), "overlong" (the next answer's count 2000), "frames" (the
     // requests received, in hexadecimal, oldest first), "block" (the stored block in hexadecimal),
-    // "line" (the line settings the program set), "clear" (the frames forgotten). The answer's
+    // "line" (the line settings the program set), "clear" (the frames forgotten), "short N" (the
+    // next answer's body cut to N bytes, its count saying so). The answer's
     // first word is "ok" or "error".
     std::string Control(const std::string& line);
 
@@ -69,6 +70,7 @@ private:
     std::vector<std::uint8_t> block_;
     std::vector<std::vector<std::uint8_t>> frames_;
     bool busy_ = false, corruptNext_ = false, silent_ = false, cutNext_ = false, overLongNext_ = false;
+    int shortNext_ = -1;  // the next answer's body length, -1 as it is
 };
 
 }  // namespace twr::plc

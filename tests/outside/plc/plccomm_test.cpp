@@ -640,7 +640,9 @@ TEST_F(PlcCommTest, InstallationWritesTheValuesTheMiddlewareReads) {
         EXPECT_EQ(type, DefaultCpuTypes()[k].type);
         EXPECT_EQ(reg::GetString(hklm, cpus + number, "Name", text), ERROR_SUCCESS);
     }
-    EXPECT_FALSE(reg::KeyExists(hklm, cpus + "0003"));
+    char after[8];
+    std::snprintf(after, sizeof after, "%04d", static_cast<int>(DefaultCpuTypes().size()));
+    EXPECT_FALSE(reg::KeyExists(hklm, cpus + after));
     ASSERT_EQ(reg::GetDword(hklm, std::string(kPlcCurrentVersionKey) + "\\SupportProtocol\\0000", "Type", type),
               ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(kNetworkProtocolType));

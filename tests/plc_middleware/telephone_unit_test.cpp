@@ -1,8 +1,10 @@
 // The telephone unit's set-up and status through the communication object, as a client meets it:
 // SetupTEL and GetTELStatus over their own serial connection to the simulated telephone unit on a
 // pseudo-terminal (the program's port 4 pointed at it), with the own library and converter.
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "outside/plc/telunit/telephone_unit.h"
 #include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
+#include "platform/winmsg/winmsg.h"
 #include "tesselpc_fixture.h"
 
 namespace twr::plcmw::test {
@@ -55,8 +58,8 @@ struct ReadBack {
 
 class TelephoneUnitTest : public TesselPcFixture {
 protected:
-    void Attach(int type) {
-        unit = std::make_unique<plc::SimulatedTelephoneUnit>(type);
+    void Attach(int type, const std::string& plcName = "") {
+        unit = std::make_unique<plc::SimulatedTelephoneUnit>(type, plcName);
         std::string error;
         ASSERT_TRUE(unit->Start(error)) << error;
         ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, install::InstallationKey,
@@ -83,7 +86,9 @@ protected:
         const HRESULT r = comm->GetTELStatus(type, kTelPort, &back.status, &back.commonCount, &back.common,
                                              &back.entryCount, &back.entries, &back.cpuCount, &back.cpus, &code);
         EXPECT_EQ(r, code == 0 ? S_OK : E_FAIL);
-        if (code != 0) EXPECT_EQ(back.common, nullptr);
+        if (code != 0) {
+            EXPECT_EQ(back.common, nullptr);
+        }
         return code;
     }
     std::size_t Frames() {
@@ -218,6 +223,49 @@ TEST_F(TelephoneUnitTest, AUnitOfTheOtherTypeHearsNoiseAndTheCallTimesOut) {
     s.common.resize(1);
     EXPECT_EQ(Setup(1, s), 0x01808004);  // 9600 8N1: the unit stays silent, the library's time-out
     EXPECT_EQ(Frames(), 0u);
+}
+
+// The telephone line: a session of protocol type 10 dials the unit with the object's telephone
+// password; the unit bridges it to the PLC it belongs to.
+TEST_F(TelephoneUnitTest, TheTelephoneLineReachesTheUnitsPlcWithItsPassword) {
+    StartPlc(0x41);
+    std::string error;
+    winmsg::ResetWindowMessages();
+    ASSERT_TRUE(simulator->StartWindowThread(error)) << error;
+    plc->Set(plc::DeviceCode::D, 0, 1234);
+    ASSERT_NO_FATAL_FAILURE(Attach(2, "plc1"));
+    ClientSetup s = TypeTwo();
+    ASSERT_EQ(Setup(2, s), 0);  // the stored block's password is "ab12"
+    const auto open = [&](const char16_t* password) {
+        comm = Create();
+        LONG code = -1;
+        EXPECT_EQ(comm->SetTELPassword(reinterpret_cast<LPCWSTR>(password), &code), S_OK);
+        tagSTIECMOPEN r = Record("", 0x41, 0, 10);
+        r.lPortNumber = kTelPort;
+        r.lBaudRate = 19200;
+        r.lDataBits = 8;
+        r.lParity = 1;
+        r.lStopBits = 0;
+        comm->Open(&r, &code);
+        return code;
+    };
+    ASSERT_EQ(open(u"ab12"), 0);
+    EXPECT_EQ(unit->Control("call"), "ok connected");
+    DWORD value = 0;
+    LONG code = -1;
+    ASSERT_EQ(As<ICTlDeviceAccess>()->DeviceBlockRead(1, reinterpret_cast<LPCWSTR>(u"D0"), &value, &code), S_OK)
+        << std::hex << code;
+    EXPECT_EQ(value, 1234u);
+    ASSERT_EQ(comm->Close(&code), S_OK) << std::hex << code;
+    for (int k = 0; k < 100 && unit->Control("call") != "ok idle"; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(unit->Control("call"), "ok idle");  // hung up
+    // Another password: refused, the line hung up.
+    EXPECT_EQ(open(u"zz99"), 0x01808006);
+    EXPECT_EQ(unit->Control("call"), "ok idle");
+    // A busy line.
+    ASSERT_EQ(unit->Control("busy on"), "ok");
+    EXPECT_EQ(open(u"ab12"), 0x01808081);
 }
 
 }  // namespace telephone_unit_test

@@ -151,6 +151,7 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMM_NO_CONTROLLER 0x01808075          // no general controller
 #define PLC_COMM_CONTROLLER_REQUEST 0x01808076     // a general-controller request not of its protocol
 #define PLC_COMM_PORT_UNAVAILABLE 0x01808080       // the serial port of the open record cannot be opened or set
+#define PLC_COMM_LINE_BUSY 0x01808081              // the telephone unit's line is busy (a call in progress)
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -3,10 +3,13 @@
 // the entries here speak the simulated PLC's protocol (outside/plc/model/protocol.h) over a
 // loopback TCP connection. Instances come from ObjectNew as 32-bit handles of a table.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,12 +132,20 @@ struct Instance {
     std::int32_t lastCommand = 0, lastResult = 0;  // the last request and its code
     // A session of the serial protocol type: the port of the open record, raw bytes both ways.
     std::unique_ptr<twr::sioport::SerialPort> serial;
+    // A session over the telephone line: `fd` is the serial port's device, dialled to the unit,
+    // which bridges the model's requests to its PLC; a line hung up is not dialled again.
+    bool line = false;
 
     ~Instance() {
         Disconnect();
         PlcTwinRefDrop(rangeTableRef);
     }
     void Disconnect() {
+        if (line && fd >= 0) {  // the telephone line is hung up: the unit ends its bridge
+            const std::uint8_t hangUp[2] = {kLineMark, 'H'};
+            (void)!::write(fd, hangUp, sizeof hangUp);
+            ::tcdrain(fd);
+        }
         if (fd >= 0) ::close(fd);
         fd = -1;
         serial.reset();
@@ -149,10 +160,15 @@ struct Instance {
     std::int32_t Call(Command command, const Writer& request, std::vector<std::uint8_t>& reply);
 };
 
-bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
+bool SendAll(int fd, const std::uint8_t* data, std::size_t size, bool line = false) {
     while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        const ssize_t n = line ? ::write(fd, data, size) : ::send(fd, data, size, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
+        if (line && n < 0 && errno == EAGAIN) {  // the line's output is full: wait until it drains
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+            continue;
+        }
         if (n <= 0) return false;
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -162,7 +178,18 @@ bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 // Reads exactly `size` bytes before `deadline`: 0, or the time-out or link-lost code. The socket's
 // receive time-out is the session's, so a blocking read never waits past it.
-std::int32_t RecvBefore(int fd, std::uint8_t* data, std::size_t size, std::uint64_t deadline) {
+std::int32_t RecvBefore(int fd, std::uint8_t* data, std::size_t size, std::uint64_t deadline, bool line = false) {
+    while (line && size > 0) {  // a serial line: poll for what comes until the deadline
+        const std::uint64_t now = NowMs();
+        if (now >= deadline) return PLC_COMM_TIMEOUT;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(deadline - now)) <= 0) continue;
+        const ssize_t n = ::read(fd, data, size);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return PLC_COMM_LINK_LOST;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
     while (size > 0) {
         const ssize_t n = ::recv(fd, data, size, 0);
         if (n < 0 && errno == EINTR) continue;
@@ -199,7 +226,9 @@ std::int32_t Instance::Dial() {
 }
 
 std::int32_t Instance::Connect() {
-    if (const std::int32_t code = Dial()) return code;
+    if (line && fd < 0) return PLC_COMM_LINK_LOST;
+    if (!line)
+        if (const std::int32_t code = Dial()) return code;
     // The open exchange: the only request that carries the password.
     Writer open;
     open.U32(cpuType);
@@ -232,13 +261,13 @@ std::int32_t Instance::Exchange(Command command, const Writer& request, std::vec
     frame.U16(seq);
     frame.U32(static_cast<std::uint32_t>(request.bytes.size()));
     frame.bytes.insert(frame.bytes.end(), request.bytes.begin(), request.bytes.end());
-    if (!SendAll(fd, frame.bytes.data(), frame.bytes.size())) {
+    if (!SendAll(fd, frame.bytes.data(), frame.bytes.size(), line)) {
         Disconnect();
         return PLC_COMM_LINK_LOST;
     }
     const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(timeoutMs);
     std::uint8_t header[kReplyHeader];
-    std::int32_t code = RecvBefore(fd, header, sizeof header, deadline);
+    std::int32_t code = RecvBefore(fd, header, sizeof header, deadline, line);
     if (code != 0) {
         Disconnect();  // a late reply must not be taken for the next request's
         return code;
@@ -251,7 +280,7 @@ std::int32_t Instance::Exchange(Command command, const Writer& request, std::vec
         return PLC_COMM_PROTOCOL_ERROR;
     }
     reply.assign(length, 0);
-    if (length && (code = RecvBefore(fd, reply.data(), length, deadline)) != 0) {
+    if (length && (code = RecvBefore(fd, reply.data(), length, deadline, line)) != 0) {
         Disconnect();
         return code;
     }
@@ -264,6 +293,7 @@ std::int32_t Instance::Call(Command command, const Writer& request, std::vector<
     lastCommand = command;
     for (int attempt = 0;; ++attempt) {
         std::int32_t code = 0;
+        if (fd < 0 && line) return lastResult = PLC_COMM_LINK_LOST;  // the line was hung up
         if (fd < 0) {
             ++retries;  // the link was lost: the request goes over a connection made again
             code = Connect();
@@ -340,7 +370,8 @@ std::int32_t CheckRecord(PLC_P record) {
     if (!record) return PLC_COMM_ARGUMENT;
     const auto* r = static_cast<const PlcOpenRecord*>(record);
     if (r->length != sizeof(PlcOpenRecord)) return PLC_COMM_ARGUMENT;
-    if (r->lProtocolType != kNetworkProtocolType && r->lProtocolType != kSerialProtocolType)
+    if (r->lProtocolType != kNetworkProtocolType && r->lProtocolType != kSerialProtocolType &&
+        r->lProtocolType != kTelephoneProtocolType && r->lProtocolType != kTelephoneProtocolType2)
         return PLC_COMM_PROTOCOL_TYPE;
     return 0;
 }
@@ -365,6 +396,47 @@ std::int32_t OpenSerial(Instance& in, const PlcOpenRecord& r) {
     if (!port->OpenPort(r.lPortNumber, settings)) return PLC_COMM_PORT_UNAVAILABLE;
     port->ClearInput();
     in.serial = std::move(port);
+    return 0;
+}
+
+// The telephone line: the record's serial port opened at its settings and the telephone unit
+// dialled with the password (the host text); the unit answers {AAh, 'C'} when it bridged the line
+// to its PLC, 'P' for another password (it hangs up), 'B' while its line is busy, 'N' when it
+// reaches no PLC.
+std::int32_t DialLine(Instance& in, const PlcOpenRecord& r, const std::string& password) {
+    twr::sioport::PortSettings settings;
+    settings.baudRate = r.lBaudRate;
+    settings.dataBits = 8;
+    settings.parity = r.lParity == 1   ? twr::sioport::Parity::Odd
+                      : r.lParity == 2 ? twr::sioport::Parity::Even
+                                       : twr::sioport::Parity::None;
+    settings.stopBits = r.lStopBits == 2 ? 2 : 1;
+    if (r.lParity < 0 || r.lParity > 2 || r.lPortNumber < 1) return PLC_COMM_ARGUMENT;
+    const int fd = ::open(twr::sioport::PortDevice(r.lPortNumber).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return PLC_COMM_PORT_UNAVAILABLE;
+    if (!twr::sioport::SetLine(fd, settings)) {
+        ::close(fd);
+        return PLC_COMM_PORT_UNAVAILABLE;
+    }
+    ::tcflush(fd, TCIOFLUSH);
+    std::uint8_t dial[6] = {kLineMark, 'D', ' ', ' ', ' ', ' '};
+    std::memcpy(dial + 2, password.data(), std::min<std::size_t>(password.size(), 4));
+    std::uint8_t answer[2] = {};
+    std::int32_t code = SendAll(fd, dial, sizeof dial, true) ? 0 : PLC_COMM_LINK_LOST;
+    if (code == 0)
+        code = RecvBefore(fd, answer, sizeof answer, NowMs() + static_cast<std::uint64_t>(in.timeoutMs), true);
+    if (code == 0 && (answer[0] != kLineMark || answer[1] != 'C'))
+        code = answer[0] != kLineMark ? PLC_COMM_PROTOCOL_ERROR
+               : answer[1] == 'P'     ? PLC_COMM_PASSWORD_MISMATCH
+               : answer[1] == 'B'     ? PLC_COMM_LINE_BUSY
+               : answer[1] == 'N'     ? PLC_COMM_NO_PLC
+                                      : PLC_COMM_PROTOCOL_ERROR;
+    if (code != 0) {
+        ::close(fd);
+        return code;
+    }
+    in.fd = fd;
+    in.line = true;
     return 0;
 }
 
@@ -421,7 +493,8 @@ extern "C" int32_t Open(PLC_H handle, PLC_P record) {
     std::lock_guard<std::mutex> hold(in->lock);
     in->Disconnect();
     in->open = false;
-    if (const std::int32_t code = Locate(static_cast<const char*>(PlcTwinRefGet(r->hostAddress)), *in)) return code;
+    if (r->lProtocolType == kNetworkProtocolType)
+        if (const std::int32_t code = Locate(static_cast<const char*>(PlcTwinRefGet(r->hostAddress)), *in)) return code;
     in->cpuType = static_cast<std::uint32_t>(r->lCpuType);
     in->station = static_cast<std::uint32_t>(r->lStationNumber);
     in->unitType = static_cast<std::uint32_t>(r->lUnitType);
@@ -432,13 +505,26 @@ extern "C" int32_t Open(PLC_H handle, PLC_P record) {
         in->open = true;
         return 0;
     }
-    for (int attempt = 0;; ++attempt) {
-        const std::int32_t code = in->Connect();
-        if (code == 0) break;
-        in->Disconnect();
-        if (code != PLC_COMM_LINK_LOST || attempt >= kMaxRetries) return code;
-        ++in->retries;  // the open exchange was lost: made again over a new connection
-    }
+    in->line = false;
+    if (r->lProtocolType == kTelephoneProtocolType || r->lProtocolType == kTelephoneProtocolType2) {
+        // The host text of a telephone line is the password the unit checks.
+        const char* text = static_cast<const char*>(PlcTwinRefGet(r->hostAddress));
+        if (const std::int32_t code = DialLine(*in, *r, text ? text : "")) return code;
+        in->password.clear();
+        in->hostText.clear();
+        if (const std::int32_t code = in->Connect()) {
+            in->Disconnect();
+            in->line = false;
+            return code;
+        }
+    } else
+        for (int attempt = 0;; ++attempt) {
+            const std::int32_t code = in->Connect();
+            if (code == 0) break;
+            in->Disconnect();
+            if (code != PLC_COMM_LINK_LOST || attempt >= kMaxRetries) return code;
+            ++in->retries;  // the open exchange was lost: made again over a new connection
+        }
     in->open = true;
     // The PLC's device range table, kept by the instance until Close.
     std::vector<std::uint8_t> reply;
@@ -501,6 +587,7 @@ extern "C" int32_t Close(PLC_H handle) {
         if (in->Exchange(kClose, Writer{}, reply, result) == 0 && result != kOk) return FromPlc(result);
     }
     in->Disconnect();
+    in->line = false;
     in->open = false;
     PlcTwinRefDrop(in->rangeTableRef);
     in->rangeTableRef = 0;

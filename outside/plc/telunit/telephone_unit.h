@@ -13,6 +13,12 @@
 // pieces. It runs on a thread of its own; the control (Control) makes the line busy, corrupts a
 // byte of the next request as a noisy line would, silences the unit, cuts the next answer short or
 // gives it an over-long count, and lists the frames received.
+//
+// The telephone line: a dial {AAh, 'D', 4 password bytes} is answered {AAh, 'C'} when the bytes are
+// the password of the stored block (the text up to its zero byte, trailing spaces not counted)
+// and the unit reaches its PLC ("plcsim:<plc>"); then the line is bridged: the model's requests
+// that follow go to the PLC and its replies come back, until {AAh, 'H'} hangs up. Another password
+// is answered 'P' (and the line hung up), a busy line 'B', no PLC 'N'.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -47,7 +53,7 @@ public:
     // "cut" (the next answer half sent), "overlong" (the next answer's count 2000), "frames" (the
     // requests received, in hexadecimal, oldest first), "block" (the stored block in hexadecimal),
     // "line" (the line settings the program set), "clear" (the frames forgotten), "short N" (the
-    // next answer's body cut to N bytes, its count saying so). The answer's
+    // next answer's body cut to N bytes, its count saying so), "call" (connected or idle). The answer's
     // first word is "ok" or "error".
     std::string Control(const std::string& line);
 
@@ -58,6 +64,11 @@ private:
     std::vector<std::uint8_t> Answer(const std::vector<std::uint8_t>& frame);
     void Send(std::vector<std::uint8_t> answer);
     void Save();
+    // The line frames (dial, hang-up) and the bridge to the PLC.
+    void Dial(const std::uint8_t password[4]);
+    bool PasswordMatches(const std::uint8_t password[4]);
+    void HangUp();
+    void Bridge(std::vector<std::uint8_t>& pending);
 
     const int type_;
     const std::string plc_;
@@ -70,7 +81,9 @@ private:
     std::vector<std::uint8_t> block_;
     std::vector<std::vector<std::uint8_t>> frames_;
     bool busy_ = false, corruptNext_ = false, silent_ = false, cutNext_ = false, overLongNext_ = false;
-    int shortNext_ = -1;  // the next answer's body length, -1 as it is
+    int shortNext_ = -1;
+    std::atomic<int> plcFd_{
+        -1};  // the bridge to the PLC while the line is connected  // the next answer's body length, -1 as it is
 };
 
 }  // namespace twr::plc

@@ -186,7 +186,7 @@ TEST_F(PlcCommTest, OpenChecksTheCpuTypeAndReturnsTheRangeTable) {
 
 TEST_F(PlcCommTest, OpenRefusesWhatTheModelCannotReach) {
     PlcOpenRecord r = Record(At(simulator->Find("line1")), 0x41);
-    r.lProtocolType = 10;  // the telephone line
+    r.lProtocolType = 7;  // a protocol type the model has no line for
     EXPECT_EQ(comm.Open(handle, &r), PLC_COMM_PROTOCOL_TYPE);
     EXPECT_EQ(comm.DllLoadUnload(handle, &r), PLC_COMM_PROTOCOL_TYPE);
     r.lProtocolType = kNetworkProtocolType;

@@ -176,15 +176,13 @@ private:
 
 }  // namespace telephone_unit_detail
 
-using namespace telephone_unit_detail;
-
 HRESULT CTlCommunication::SetupTEL(LONG lTelType, LONG lPortNo, tagSTITELSTATUS* lpstITelStatus, LONG lCommonInfSize,
                                    tagSTITELCOMMONINF* lpstICommonInf, LONG lEntryMesInfSize,
                                    tagSTITELENTRYMESINF* lpstITelEntryMesInf, LONG lCpuMesInfSize,
                                    tagSTITELCPUMESINF* lpstICpuMesInf, LONG* lplRetCode) {
     if (!PointersPresent(lplRetCode, lpstITelStatus, lpstICommonInf, lpstITelEntryMesInf, lpstICpuMesInf))
         return E_POINTER;
-    TelephoneCall call;
+    telephone_unit_detail::TelephoneCall call;
     if (const std::int32_t code = call.Make()) return Refuse(lplRetCode, code);
     if (lTelType != 1 && lTelType != 2) return Refuse(lplRetCode, kTelephoneSetupRejected);
     // What the block cannot hold is refused before anything is sent: more common entries than it
@@ -199,13 +197,14 @@ HRESULT CTlCommunication::SetupTEL(LONG lTelType, LONG lPortNo, tagSTITELSTATUS*
         TelCommonEntry& entry = setup.common[static_cast<std::size_t>(k)];
         for (std::size_t n = 0; n < 2; ++n) {
             entry.numbers[n].dataKind = in.stIMasterTelNumber[n].cDataKind;
-            entry.numbers[n].text = Ansi(in.stIMasterTelNumber[n].wTelNumber);
+            entry.numbers[n].text = telephone_unit_detail::Ansi(in.stIMasterTelNumber[n].wTelNumber);
             entry.numbers[n].outsideDigit = in.stIMasterTelNumber[n].cOutSideNumber;
         }
-        entry.triggerDevice = Ansi(in.lpwszTriggerDevice, kDeviceTextBytes);
+        entry.triggerDevice =
+            telephone_unit_detail::Ansi(in.lpwszTriggerDevice, telephone_unit_detail::kDeviceTextBytes);
         entry.triggerCondition = in.wTriggerCondition;
         entry.triggerValue = in.wTriggerValue;
-        entry.recordDevice = Ansi(in.lpwszRecordDevice, kDeviceTextBytes);
+        entry.recordDevice = telephone_unit_detail::Ansi(in.lpwszRecordDevice, telephone_unit_detail::kDeviceTextBytes);
         const BYTE kind = entry.numbers[0].dataKind;
         if (kind == 0) continue;
         ++used;
@@ -218,37 +217,39 @@ HRESULT CTlCommunication::SetupTEL(LONG lTelType, LONG lPortNo, tagSTITELSTATUS*
     for (LONG k = 0; k < lEntryMesInfSize && k < static_cast<LONG>(kTelCommonEntries); ++k) {
         TelEntryMessage& m = setup.entryMessages[static_cast<std::size_t>(k)];
         m.waitingTime = lpstITelEntryMesInf[k].cWaitingTime;
-        m.message = Ansi(lpstITelEntryMesInf[k].wMessage);
+        m.message = telephone_unit_detail::Ansi(lpstITelEntryMesInf[k].wMessage);
         m.messageLength = lpstITelEntryMesInf[k].cMessageLength;
     }
     for (LONG k = 0; k < lCpuMesInfSize && k < static_cast<LONG>(kTelCommonEntries); ++k) {
         TelCpuMessage& m = setup.cpuMessages[static_cast<std::size_t>(k)];
         m.waitingTime = lpstICpuMesInf[k].cWainingTime;
-        m.messageDevice = Ansi(lpstICpuMesInf[k].lpwszMessageDevice, kDeviceTextBytes);
+        m.messageDevice =
+            telephone_unit_detail::Ansi(lpstICpuMesInf[k].lpwszMessageDevice, telephone_unit_detail::kDeviceTextBytes);
         m.deviceSize = lpstICpuMesInf[k].wDeviceSize;
     }
     const tagSTITELSTATUS& s = *lpstITelStatus;
     setup.status = {s.wDisconnectTime,
                     s.cDeviceKind,
                     s.wDeviceValue,
-                    Ansi(s.lpwszStatusDevice, kDeviceTextBytes),
+                    telephone_unit_detail::Ansi(s.lpwszStatusDevice, telephone_unit_detail::kDeviceTextBytes),
                     s.cTelKind,
                     s.cRedialTimes,
                     s.cRedialInterval,
                     s.cChangeNumber,
-                    Ansi(s.lpwszATCommand),
-                    Ansi(s.lpwszPassword)};
+                    telephone_unit_detail::Ansi(s.lpwszATCommand),
+                    telephone_unit_detail::Ansi(s.lpwszPassword)};
     ConverterBinding& converter = call.Converter();
-    if (const std::int32_t code = converter.Open(ConverterTypeOf(lTelType), 0)) return Answer(lplRetCode, code);
-    ConverterDeviceCodes codes(converter);
+    if (const std::int32_t code = converter.Open(telephone_unit_detail::ConverterTypeOf(lTelType), 0))
+        return Answer(lplRetCode, code);
+    telephone_unit_detail::ConverterDeviceCodes codes(converter);
     std::vector<BYTE> block;
     const LONG built = BuildTelephoneBlock(lTelType, setup, codes, block);
     (void)converter.Close();
     if (built != 0) return Answer(lplRetCode, built);
     std::vector<BYTE> body;
     std::size_t received = 0;
-    const std::int32_t code =
-        call.Exchange(lTelType, lPortNo, TelephoneWriteRequest(lTelType, block), kSetupAnswerRoom, body, received);
+    const std::int32_t code = call.Exchange(lTelType, lPortNo, TelephoneWriteRequest(lTelType, block),
+                                            telephone_unit_detail::kSetupAnswerRoom, body, received);
     return code == kTelephoneSetupRejected || code == kTelephoneSetupRejected2 ? Refuse(lplRetCode, code)
                                                                                : Answer(lplRetCode, code);
 }
@@ -261,26 +262,27 @@ HRESULT CTlCommunication::GetTELStatus(LONG lTelType, LONG lPortNo, tagSTITELSTA
     if (!PointersPresent(lplRetCode, lpstITelStatus, lplCommonInfSize, lppstICommonInf, lplEntryMesInfSize,
                          lppstIEntryMesInf, lplCpuMesInfSize, lppstICpuMesInf))
         return E_POINTER;
-    TelephoneCall call;
+    telephone_unit_detail::TelephoneCall call;
     if (const std::int32_t code = call.Make()) return Refuse(lplRetCode, code);
     if (lTelType != 1 && lTelType != 2) return Refuse(lplRetCode, kTelephoneSetupRejected);
     std::vector<BYTE> body;
     std::size_t received = 0;
-    const std::int32_t code =
-        call.Exchange(lTelType, lPortNo, TelephoneReadRequest(lTelType), kStatusAnswerRoom, body, received);
+    const std::int32_t code = call.Exchange(lTelType, lPortNo, TelephoneReadRequest(lTelType),
+                                            telephone_unit_detail::kStatusAnswerRoom, body, received);
     if (code == kTelephoneSetupRejected || code == kTelephoneSetupRejected2) return Refuse(lplRetCode, code);
     if (code != 0) return Answer(lplRetCode, code);
     // An answer without the whole block: nothing of it is taken.
     if (received < 4 + TelephoneBlockSize(lTelType)) return Refuse(lplRetCode, kTelephoneSetupRejected2);
     ConverterBinding& converter = call.Converter();
-    if (const std::int32_t opened = converter.Open(ConverterTypeOf(lTelType), 0)) return Answer(lplRetCode, opened);
-    ConverterDeviceCodes codes(converter);
+    if (const std::int32_t opened = converter.Open(telephone_unit_detail::ConverterTypeOf(lTelType), 0))
+        return Answer(lplRetCode, opened);
+    telephone_unit_detail::ConverterDeviceCodes codes(converter);
     TelephoneSetup setup;
     const LONG parsed = ParseTelephoneBlock(lTelType, body.data() + 4, codes, setup);
     (void)converter.Close();
     if (parsed != 0) return Answer(lplRetCode, parsed);
 
-    HandedOut out;
+    telephone_unit_detail::HandedOut out;
     tagSTITELSTATUS status{};
     const TelLineStatus& line = setup.status;
     status.wDisconnectTime = line.disconnectTime;

@@ -41,7 +41,7 @@ bool ReadBytes(Reader& in, std::size_t n, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-std::vector<std::uint8_t> Rest(Reader& in) {
+std::vector<std::uint8_t> RestOfRequest(Reader& in) {
     std::vector<std::uint8_t> bytes;
     ReadBytes(in, in.Left(), bytes);
     return bytes;
@@ -225,7 +225,7 @@ std::uint32_t PlcPeriphery::LoopTest(Reader& in, Writer& out) {
 std::uint32_t PlcPeriphery::CommunicationTest(Reader& in, Writer& out) {
     std::uint32_t network = 0, station = 0, times = 0, watch = 0;
     if (!in.U32(network) || !in.U32(station) || !in.U32(times) || !in.U32(watch)) return kArgumentInvalid;
-    const std::vector<std::uint8_t> data = Rest(in);
+    const std::vector<std::uint8_t> data = RestOfRequest(in);
     if (loop_.empty() || network != config_.loopNetwork) return kNoNetworkUnit;
     LoopStation* s = FindLoopStation(station);
     if (!s) return kNoStation;
@@ -328,7 +328,7 @@ std::uint32_t PlcPeriphery::EtherCommand(std::uint16_t command, Reader& in, Writ
         return kOk;
     }
     if (command == kEtherTurn) {  // the data comes back unchanged with the unit's address
-        const std::vector<std::uint8_t> data = Rest(in);
+        const std::vector<std::uint8_t> data = RestOfRequest(in);
         if (data.size() > kTurnData) return kArgumentInvalid;
         out.Text(ethernetAddress_);
         out.bytes.insert(out.bytes.end(), data.begin(), data.end());
@@ -653,7 +653,7 @@ std::uint32_t PlcPeriphery::Controller(Reader& in, Writer& out) {
         return kOk;
     }
     if (operation != 1 || !in.U32(a)) return kArgumentInvalid;
-    const std::vector<std::uint8_t> request = Rest(in);
+    const std::vector<std::uint8_t> request = RestOfRequest(in);
     if (!request.empty()) {
         bool valid = false;
         heldAnswer_ = ControllerAnswer(request, valid);

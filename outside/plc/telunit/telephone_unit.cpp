@@ -25,8 +25,7 @@ namespace {
 
 constexpr std::uint8_t kStart = 0x55, kWrite = 0xF4, kRead = 0xF2, kRefusal = 0xEE;
 constexpr std::uint8_t kLineMark = 0xAA;
-constexpr std::uint32_t kRequestMagic = 0x31514C50;  // the model's request frames ("PLQ1")
-constexpr std::size_t kRequestHeader = 12, kMaxPayload = 65536;
+
 constexpr std::uint8_t kType1Byte = 0xFF, kType2Byte = 0x51;
 // The longest request (a type-2 write) and the over-long count the control can give an answer.
 constexpr std::size_t kLongestFrame = 1032;
@@ -297,18 +296,18 @@ void SimulatedTelephoneUnit::Bridge(std::vector<std::uint8_t>& pending) {
             HangUp();
             return;
         }
-        if (pending.size() < kRequestHeader) return;
+        if (pending.size() < protocol::kRequestHeader) return;
         const std::uint32_t magic =
             pending[0] | pending[1] << 8 | pending[2] << 16 | static_cast<std::uint32_t>(pending[3]) << 24;
         const std::size_t length =
             pending[8] | pending[9] << 8 | pending[10] << 16 | static_cast<std::size_t>(pending[11]) << 24;
-        if (magic != kRequestMagic || length > kMaxPayload) {  // noise on the line: the call drops
+        if (magic != protocol::kRequestMagic || length > protocol::kMaxPayload) {  // noise on the line: the call drops
             pending.clear();
             HangUp();
             return;
         }
-        if (pending.size() < kRequestHeader + length) return;
-        const std::size_t total = kRequestHeader + length;
+        if (pending.size() < protocol::kRequestHeader + length) return;
+        const std::size_t total = protocol::kRequestHeader + length;
         for (std::size_t at = 0; at < total;) {
             const ssize_t n = ::send(plcFd_, pending.data() + at, total - at, MSG_NOSIGNAL);
             if (n <= 0) {

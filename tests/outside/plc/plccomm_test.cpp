@@ -1035,6 +1035,28 @@ TEST_F(TelephoneUnitTest, AWrittenBlockReadsBackThroughTheLine) {
     }
 }
 
+TEST_F(TelephoneUnitTest, TheStateFileKeepsTheBlockOverARestart) {
+    const std::string state = (tempDir / "tel.state").string();
+    unit = std::make_unique<SimulatedTelephoneUnit>(1, "", state);
+    std::string error;
+    ASSERT_TRUE(unit->Start(error)) << error;
+    EXPECT_EQ(unit->Block(), std::vector<std::uint8_t>(512, 0));  // no file yet: zero at power-on
+    ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, "SerialPortDevice2",
+                             unit->DevicePath()),
+              ERROR_SUCCESS);
+    ASSERT_EQ(OpenLine(1), 0);
+    std::vector<std::uint8_t> block(512, 0x21), body;
+    ASSERT_EQ(Exchange(Frame(1, true, block), body), 0);
+    EXPECT_EQ(comm.Close(handle), 0);
+    unit = std::make_unique<SimulatedTelephoneUnit>(1, "", state);
+    ASSERT_TRUE(unit->Start(error)) << error;
+    EXPECT_EQ(unit->Block(), block);
+    // A file of the other type's size is not taken.
+    unit = std::make_unique<SimulatedTelephoneUnit>(2, "", state);
+    EXPECT_FALSE(unit->Start(error));
+    EXPECT_NE(error.find("does not hold"), std::string::npos) << error;
+}
+
 TEST_F(TelephoneUnitTest, RefusalsAndWhatTheControlDoesToTheLine) {
     ASSERT_NO_FATAL_FAILURE(Attach(2));
     ASSERT_EQ(OpenLine(2, 400), 0);

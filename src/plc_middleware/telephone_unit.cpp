@@ -13,6 +13,7 @@
 #include "plc_middleware/converter_binding.h"
 #include "plc_middleware/method_frame.h"
 #include "plc_middleware/telephone_block.h"
+#include "plc_middleware/telephone_outputs.h"
 #include "plc_middleware/text_conversion.h"
 #include "plc_middleware/tl_communication.h"
 
@@ -132,48 +133,6 @@ std::string Ansi(LPCWSTR wide, std::size_t limit = 0) {
     return buffer;
 }
 
-// A task-memory output, taken only when the module's allocator grants a block (so that a test can
-// make the n-th one fail); null when it cannot be had.
-void* TaskBlock(std::size_t bytes) {
-    void* grant = AllocateArray(1);
-    if (grant == nullptr) return nullptr;
-    FreeArray(grant);
-    return CoTaskMemAlloc(bytes);
-}
-
-// The outputs handed out so far, freed again when one cannot be had.
-class HandedOut {
-public:
-    ~HandedOut() {
-        if (!kept_)
-            for (void* p : blocks_) CoTaskMemFree(p);
-    }
-    template <typename T>
-    T* Array(std::size_t count) {
-        auto* block = static_cast<T*>(TaskBlock(count * sizeof(T)));
-        if (block == nullptr) return nullptr;
-        std::memset(static_cast<void*>(block), 0, count * sizeof(T));
-        blocks_.push_back(block);
-        return block;
-    }
-    // A wide string of a text read from a block (its first zero byte ends it); false when it
-    // cannot be had.
-    bool Text(const std::string& ansi, LPWSTR& out) {
-        const std::string text(ansi.c_str());
-        auto* wide = static_cast<char16_t*>(TaskBlock(WideSize(text.c_str()) * sizeof(char16_t)));
-        if (wide == nullptr) return false;
-        ToWideInto(wide, text.c_str());
-        blocks_.push_back(wide);
-        out = reinterpret_cast<LPWSTR>(wide);
-        return true;
-    }
-    void Keep() { kept_ = true; }
-
-private:
-    std::vector<void*> blocks_;
-    bool kept_ = false;
-};
-
 }  // namespace telephone_unit_detail
 
 HRESULT CTlCommunication::SetupTEL(LONG lTelType, LONG lPortNo, tagSTITELSTATUS* lpstITelStatus, LONG lCommonInfSize,
@@ -282,43 +241,17 @@ HRESULT CTlCommunication::GetTELStatus(LONG lTelType, LONG lPortNo, tagSTITELSTA
     (void)converter.Close();
     if (parsed != 0) return Answer(lplRetCode, parsed);
 
-    telephone_unit_detail::HandedOut out;
     tagSTITELSTATUS status{};
-    const TelLineStatus& line = setup.status;
-    status.wDisconnectTime = line.disconnectTime;
-    status.cDeviceKind = line.deviceKind;
-    status.wDeviceValue = line.deviceValue;
-    status.cTelKind = line.telKind;
-    status.cRedialTimes = line.redialTimes;
-    status.cRedialInterval = line.redialInterval;
-    status.cChangeNumber = line.changeNumber;
-    auto* common = out.Array<tagSTITELCOMMONINF>(kTelCommonEntries);
-    auto* entries = out.Array<tagSTITELENTRYMESINF>(kTelCommonEntries);
-    auto* cpus = out.Array<tagSTITELCPUMESINF>(kTelCommonEntries);
-    bool whole = common && entries && cpus && out.Text(line.statusDevice, status.lpwszStatusDevice) &&
-                 out.Text(line.atCommand, status.lpwszATCommand) && out.Text(line.password, status.lpwszPassword);
-    for (std::size_t k = 0; whole && k < kTelCommonEntries; ++k) {
-        const TelCommonEntry& c = setup.common[k];
-        for (std::size_t n = 0; n < 2; ++n) {
-            common[k].stIMasterTelNumber[n].cDataKind = c.numbers[n].dataKind;
-            common[k].stIMasterTelNumber[n].cOutSideNumber = c.numbers[n].outsideDigit;
-            whole = whole && out.Text(c.numbers[n].text, common[k].stIMasterTelNumber[n].wTelNumber);
-        }
-        common[k].wTriggerCondition = c.triggerCondition;
-        common[k].wTriggerValue = c.triggerValue;
-        whole = whole && out.Text(c.triggerDevice, common[k].lpwszTriggerDevice) &&
-                out.Text(c.recordDevice, common[k].lpwszRecordDevice);
-        entries[k].cWaitingTime = setup.entryMessages[k].waitingTime;
-        entries[k].cMessageLength = setup.entryMessages[k].messageLength;
-        whole = whole && out.Text(setup.entryMessages[k].message, entries[k].wMessage);
-        cpus[k].cWainingTime = setup.cpuMessages[k].waitingTime;
-        cpus[k].wDeviceSize = setup.cpuMessages[k].deviceSize;
-        whole = whole && out.Text(setup.cpuMessages[k].messageDevice, cpus[k].lpwszMessageDevice);
-    }
-    if (!whole) return Refuse(lplRetCode, kOutOfMemory);  // everything handed out so far goes
-    out.Keep();
+    LONG commonCount = 0, entryCount = 0, cpuCount = 0;
+    tagSTITELCOMMONINF* common = nullptr;
+    tagSTITELENTRYMESINF* entries = nullptr;
+    tagSTITELCPUMESINF* cpus = nullptr;
+    if (HandOutTelephoneSetup(setup, status, commonCount, common, entryCount, entries, cpuCount, cpus) != 0)
+        return Refuse(lplRetCode, kOutOfMemory);
     *lpstITelStatus = status;
-    *lplCommonInfSize = *lplEntryMesInfSize = *lplCpuMesInfSize = static_cast<LONG>(kTelCommonEntries);
+    *lplCommonInfSize = commonCount;
+    *lplEntryMesInfSize = entryCount;
+    *lplCpuMesInfSize = cpuCount;
     *lppstICommonInf = common;
     *lppstIEntryMesInf = entries;
     *lppstICpuMesInf = cpus;

@@ -1041,9 +1041,9 @@ TEST_F(TelephoneUnitTest, TheStateFileKeepsTheBlockOverARestart) {
     std::string error;
     ASSERT_TRUE(unit->Start(error)) << error;
     EXPECT_EQ(unit->Block(), std::vector<std::uint8_t>(512, 0));  // no file yet: zero at power-on
-    ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, "SerialPortDevice2",
-                             unit->DevicePath()),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, "SerialPortDevice2", unit->DevicePath()),
+        ERROR_SUCCESS);
     ASSERT_EQ(OpenLine(1), 0);
     std::vector<std::uint8_t> block(512, 0x21), body;
     ASSERT_EQ(Exchange(Frame(1, true, block), body), 0);

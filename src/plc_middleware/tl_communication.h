@@ -19,6 +19,7 @@
 #include "plc_middleware/tesselpc_stubs.h"
 #include "plc_middleware/text_containers.h"
 #include "plc_middleware/tl_operation_methods.h"
+#include "plc_middleware/tl_periphery_methods.h"
 
 namespace twr::plcmw {
 
@@ -29,6 +30,8 @@ com::Module& TesselPcModule();
 #define TESSELPC_BUILT_SimpleOpen ~, 1
 #define TESSELPC_BUILT_Close ~, 1
 #define TESSELPC_BUILT_SetTELPassword ~, 1
+#define TESSELPC_BUILT_SetupTEL ~, 1
+#define TESSELPC_BUILT_GetTELStatus ~, 1
 #define TESSELPC_BUILT_AdvanceDllLoad ~, 1
 #define TESSELPC_BUILT_SetDeviceRangeTable ~, 1
 #define TESSELPC_BUILT_GetDeviceRangeTable ~, 1
@@ -296,7 +299,7 @@ public:
     // clang-format off
     ICTlCommunication_VERSIONS(TESSELPC_METHODS_OF)
     ICTlCpuSystem_VERSIONS(TESSELPC_METHODS_OF)
-    ICTlBoardSystem_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlBoardSystem_VERSIONS(TESSELPC_METHODS_OF)
     ICTlProgram_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDeviceAccess_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDeviceAccessCtrl_VERSIONS(TESSELPC_METHODS_OF)
@@ -310,11 +313,11 @@ public:
     ICTlProgramTrace_VERSIONS(TESSELPC_METHODS_OF)
     ICTlSfcTrace_VERSIONS(TESSELPC_METHODS_OF)
     ICTlTrace_VERSIONS(TESSELPC_METHODS_OF)
-    ICTlDiagnosis_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlDiagnosis_VERSIONS(TESSELPC_METHODS_OF)
     ICTlOperation_VERSIONS(TESSELPC_METHODS_OF)
     ICTlMotion_VERSIONS(TESSELPC_METHODS_OF)
     ICTlFile_VERSIONS(TESSELPC_METHODS_OF)
-    ICTlGeneralController_VERSIONS(TESSELPC_STUBS_OF)
+    ICTlGeneralController_VERSIONS(TESSELPC_METHODS_OF)
     ICTlDataLogging_VERSIONS(TESSELPC_METHODS_OF)
         // clang-format on
 

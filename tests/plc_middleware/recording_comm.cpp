@@ -104,11 +104,13 @@ std::string Text(const char* name, int index, const T& value) {
 
 template <typename T>
 void Out(const char* name, int index, const T& value) {
-    if constexpr (std::is_pointer_v<T> && !std::is_const_v<std::remove_pointer_t<T>>) {
+    // A pointer argument, or an untyped word the test names as one (it set an out-value for it).
+    if constexpr ((std::is_pointer_v<T> && !std::is_const_v<std::remove_pointer_t<T>>) || std::is_same_v<T, PLC_X>) {
+        void* target = reinterpret_cast<void*>(value);
         const auto entry = outs.find(name);
-        if (value == nullptr || entry == outs.end()) return;
+        if (target == nullptr || entry == outs.end()) return;
         if (const auto out = entry->second.find(index); out != entry->second.end()) {
-            std::memcpy(value, &out->second, sizeof out->second);
+            std::memcpy(target, &out->second, sizeof out->second);
             if (const auto step = outSteps.find(name); step != outSteps.end() && step->second.count(index))
                 out->second += step->second.at(index);
         }

@@ -279,20 +279,13 @@ TEST_F(TesselPcTest, EachClassIsCreatedByItsProgIdsAndAnswersItsInterfaceMap) {
 
 TEST_F(TesselPcTest, AMethodOfAFamilyNotBuiltAnswersNotSupported) {
     RegisterServer();
-    ComPtr<ICTlCommunication10> comm;
-    ASSERT_EQ(Create(MakeGuid(Classes()[0].clsid), comm), S_OK);
+    // (Every method of the communication object is built; the system object's are not yet.)
     LONG code = 0;
-    ComPtr<ICTlBoardSystem> board = comm.As<ICTlBoardSystem>();
-    ASSERT_NE(board.Get(), nullptr);
-    WORD word = 0;
-    EXPECT_EQ(board->KBSendExist(0, 0, 0, &word, &code), E_FAIL);
-    EXPECT_EQ(code, 0x10000001);
-    EXPECT_EQ(board->KBSendExist(0, 0, 0, &word, nullptr), E_POINTER);
     ComPtr<ICTlSystem> sys;
     ASSERT_EQ(Create(MakeGuid(Classes()[7].clsid), sys), S_OK);
-    code = 0;
     EXPECT_EQ(sys->GetSupportCpuTypeSize(nullptr, &code), E_FAIL);
     EXPECT_EQ(code, 0x10000001);
+    EXPECT_EQ(sys->GetSupportCpuTypeSize(nullptr, nullptr), E_POINTER);
 }
 
 TEST_F(TesselPcTest, MethodCountsOfEveryVersion) {

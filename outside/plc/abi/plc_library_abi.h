@@ -143,6 +143,15 @@ void PlcDeviceNameEntriesRelease(void* entries);
 #define PLC_COMM_NO_SETTING 0x01808056             // no such logging setting
 #define PLC_COMM_LOGGING_INVALID 0x01808057        // a setting's data not of the logging layout
 #define PLC_COMM_CLOCK_INVALID 0x01808060          // an impossible date or time: the clock not changed
+#define PLC_COMM_NO_NETWORK_UNIT 0x01808070        // no loop network of that unit or network number
+#define PLC_COMM_STATION_OFF 0x01808071            // the station is off the network
+#define PLC_COMM_NO_ETHERNET_UNIT 0x01808072       // the PLC has no Ethernet unit
+#define PLC_COMM_NO_PING_ANSWER 0x01808073         // no answer to the ping from that address
+#define PLC_COMM_NO_BOARD 0x01808074               // no PC interface board of the session's unit type
+#define PLC_COMM_NO_CONTROLLER 0x01808075          // no general controller
+#define PLC_COMM_CONTROLLER_REQUEST 0x01808076     // a general-controller request not of its protocol
+#define PLC_COMM_PORT_UNAVAILABLE 0x01808080       // the serial port of the open record cannot be opened or set
+#define PLC_COMM_LINE_BUSY 0x01808081              // the telephone unit's line is busy (a call in progress)
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -69,6 +69,10 @@ constexpr const char* kCpuNames[] = {"cpu-identify",
                                      "system-status",
                                      "unit-status"};
 static_assert(sizeof kCpuNames / sizeof *kCpuNames == kLastCpuCommand - kFirstCpuCommand + 1);
+constexpr const char* kPeripheryNames[] = {"loop-test",  "communication-test", "loop-monitor", "ether-turn",
+                                           "ether-ping", "ether-error",        "status-log",   "field-enet",
+                                           "board",      "general-controller"};
+static_assert(sizeof kPeripheryNames / sizeof *kPeripheryNames == kLastPeripheryCommand - kFirstPeripheryCommand + 1);
 static_assert(sizeof kNames / sizeof *kNames == kCommandCount + 1);
 static_assert(sizeof kFileNames / sizeof *kFileNames == kLastCommand - kFirstFileCommand + 1);
 static_assert(sizeof kStoreNames / sizeof *kStoreNames == kUnitCommand - kFirstStoreCommand + 1);
@@ -80,6 +84,8 @@ std::string CommandName(int command) {
         return kOperationNames[command - kFirstOperationCommand];
     if (command >= kFirstTraceCommand && command <= kLastTraceCommand) return kTraceNames[command - kFirstTraceCommand];
     if (command >= kFirstCpuCommand && command <= kLastCpuCommand) return kCpuNames[command - kFirstCpuCommand];
+    if (command >= kFirstPeripheryCommand && command <= kLastPeripheryCommand)
+        return kPeripheryNames[command - kFirstPeripheryCommand];
     if (command >= kFirstFileCommand && command <= kLastCommand) return kFileNames[command - kFirstFileCommand];
     if (command >= kFirstProgramCommand && command <= kMicon) return kProgramNames[command - kFirstProgramCommand];
     if (command >= kFirstStoreCommand && command <= kUnitCommand) return kStoreNames[command - kFirstStoreCommand];

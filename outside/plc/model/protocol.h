@@ -326,7 +326,38 @@ enum Command : std::uint16_t {
     // {u32 unit} -> {u16 the unit parameter (its proper code), u16 n, n status words {status word,
     // proper code, start I/O, error log entries}}.
     kUnitStatus = 135,
+
+    // The PLC's networks and periphery (plcsim/plc_periphery.h). The loop network {u8 operation,
+    // u32 unit number, ...}: 0 network test {u32 station type, u32 station, u32 operation (1 start
+    // the station's data link, 0 stop it)}; 1 loop test, 2 configuration test, 3 station-order
+    // test {u32 station count (0: all)} -> the result block (outside/plc/README.md).
+    kLoopTest = 136,
+    // {u32 network, u32 station, u32 times, u32 watch time, data} -> {u16 sent, u16 received, u16 n,
+    // the n bytes that came back the last time}.
+    kCommunicationTest = 137,
+    // {u8 operation, u32 network, ...}: 0 network monitor, 1 station monitor {u32 station}, 2 clear
+    // the error counts {u32 station (0: all)}, 3 connection information, 4 connection order, 5 the
+    // network test of a station list {u32 operation, u16 n, n x u32 stations} -> the blocks.
+    kLoopMonitor = 138,
+    // The Ethernet unit: the turn-around {u32 I/O, u32 network, u32 station, data} -> {text address,
+    // the data}; the ping {u32 I/O, u32 network, u32 station, text address, u32 time-out}; the
+    // error output {u32 I/O, u32 network, u32 station} clears the unit's error.
+    kEtherTurn = 139,
+    kEtherPing = 140,
+    kEtherError = 141,
+    // The field network's status log {u8 0 information / 1 data, u32 start I/O} -> the blocks.
+    kStatusLog = 142,
+    // The field Ethernet functions {u8 operation, u32 start I/O, ...} (kFieldEnet operations below).
+    kFieldEnet = 143,
+    // The PC interface board {u32 the session's unit type, u8 operation, ...} (kBoard operations).
+    kBoard = 144,
+    // The general controller {u8 0 request type {i32 type, i32 value} / 1 exchange {u32 room,
+    // request bytes (none: the held answer)} -> {u32 the answer's whole size, at most room bytes}}.
+    kGeneralController = 145,
 };
+// The periphery's commands are numbered from kFirstPeripheryCommand to kLastPeripheryCommand.
+constexpr int kFirstPeripheryCommand = 136;
+constexpr int kLastPeripheryCommand = 145;
 // The CPU system's and the device access control's commands are numbered from kFirstCpuCommand
 // to kLastCpuCommand.
 constexpr int kFirstCpuCommand = 112;
@@ -394,6 +425,14 @@ enum Result : std::uint32_t {
     kLoggingInvalid = 87,       // a setting's data not of the logging layout
     // The CPU system:
     kClockInvalid = 96,  // an impossible date or time: the clock is not changed
+    // The networks and the periphery (library codes 0x01808070 on):
+    kNoNetworkUnit = 112,      // no loop network of that unit or network number
+    kStationOff = 113,         // the station is off the network (the control took it off)
+    kNoEthernetUnit = 114,     // the PLC has no Ethernet unit
+    kNoPingAnswer = 115,       // no answer to the ping from that address
+    kNoBoard = 116,            // no PC interface board of the session's unit type
+    kNoController = 117,       // no general controller
+    kControllerRequest = 118,  // a general-controller request that is not of its protocol
 };
 
 // Little-endian writer and a bounds-checked reader of payloads.

@@ -3,10 +3,13 @@
 // the entries here speak the simulated PLC's protocol (outside/plc/model/protocol.h) over a
 // loopback TCP connection. Instances come from ObjectNew as 32-bit handles of a table.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include "outside/plc/model/protocol.h"
 #include "outside/plc/plccomm/plccomm.h"
 #include "outside/plc/plcsim/simulator.h"
+#include "outside/sioport/serial_port.h"
 #include "platform/winmsg/winmsg.h"
 
 #define PLC_COMM_ENTRY(name, words, args) extern "C" __attribute__((visibility("default"))) int32_t name args;
@@ -89,6 +93,13 @@ std::int32_t FromPlc(std::uint32_t result) {
     case kNoSetting: return PLC_COMM_NO_SETTING;
     case kLoggingInvalid: return PLC_COMM_LOGGING_INVALID;
     case kClockInvalid: return PLC_COMM_CLOCK_INVALID;
+    case kNoNetworkUnit: return PLC_COMM_NO_NETWORK_UNIT;
+    case kStationOff: return PLC_COMM_STATION_OFF;
+    case kNoEthernetUnit: return PLC_COMM_NO_ETHERNET_UNIT;
+    case kNoPingAnswer: return PLC_COMM_NO_PING_ANSWER;
+    case kNoBoard: return PLC_COMM_NO_BOARD;
+    case kNoController: return PLC_COMM_NO_CONTROLLER;
+    case kControllerRequest: return PLC_COMM_CONTROLLER_REQUEST;
     default: return PLC_COMM_PROTOCOL_ERROR;
     }
 }
@@ -103,6 +114,7 @@ struct Instance {
     std::string hostText;            // the host address as the open record gave it, without the password
     std::uint32_t cpuType = 0xFFFF;
     std::uint32_t station = 0;
+    std::uint32_t unitType = 0;  // the open record's: a PC interface board answers a session of its own
     std::int32_t timeoutMs = kDefaultTimeoutMs;
     std::int32_t baudRate = 0;  // the open record's, 0: the PLC's own
     int fd = -1;
@@ -118,14 +130,25 @@ struct Instance {
     std::int32_t backup[2] = {0, 0};
     PlcTransientPath transientPath{};
     std::int32_t lastCommand = 0, lastResult = 0;  // the last request and its code
+    // A session of the serial protocol type: the port of the open record, raw bytes both ways.
+    std::unique_ptr<twr::sioport::SerialPort> serial;
+    // A session over the telephone line: `fd` is the serial port's device, dialled to the unit,
+    // which bridges the model's requests to its PLC; a line hung up is not dialled again.
+    bool line = false;
 
     ~Instance() {
         Disconnect();
         PlcTwinRefDrop(rangeTableRef);
     }
     void Disconnect() {
+        if (line && fd >= 0) {  // the telephone line is hung up: the unit ends its bridge
+            const std::uint8_t hangUp[2] = {kLineMark, 'H'};
+            (void)!::write(fd, hangUp, sizeof hangUp);
+            ::tcdrain(fd);
+        }
         if (fd >= 0) ::close(fd);
         fd = -1;
+        serial.reset();
     }
     std::int32_t Dial();  // the connection alone, no open exchange
     std::int32_t Connect();
@@ -137,10 +160,15 @@ struct Instance {
     std::int32_t Call(Command command, const Writer& request, std::vector<std::uint8_t>& reply);
 };
 
-bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
+bool SendAll(int fd, const std::uint8_t* data, std::size_t size, bool line = false) {
     while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        const ssize_t n = line ? ::write(fd, data, size) : ::send(fd, data, size, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
+        if (line && n < 0 && errno == EAGAIN) {  // the line's output is full: wait until it drains
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+            continue;
+        }
         if (n <= 0) return false;
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -150,7 +178,18 @@ bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 // Reads exactly `size` bytes before `deadline`: 0, or the time-out or link-lost code. The socket's
 // receive time-out is the session's, so a blocking read never waits past it.
-std::int32_t RecvBefore(int fd, std::uint8_t* data, std::size_t size, std::uint64_t deadline) {
+std::int32_t RecvBefore(int fd, std::uint8_t* data, std::size_t size, std::uint64_t deadline, bool line = false) {
+    while (line && size > 0) {  // a serial line: poll for what comes until the deadline
+        const std::uint64_t now = NowMs();
+        if (now >= deadline) return PLC_COMM_TIMEOUT;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(deadline - now)) <= 0) continue;
+        const ssize_t n = ::read(fd, data, size);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return PLC_COMM_LINK_LOST;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
     while (size > 0) {
         const ssize_t n = ::recv(fd, data, size, 0);
         if (n < 0 && errno == EINTR) continue;
@@ -187,7 +226,9 @@ std::int32_t Instance::Dial() {
 }
 
 std::int32_t Instance::Connect() {
-    if (const std::int32_t code = Dial()) return code;
+    if (line && fd < 0) return PLC_COMM_LINK_LOST;
+    if (!line)
+        if (const std::int32_t code = Dial()) return code;
     // The open exchange: the only request that carries the password.
     Writer open;
     open.U32(cpuType);
@@ -220,13 +261,13 @@ std::int32_t Instance::Exchange(Command command, const Writer& request, std::vec
     frame.U16(seq);
     frame.U32(static_cast<std::uint32_t>(request.bytes.size()));
     frame.bytes.insert(frame.bytes.end(), request.bytes.begin(), request.bytes.end());
-    if (!SendAll(fd, frame.bytes.data(), frame.bytes.size())) {
+    if (!SendAll(fd, frame.bytes.data(), frame.bytes.size(), line)) {
         Disconnect();
         return PLC_COMM_LINK_LOST;
     }
     const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(timeoutMs);
     std::uint8_t header[kReplyHeader];
-    std::int32_t code = RecvBefore(fd, header, sizeof header, deadline);
+    std::int32_t code = RecvBefore(fd, header, sizeof header, deadline, line);
     if (code != 0) {
         Disconnect();  // a late reply must not be taken for the next request's
         return code;
@@ -239,7 +280,7 @@ std::int32_t Instance::Exchange(Command command, const Writer& request, std::vec
         return PLC_COMM_PROTOCOL_ERROR;
     }
     reply.assign(length, 0);
-    if (length && (code = RecvBefore(fd, reply.data(), length, deadline)) != 0) {
+    if (length && (code = RecvBefore(fd, reply.data(), length, deadline, line)) != 0) {
         Disconnect();
         return code;
     }
@@ -248,9 +289,11 @@ std::int32_t Instance::Exchange(Command command, const Writer& request, std::vec
 
 std::int32_t Instance::Call(Command command, const Writer& request, std::vector<std::uint8_t>& reply) {
     if (!open) return PLC_COMM_NOT_OPEN;
+    if (serial) return PLC_COMM_PROTOCOL_TYPE;  // a serial session carries raw bytes only
     lastCommand = command;
     for (int attempt = 0;; ++attempt) {
         std::int32_t code = 0;
+        if (fd < 0 && line) return lastResult = PLC_COMM_LINK_LOST;  // the line was hung up
         if (fd < 0) {
             ++retries;  // the link was lost: the request goes over a connection made again
             code = Connect();
@@ -327,7 +370,73 @@ std::int32_t CheckRecord(PLC_P record) {
     if (!record) return PLC_COMM_ARGUMENT;
     const auto* r = static_cast<const PlcOpenRecord*>(record);
     if (r->length != sizeof(PlcOpenRecord)) return PLC_COMM_ARGUMENT;
-    if (r->lProtocolType != kNetworkProtocolType) return PLC_COMM_PROTOCOL_TYPE;
+    if (r->lProtocolType != kNetworkProtocolType && r->lProtocolType != kSerialProtocolType &&
+        r->lProtocolType != kTelephoneProtocolType && r->lProtocolType != kTelephoneProtocolType2)
+        return PLC_COMM_PROTOCOL_TYPE;
+    return 0;
+}
+
+// The serial session of an open record of the serial protocol type: the port `lPortNumber` (the
+// program's port map), the record's rate, 8 data bits, the parity by its Win32 code (0 none, 1 odd,
+// 2 even) and stop bits 0 one, 2 two.
+std::int32_t OpenSerial(Instance& in, const PlcOpenRecord& r) {
+    twr::sioport::PortSettings settings;
+    settings.baudRate = r.lBaudRate;
+    settings.dataBits = r.lDataBits == 0 ? 8 : r.lDataBits;
+    switch (r.lParity) {
+    case 0: settings.parity = twr::sioport::Parity::None; break;
+    case 1: settings.parity = twr::sioport::Parity::Odd; break;
+    case 2: settings.parity = twr::sioport::Parity::Even; break;
+    default: return PLC_COMM_ARGUMENT;
+    }
+    if (r.lStopBits != 0 && r.lStopBits != 2) return PLC_COMM_ARGUMENT;
+    settings.stopBits = r.lStopBits == 2 ? 2 : 1;
+    if (settings.dataBits != 8 || r.lPortNumber < 1) return PLC_COMM_ARGUMENT;
+    auto port = std::make_unique<twr::sioport::SerialPort>();
+    if (!port->OpenPort(r.lPortNumber, settings)) return PLC_COMM_PORT_UNAVAILABLE;
+    port->ClearInput();
+    in.serial = std::move(port);
+    return 0;
+}
+
+// The telephone line: the record's serial port opened at its settings and the telephone unit
+// dialled with the password (the host text); the unit answers {AAh, 'C'} when it bridged the line
+// to its PLC, 'P' for another password (it hangs up), 'B' while its line is busy, 'N' when it
+// reaches no PLC.
+std::int32_t DialLine(Instance& in, const PlcOpenRecord& r, const std::string& password) {
+    twr::sioport::PortSettings settings;
+    settings.baudRate = r.lBaudRate;
+    settings.dataBits = 8;
+    settings.parity = r.lParity == 1   ? twr::sioport::Parity::Odd
+                      : r.lParity == 2 ? twr::sioport::Parity::Even
+                                       : twr::sioport::Parity::None;
+    settings.stopBits = r.lStopBits == 2 ? 2 : 1;
+    if (r.lParity < 0 || r.lParity > 2 || r.lPortNumber < 1) return PLC_COMM_ARGUMENT;
+    const int fd = ::open(twr::sioport::PortDevice(r.lPortNumber).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return PLC_COMM_PORT_UNAVAILABLE;
+    if (!twr::sioport::SetLine(fd, settings)) {
+        ::close(fd);
+        return PLC_COMM_PORT_UNAVAILABLE;
+    }
+    ::tcflush(fd, TCIOFLUSH);
+    std::uint8_t dial[6] = {kLineMark, 'D', ' ', ' ', ' ', ' '};
+    std::memcpy(dial + 2, password.data(), std::min<std::size_t>(password.size(), 4));
+    std::uint8_t answer[2] = {};
+    std::int32_t code = SendAll(fd, dial, sizeof dial, true) ? 0 : PLC_COMM_LINK_LOST;
+    if (code == 0)
+        code = RecvBefore(fd, answer, sizeof answer, NowMs() + static_cast<std::uint64_t>(in.timeoutMs), true);
+    if (code == 0 && (answer[0] != kLineMark || answer[1] != 'C'))
+        code = answer[0] != kLineMark ? PLC_COMM_PROTOCOL_ERROR
+               : answer[1] == 'P'     ? PLC_COMM_PASSWORD_MISMATCH
+               : answer[1] == 'B'     ? PLC_COMM_LINE_BUSY
+               : answer[1] == 'N'     ? PLC_COMM_NO_PLC
+                                      : PLC_COMM_PROTOCOL_ERROR;
+    if (code != 0) {
+        ::close(fd);
+        return code;
+    }
+    in.fd = fd;
+    in.line = true;
     return 0;
 }
 
@@ -384,18 +493,38 @@ extern "C" int32_t Open(PLC_H handle, PLC_P record) {
     std::lock_guard<std::mutex> hold(in->lock);
     in->Disconnect();
     in->open = false;
-    if (const std::int32_t code = Locate(static_cast<const char*>(PlcTwinRefGet(r->hostAddress)), *in)) return code;
+    if (r->lProtocolType == kNetworkProtocolType)
+        if (const std::int32_t code = Locate(static_cast<const char*>(PlcTwinRefGet(r->hostAddress)), *in)) return code;
     in->cpuType = static_cast<std::uint32_t>(r->lCpuType);
     in->station = static_cast<std::uint32_t>(r->lStationNumber);
+    in->unitType = static_cast<std::uint32_t>(r->lUnitType);
     in->timeoutMs = r->lTimeOut > 0 ? r->lTimeOut : kDefaultTimeoutMs;
     in->baudRate = r->lBaudRate;
-    for (int attempt = 0;; ++attempt) {
-        const std::int32_t code = in->Connect();
-        if (code == 0) break;
-        in->Disconnect();
-        if (code != PLC_COMM_LINK_LOST || attempt >= kMaxRetries) return code;
-        ++in->retries;  // the open exchange was lost: made again over a new connection
+    if (r->lProtocolType == kSerialProtocolType) {
+        if (const std::int32_t code = OpenSerial(*in, *r)) return code;
+        in->open = true;
+        return 0;
     }
+    in->line = false;
+    if (r->lProtocolType == kTelephoneProtocolType || r->lProtocolType == kTelephoneProtocolType2) {
+        // The host text of a telephone line is the password the unit checks.
+        const char* text = static_cast<const char*>(PlcTwinRefGet(r->hostAddress));
+        if (const std::int32_t code = DialLine(*in, *r, text ? text : "")) return code;
+        in->password.clear();
+        in->hostText.clear();
+        if (const std::int32_t code = in->Connect()) {
+            in->Disconnect();
+            in->line = false;
+            return code;
+        }
+    } else
+        for (int attempt = 0;; ++attempt) {
+            const std::int32_t code = in->Connect();
+            if (code == 0) break;
+            in->Disconnect();
+            if (code != PLC_COMM_LINK_LOST || attempt >= kMaxRetries) return code;
+            ++in->retries;  // the open exchange was lost: made again over a new connection
+        }
     in->open = true;
     // The PLC's device range table, kept by the instance until Close.
     std::vector<std::uint8_t> reply;
@@ -446,6 +575,11 @@ extern "C" int32_t Close(PLC_H handle) {
     if (!in) return PLC_COMM_ARGUMENT;
     std::lock_guard<std::mutex> hold(in->lock);
     if (!in->open) return PLC_COMM_NOT_OPEN;
+    if (in->serial) {
+        in->Disconnect();
+        in->open = false;
+        return 0;
+    }
     if (in->fd >= 0) {
         std::vector<std::uint8_t> reply;
         std::uint32_t result = 0;
@@ -453,6 +587,7 @@ extern "C" int32_t Close(PLC_H handle) {
         if (in->Exchange(kClose, Writer{}, reply, result) == 0 && result != kOk) return FromPlc(result);
     }
     in->Disconnect();
+    in->line = false;
     in->open = false;
     PlcTwinRefDrop(in->rangeTableRef);
     in->rangeTableRef = 0;
@@ -993,6 +1128,10 @@ namespace {
 // Sends `size` raw bytes.
 std::int32_t RawSend(Instance& in, std::int32_t size, const std::uint8_t* data) {
     if (size < 0 || size > static_cast<std::int32_t>(kMaxPayload) || (size > 0 && !data)) return PLC_COMM_ARGUMENT;
+    if (in.open && in.serial)
+        return in.serial->Output(std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)))
+                   ? 0
+                   : PLC_COMM_LINK_LOST;
     Writer request;
     request.bytes.assign(data, data + size);
     std::vector<std::uint8_t> reply;
@@ -1005,6 +1144,21 @@ std::int32_t RawReceive(Instance& in, std::int32_t* size, std::uint8_t* data) {
     const std::int32_t room = *size;
     *size = 0;
     if (room < 0 || (room > 0 && !data)) return PLC_COMM_ARGUMENT;
+    if (in.open && in.serial) {
+        // The serial line: exactly `room` bytes within the session's time-out, taken in pieces as
+        // they arrive (the port's own buffer of kInputBufferSize holds fewer than a long answer).
+        const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(in.timeoutMs);
+        std::int32_t got = 0;
+        while (got < room) {
+            const std::uint64_t now = NowMs();
+            if (now >= deadline) break;
+            // Whatever has come is taken at once, before the port's buffer fills.
+            in.serial->WaitForInput(1, std::chrono::milliseconds(deadline - now));
+            for (char c; got < room && in.serial->Input(c);) data[got++] = static_cast<std::uint8_t>(c);
+        }
+        *size = got;
+        return got == room ? 0 : PLC_COMM_TIMEOUT;
+    }
     Writer request;
     request.U32(static_cast<std::uint32_t>(room));
     std::vector<std::uint8_t> reply;
@@ -1147,3 +1301,6 @@ extern "C" int32_t AccessProcedureResultReadFieldNet(PLC_H handle, PLC_X startIo
 
 // After the access control entries: the remote operations use the program entries' helpers too.
 #include "outside/plc/plccomm/operation_entries.inc"
+
+// After the remote operations: the networks, the Ethernet unit, the board and the general controller.
+#include "outside/plc/plccomm/periphery_entries.inc"

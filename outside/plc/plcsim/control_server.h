@@ -14,6 +14,10 @@
 //   powerfail PLC UNIT                    a momentary power failure of power unit UNIT (0 to 7)
 //   key PLC run|stop|pause                the CPU's key switch
 //   unit PLC SLOT remove|restore|fault|ok a unit of the construction removed, put back, faulty, sound
+//   loop PLC [STATION off|on | STATION errors N]   the loop network's stations, one taken off or put
+//                                         back, line failures added to its error counter
+//   ether PLC                             the Ethernet unit's address and error
+//   controller PLC ADDRESS [COUNT]        the general controller's registers
 //   clock PLC stepped|real  | step PLC MS | scans PLC N   (N scans, then the clock stays stopped)
 //   drop PLC                              ends every connection of the PLC
 //   delay PLC COMMAND MS [COUNT] | refuse PLC COMMAND [COUNT]   (COUNT -1 or left out: every request)

@@ -60,4 +60,10 @@ bool SimulatedPlc::CpuControl(const std::vector<std::string>& w, std::string& an
     return false;
 }
 
+bool SimulatedPlc::PeripheryControl(const std::vector<std::string>& w, std::string& answer) {
+    std::lock_guard<std::mutex> hold(lock_);
+    periphery_.ObserveField(peripheryMs_);
+    return periphery_.Control(w, answer);
+}
+
 }  // namespace twr::plc

@@ -207,6 +207,13 @@ void PlcStores::AddFieldMasterUnit(std::uint32_t startIo) {
     constructionUnits_[startIo] = master;
 }
 
+void PlcStores::AddNetworkUnit(std::uint32_t startIo, std::uint16_t properCode) {
+    ConstructionUnit unit;
+    unit.startIo = startIo;
+    unit.properCode = properCode;
+    constructionUnits_[startIo] = unit;
+}
+
 std::vector<PlcStores::ConstructionUnit> PlcStores::ConstructionUnits() const {
     std::vector<ConstructionUnit> units;
     for (const auto& u : constructionUnits_) units.push_back(u.second);

@@ -162,6 +162,8 @@ public:
     // logs an error of the unit, code 1800 with the slot as detail) or sound; false for a slot
     // without a unit.
     void AddFieldMasterUnit(std::uint32_t startIo);
+    // A network unit of the PLC's description (its loop network) at its start I/O.
+    void AddNetworkUnit(std::uint32_t startIo, std::uint16_t properCode);
     // The read condition's result at the last scan and the monitored step, appended to a random
     // read's reply {u32 result, u32 step}.
     void ConditionResults(protocol::Writer& out) const;

@@ -165,6 +165,7 @@ std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path) {
                 c.directConnection = e.value("direct", false);
             }
             ReadStoreConfig(entry, c.stores);
+            ReadPeripheryConfig(entry, c.periphery);
             if (c.name.empty() || c.port < 0 || c.port > 65535 || c.password.size() > 255)
                 throw std::runtime_error("PLC entry " + c.name + ": name, port or password invalid");
             if (std::string error; !EthernetValid(c, error)) throw std::runtime_error(error);
@@ -177,11 +178,17 @@ std::vector<PlcConfig> LoadSimulatorConfig(const std::string& path) {
 }
 
 SimulatedPlc::SimulatedPlc(const PlcConfig& config, const CpuType& type)
-    : config_(config), machine_(type), stores_(config.stores, machine_), stepped_(config.stepped) {
+    : config_(config),
+      machine_(type),
+      stores_(config.stores, machine_),
+      periphery_(config.periphery, config.ethernetAddress, machine_),
+      stepped_(config.stepped) {
     machine_.SetScanTimeMs(config.scanMs);
     if (!config.fieldStations.empty())
         field_ = std::make_unique<FieldMaster>(config.fieldStartIo, config.fieldStations, config.stepped);
     if (field_) stores_.AddFieldMasterUnit(config.fieldStartIo);
+    periphery_.AttachField(field_.get());
+    if (!config.periphery.loopStations.empty()) stores_.AddNetworkUnit(config.periphery.loopStartIo, kLoopUnitCode);
 }
 
 SimulatedPlc::~SimulatedPlc() { Stop(); }
@@ -356,6 +363,8 @@ std::uint32_t SimulatedPlc::Handle(std::uint16_t command, Reader& in, Writer& ou
     };
     const std::uint32_t maxWords = (kMaxPayload - 64) / 2;
     if (command >= kFirstOperationCommand && command <= kLastOperationCommand) return Operate(command, in, out);
+    if (command >= kFirstPeripheryCommand && command <= kLastPeripheryCommand)
+        return periphery_.Handle(command, in, out);
     if (const std::uint32_t refused = ReadProtection(command, in); refused != kOk) return refused;
     switch (command) {
     case kOpen: {
@@ -668,6 +677,8 @@ void SimulatedPlc::StepClock(std::uint32_t ms) {
 void SimulatedPlc::FieldScans(std::uint32_t ms) {
     const std::uint32_t scan = config_.scanMs > 0 ? config_.scanMs : 10;
     stores_.Scans(ms, scan);  // the backup and the drive copy
+    peripheryMs_ += ms;
+    periphery_.ObserveField(peripheryMs_);
     if (!field_) return;
     fieldMs_ += ms;
     while (fieldMs_ >= scan) {
@@ -932,6 +943,7 @@ std::string Simulator::Control(const std::string& line) {
         return "ok";
     }
     if (std::string answer; plc->CpuControl(w, answer)) return answer;
+    if (std::string answer; plc->PeripheryControl(w, answer)) return answer;
     if (verb == "power" && w.size() == 2) {
         plc->PowerCycle();
         return std::string("ok ") + PlcRunModeName(plc->State());

@@ -25,6 +25,7 @@
 #include "outside/plc/model/protocol.h"
 #include "outside/plc/plcsim/field_network.h"
 #include "outside/plc/plcsim/plc_operations.h"
+#include "outside/plc/plcsim/plc_periphery.h"
 #include "outside/plc/plcsim/plc_stores.h"
 
 namespace twr::plc {
@@ -57,6 +58,9 @@ struct PlcConfig {
     bool directConnection = false;
     // The drive store, memory areas, motion unit and special units (plc_stores.h).
     StoreConfig stores;
+    // The loop network, the Ethernet unit's ping addresses, the PC interface board and the general
+    // controller (plc_periphery.h).
+    PeripheryConfig periphery;
 };
 
 // Reads a configuration file ({"plcs": [{"name", "cpuType", "port", "station", "program",
@@ -130,6 +134,9 @@ public:
     // the key switch, "unit PLC SLOT remove|restore|fault|ok" a unit of the construction. False when
     // `w` is none of them.
     bool CpuControl(const std::vector<std::string>& w, std::string& answer);
+    // The periphery's control verbs (plc_periphery.h: loop, ether, controller); false when `w` is
+    // none of them.
+    bool PeripheryControl(const std::vector<std::string>& w, std::string& answer);
 
 private:
     void Accept();
@@ -159,7 +166,9 @@ private:
     PlcMachine machine_;
     std::unique_ptr<FieldMaster> field_;
     PlcStores stores_;
-    std::uint32_t fieldMs_ = 0;  // PLC time not yet scanned by the field-network master
+    PlcPeriphery periphery_;
+    std::uint64_t peripheryMs_ = 0;  // PLC time the periphery has seen
+    std::uint32_t fieldMs_ = 0;      // PLC time not yet scanned by the field-network master
     std::atomic<bool> stepped_;
     std::uint64_t lastTickMs_ = 0;
     int listenFd_ = -1;

@@ -328,11 +328,11 @@ TEST_F(PlcCommExports, UncoveredEntriesRefuseAndLeaveTheirBuffersAlone) {
     ASSERT_NE(handle, 0u);
     std::vector<std::uint8_t> buffer(64, 0x5A);
     const auto untouched = buffer;
-    auto led = reinterpret_cast<PlcComm_LEDRead_Fn>(dlsym(library, "LEDRead"));
-    EXPECT_EQ(led(handle, reinterpret_cast<PLC_X>(buffer.data())), PLC_COMM_NOT_SUPPORTED);
-    auto loop = reinterpret_cast<PlcComm_LoopTest_Fn>(dlsym(library, "LoopTest"));
-    EXPECT_EQ(loop(handle, 0, reinterpret_cast<PLC_X>(buffer.data()), 64, reinterpret_cast<PLC_X>(buffer.data())),
-              PLC_COMM_NOT_SUPPORTED);
+    auto refresh =
+        reinterpret_cast<PlcComm_TransientPathInformationRefresh_Fn>(dlsym(library, "TransientPathInformationRefresh"));
+    EXPECT_EQ(refresh(handle, reinterpret_cast<PLC_X>(buffer.data())), PLC_COMM_NOT_SUPPORTED);
+    auto leapYear = reinterpret_cast<PlcComm_LeapYearAdjust_Fn>(dlsym(library, "LeapYearAdjust"));
+    EXPECT_EQ(leapYear(handle, reinterpret_cast<PLC_X>(buffer.data())), PLC_COMM_NOT_SUPPORTED);
     EXPECT_EQ(buffer, untouched);
     EXPECT_EQ(objectDelete(handle), 0);
 }
@@ -398,7 +398,20 @@ TEST_F(PlcCommExports, EveryEntryTheModelDoesNotCoverAnswersNotSupported) {
         "UnitInformationRead", "SystemStatusRead", "UnitStatusRead", "RandomReadConditionRegist",
         "CardInformationEXRead", "SystemDataRead", "MultipleCpuInformationRead", "TransmitROM",
         "ProductNumberInformationRead", "OptionUnitInformationRead", "IntelligentUnitErrorLogCountRead",
-        "IntelligentUnitErrorLogDataRead", "IntelligentUnitErrorLogDataClear"};
+        "IntelligentUnitErrorLogDataRead", "IntelligentUnitErrorLogDataClear",
+        // The networks, the Ethernet unit, the board and the general controller.
+        "NetworkTest", "LoopTest", "ConfigurationTest", "StationOrderTest", "CommunicationTest", "EtherTurnTest",
+        "EtherPingTest", "EtherPutoutErr", "NetworkTestPnetG", "NetworkMonitorPnetG", "StationMonitorPnetG",
+        "ClearErrorCountPnetG", "ConnectionInformationGetPnetG", "ConnectionOrderInformationGetPnetG",
+        "StatusLogDataInformationReadFieldNet", "StatusLogDataReadFieldNet", "NetworkInformationGetFieldEnet",
+        "SelectStInformationGetFieldEnet", "ConfigurationMonitorInformationGetFieldEnet",
+        "ConfigurationMonitorInformationGetFieldEnet2", "EventHistoryClearFieldEnet", "CountEventHistoryGetFieldEnet",
+        "EventHistoryContentsGetFieldEnet", "EventHistorySettingSetFieldEnet", "EventHistorySettingGetFieldEnet",
+        "NetworkCreationGetFieldEnet", "NetworkCreationGetFieldEnet2", "StationNumberSetFieldEnet",
+        "TempReserveStationReleaseSetFieldEnet", "TempErrorInvalidStationSetFieldEnet", "CableTestFieldEnet",
+        "NetworkTestFieldEnet", "KBSendExist", "KBSendNone", "KBRecv", "LEDRead", "VersionRead", "BoardNumberRead",
+        "BoardReset", "ModeSetting", "BoardModeRead", "BoardModeWrite", "SwitchInformationRead", "FieldNetBufferRead",
+        "FieldNetBufferWrite", "GeneralControllerDataSendReceive", "SetRequestType"};
     // The remote operations and the random set-value writes.
     const std::set<std::string> coveredOperations = {"ProgramRandomRunWrite",
                                                      "ProgramRandomRunWriteKD",

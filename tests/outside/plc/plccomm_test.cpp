@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +30,9 @@
 #include "outside/plc/plccomm/plccomm.h"
 #include "outside/plc/plcsim/control_server.h"
 #include "outside/plc/plcsim/simulator.h"
+#include "outside/plc/telunit/telephone_unit.h"
+#include "outside/sioport/pseudo_terminal.h"
+#include "platform/installation/installation.h"
 #include "platform/registry/registry.h"
 #include "platform/winmsg/winmsg.h"
 #include "support/twr_fixture.h"
@@ -182,7 +186,7 @@ TEST_F(PlcCommTest, OpenChecksTheCpuTypeAndReturnsTheRangeTable) {
 
 TEST_F(PlcCommTest, OpenRefusesWhatTheModelCannotReach) {
     PlcOpenRecord r = Record(At(simulator->Find("line1")), 0x41);
-    r.lProtocolType = 10;  // the telephone line
+    r.lProtocolType = 7;  // a protocol type the model has no line for
     EXPECT_EQ(comm.Open(handle, &r), PLC_COMM_PROTOCOL_TYPE);
     EXPECT_EQ(comm.DllLoadUnload(handle, &r), PLC_COMM_PROTOCOL_TYPE);
     r.lProtocolType = kNetworkProtocolType;
@@ -636,7 +640,9 @@ TEST_F(PlcCommTest, InstallationWritesTheValuesTheMiddlewareReads) {
         EXPECT_EQ(type, DefaultCpuTypes()[k].type);
         EXPECT_EQ(reg::GetString(hklm, cpus + number, "Name", text), ERROR_SUCCESS);
     }
-    EXPECT_FALSE(reg::KeyExists(hklm, cpus + "0003"));
+    char after[8];
+    std::snprintf(after, sizeof after, "%04d", static_cast<int>(DefaultCpuTypes().size()));
+    EXPECT_FALSE(reg::KeyExists(hklm, cpus + after));
     ASSERT_EQ(reg::GetDword(hklm, std::string(kPlcCurrentVersionKey) + "\\SupportProtocol\\0000", "Type", type),
               ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(kNetworkProtocolType));
@@ -803,6 +809,283 @@ TEST_F(PlcSimProgramTest, AnEthernetPortThatDoesNotHoldStopsTheStart) {
         EXPECT_EQ(run.exitCode, 1) << ethernet;
         EXPECT_NE(run.err.find("PLC x:"), std::string::npos) << run.err;
     }
+}
+
+}  // namespace
+}  // namespace twr::plc
+
+namespace twr::plc {
+namespace {
+
+// A session of the serial protocol type over a pseudo-terminal: the far end is this test.
+class PlcCommSerialTest : public PlcCommTest {
+protected:
+    void SetUp() override {
+        PlcCommTest::SetUp();
+        ASSERT_TRUE(sioport::OpenPseudoTerminal(far));
+        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, "SerialPortDevice3", far.path),
+                  ERROR_SUCCESS);
+    }
+    void TearDown() override {
+        sioport::ClosePseudoTerminal(far);
+        PlcCommTest::TearDown();
+    }
+    PlcOpenRecord SerialRecord(std::int32_t rate, std::int32_t parity, std::int32_t timeoutMs = 300) {
+        PlcOpenRecord r{};
+        r.length = sizeof r;
+        r.lCpuType = 0xFFFF;
+        r.lUnitType = 0xFFFF;
+        r.lPacketType = 1;
+        r.lProtocolType = kSerialProtocolType;
+        r.lPortNumber = 3;
+        r.lBaudRate = rate;
+        r.lDataBits = 8;
+        r.lParity = parity;
+        r.lControl = 7;
+        r.lTimeOut = timeoutMs;
+        return r;
+    }
+    // What the far end received within `ms`.
+    std::string FarReads(std::size_t count, int ms = 1000) {
+        std::string got;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (got.size() < count && std::chrono::steady_clock::now() < until) {
+            char buffer[256];
+            const ssize_t n = ::read(far.master, buffer, sizeof buffer);
+            if (n > 0)
+                got.append(buffer, static_cast<std::size_t>(n));
+            else
+                std::this_thread::sleep_for(5ms);
+        }
+        return got;
+    }
+    void FarWrites(const std::string& bytes) {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::write(far.master, bytes.data() + at, bytes.size() - at);
+            if (n > 0)
+                at += static_cast<std::size_t>(n);
+            else
+                std::this_thread::sleep_for(1ms);
+        }
+    }
+    sioport::PseudoTerminal far;
+};
+
+TEST_F(PlcCommSerialTest, ASerialSessionSetsTheLineAndCarriesRawBytesBothWays) {
+    PlcOpenRecord r = SerialRecord(19200, 1);
+    ASSERT_EQ(comm.Open(handle, &r), 0);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(far.slave, &line), 0);
+    EXPECT_EQ(::cfgetospeed(&line), B19200);
+    // (A pseudo-terminal keeps no parity enable, but it keeps the odd flag.)
+    EXPECT_EQ(line.c_cflag & (PARODD | CSIZE | CSTOPB), static_cast<tcflag_t>(PARODD | CS8));
+    const std::string request = "\x55\x03\x00\x51\xF2\x46";
+    ASSERT_EQ(comm.DataSend(handle, static_cast<PLC_X>(request.size()), reinterpret_cast<PLC_X>(request.data())), 0);
+    EXPECT_EQ(FarReads(request.size()), request);
+    // An answer longer than the port's own buffer, arriving in pieces, is collected whole.
+    std::string answer(1500, '\0');
+    for (std::size_t k = 0; k < answer.size(); ++k) answer[k] = static_cast<char>(k * 13);
+    std::thread writer([&] {
+        FarWrites(answer.substr(0, 700));
+        std::this_thread::sleep_for(50ms);
+        FarWrites(answer.substr(700));
+    });
+    std::vector<std::uint8_t> got(1500);
+    std::int32_t size = 1500;
+    const std::int32_t code =
+        comm.DataReceive(handle, reinterpret_cast<PLC_X>(&size), reinterpret_cast<PLC_X>(got.data()));
+    writer.join();
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(size, 1500);
+    EXPECT_EQ(std::string(got.begin(), got.end()), answer);
+    // Nothing more arrives: the session's time-out, with what came.
+    FarWrites("ab");
+    size = 4;
+    EXPECT_EQ(comm.DataReceive(handle, reinterpret_cast<PLC_X>(&size), reinterpret_cast<PLC_X>(got.data())),
+              PLC_COMM_TIMEOUT);
+    EXPECT_EQ(size, 2);
+    // The network's requests have no place on a serial session.
+    std::int32_t pattern = 0;
+    EXPECT_EQ(comm.TracePatternGet(handle, &pattern), PLC_COMM_PROTOCOL_TYPE);
+    EXPECT_EQ(comm.Close(handle), 0);
+    EXPECT_EQ(comm.DataSend(handle, static_cast<PLC_X>(request.size()), reinterpret_cast<PLC_X>(request.data())),
+              PLC_COMM_NOT_OPEN);
+}
+
+TEST_F(PlcCommSerialTest, TheLineSettingsOfTheRecord) {
+    struct Case {
+        std::int32_t rate, parity, stopBits, code;
+        tcflag_t flags;
+    } cases[] = {{9600, 0, 0, 0, CS8},
+                 {9600, 1, 0, 0, PARODD | CS8},
+                 {9600, 2, 2, 0, CS8 | CSTOPB},
+                 {9600, 3, 0, PLC_COMM_ARGUMENT, 0},
+                 {9600, 0, 1, PLC_COMM_ARGUMENT, 0}};
+    for (const Case& c : cases) {
+        PlcOpenRecord r = SerialRecord(c.rate, c.parity);
+        r.lStopBits = c.stopBits;
+        ASSERT_EQ(comm.Open(handle, &r), c.code) << c.parity << " " << c.stopBits;
+        if (c.code != 0) continue;
+        termios line{};
+        ASSERT_EQ(::tcgetattr(far.slave, &line), 0);
+        EXPECT_EQ(::cfgetospeed(&line), B9600);
+        EXPECT_EQ(line.c_cflag & (PARODD | CSIZE | CSTOPB), c.flags);
+        EXPECT_EQ(comm.Close(handle), 0);
+    }
+    // A port whose device cannot be opened.
+    const auto file = tempDir / "plain";
+    std::ofstream(file) << "x";
+    ASSERT_EQ(
+        reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, "SerialPortDevice3", (file / "tty").string()),
+        ERROR_SUCCESS);
+    PlcOpenRecord r = SerialRecord(9600, 0);
+    EXPECT_EQ(comm.Open(handle, &r), PLC_COMM_PORT_UNAVAILABLE);
+}
+
+}  // namespace
+}  // namespace twr::plc
+
+namespace twr::plc {
+namespace {
+
+// The simulated telephone unit on the far end of a serial session.
+class TelephoneUnitTest : public PlcCommTest {
+protected:
+    void Attach(int type) {
+        unit = std::make_unique<SimulatedTelephoneUnit>(type);
+        std::string error;
+        ASSERT_TRUE(unit->Start(error)) << error;
+        ASSERT_EQ(
+            reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, "SerialPortDevice2", unit->DevicePath()),
+            ERROR_SUCCESS);
+    }
+    void TearDown() override {
+        unit.reset();
+        PlcCommTest::TearDown();
+    }
+    // Opens the serial session at the line settings of `type`.
+    std::int32_t OpenLine(int type, std::int32_t timeoutMs = 1000) {
+        PlcOpenRecord r{};
+        r.length = sizeof r;
+        r.lCpuType = r.lUnitType = 0xFFFF;
+        r.lPacketType = 1;
+        r.lProtocolType = kSerialProtocolType;
+        r.lPortNumber = 2;
+        r.lBaudRate = type == 1 ? 9600 : 19200;
+        r.lDataBits = 8;
+        r.lParity = type == 1 ? 0 : 1;
+        r.lControl = 7;
+        r.lTimeOut = timeoutMs;
+        return comm.Open(handle, &r);
+    }
+    static std::vector<std::uint8_t> Frame(int type, bool write, const std::vector<std::uint8_t>& block = {}) {
+        std::vector<std::uint8_t> f = {0x55, 0, 0, static_cast<std::uint8_t>(type == 1 ? 0xFF : 0x51),
+                                       static_cast<std::uint8_t>(write ? 0xF4 : 0xF2)};
+        if (write) {
+            f.push_back(static_cast<std::uint8_t>(block.size()));
+            f.push_back(static_cast<std::uint8_t>(block.size() >> 8));
+            f.insert(f.end(), block.begin(), block.end());
+        }
+        const std::size_t length = f.size() + 1 - 3;
+        f[1] = static_cast<std::uint8_t>(length), f[2] = static_cast<std::uint8_t>(length >> 8);
+        std::uint8_t sum = 0;
+        for (std::size_t k = 1; k < f.size(); ++k) sum = static_cast<std::uint8_t>(sum + f[k]);
+        f.push_back(sum);
+        return f;
+    }
+    // Sends a request and takes the answer's body; the code of the first step that failed.
+    std::int32_t Exchange(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& body) {
+        body.clear();
+        if (const std::int32_t code =
+                comm.DataSend(handle, static_cast<PLC_X>(request.size()), reinterpret_cast<PLC_X>(request.data())))
+            return code;
+        std::uint8_t count[2];
+        std::int32_t size = 2;
+        if (const std::int32_t code =
+                comm.DataReceive(handle, reinterpret_cast<PLC_X>(&size), reinterpret_cast<PLC_X>(count)))
+            return code;
+        size = count[0] | count[1] << 8;
+        body.resize(static_cast<std::size_t>(size));
+        const std::int32_t code =
+            comm.DataReceive(handle, reinterpret_cast<PLC_X>(&size), reinterpret_cast<PLC_X>(body.data()));
+        body.resize(static_cast<std::size_t>(size));
+        return code;
+    }
+    std::unique_ptr<SimulatedTelephoneUnit> unit;
+};
+
+TEST_F(TelephoneUnitTest, AWrittenBlockReadsBackThroughTheLine) {
+    for (const int type : {1, 2}) {
+        ASSERT_NO_FATAL_FAILURE(Attach(type));
+        ASSERT_EQ(OpenLine(type), 0);
+        std::vector<std::uint8_t> block(type == 1 ? 512 : 1024);
+        for (std::size_t k = 0; k < block.size(); ++k) block[k] = static_cast<std::uint8_t>(k * 7 + type);
+        std::vector<std::uint8_t> body;
+        ASSERT_EQ(Exchange(Frame(type, true, block), body), 0) << type;
+        EXPECT_EQ(body, (std::vector<std::uint8_t>{0x55, 0xF4, 0, 0}));
+        EXPECT_EQ(unit->Block(), block);
+        // The type-2 answer is longer than the port's own buffer: it arrives whole.
+        ASSERT_EQ(Exchange(Frame(type, false), body), 0);
+        ASSERT_EQ(body.size(), 4 + block.size());
+        EXPECT_EQ(std::vector<std::uint8_t>(body.begin(), body.begin() + 4),
+                  (std::vector<std::uint8_t>{0x55, 0xF2, 0, 0}));
+        EXPECT_EQ(std::vector<std::uint8_t>(body.begin() + 4, body.end()), block);
+        EXPECT_EQ(comm.Close(handle), 0);
+    }
+}
+
+TEST_F(TelephoneUnitTest, TheStateFileKeepsTheBlockOverARestart) {
+    const std::string state = (tempDir / "tel.state").string();
+    unit = std::make_unique<SimulatedTelephoneUnit>(1, "", state);
+    std::string error;
+    ASSERT_TRUE(unit->Start(error)) << error;
+    EXPECT_EQ(unit->Block(), std::vector<std::uint8_t>(512, 0));  // no file yet: zero at power-on
+    ASSERT_EQ(
+        reg::SetString(reg::Hive::LocalMachine, install::InstallationKey, "SerialPortDevice2", unit->DevicePath()),
+        ERROR_SUCCESS);
+    ASSERT_EQ(OpenLine(1), 0);
+    std::vector<std::uint8_t> block(512, 0x21), body;
+    ASSERT_EQ(Exchange(Frame(1, true, block), body), 0);
+    EXPECT_EQ(comm.Close(handle), 0);
+    unit = std::make_unique<SimulatedTelephoneUnit>(1, "", state);
+    ASSERT_TRUE(unit->Start(error)) << error;
+    EXPECT_EQ(unit->Block(), block);
+    // A file of the other type's size is not taken.
+    unit = std::make_unique<SimulatedTelephoneUnit>(2, "", state);
+    EXPECT_FALSE(unit->Start(error));
+    EXPECT_NE(error.find("does not hold"), std::string::npos) << error;
+}
+
+TEST_F(TelephoneUnitTest, RefusalsAndWhatTheControlDoesToTheLine) {
+    ASSERT_NO_FATAL_FAILURE(Attach(2));
+    ASSERT_EQ(OpenLine(2, 400), 0);
+    struct Case {
+        const char* control;
+        std::vector<std::uint8_t> request;
+        std::uint8_t reason;
+    } cases[] = {{"busy on", Frame(2, false), kTelBusy},
+                 {"busy off", Frame(1, false), kTelOtherType},
+                 {"corrupt", Frame(2, false), kTelBadFrame}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(unit->Control(c.control), "ok");
+        std::vector<std::uint8_t> body;
+        ASSERT_EQ(Exchange(c.request, body), 0) << c.control;
+        EXPECT_EQ(body, (std::vector<std::uint8_t>{0x55, 0xEE, c.reason, 0})) << c.control;
+    }
+    std::vector<std::uint8_t> body;
+    ASSERT_EQ(unit->Control("overlong"), "ok");
+    EXPECT_EQ(Exchange(Frame(2, false), body), PLC_COMM_TIMEOUT);  // 2000 announced, fewer sent
+    ASSERT_EQ(unit->Control("silent on"), "ok");
+    EXPECT_EQ(Exchange(Frame(2, false), body), PLC_COMM_TIMEOUT);
+    ASSERT_EQ(unit->Control("silent off"), "ok");
+    const std::string frames = unit->Control("frames");
+    EXPECT_EQ(frames.rfind("ok 5\n5503005", 0), 0u) << frames;
+    EXPECT_EQ(comm.Close(handle), 0);
+    // A line set for the other type is noise to the unit: it stays silent.
+    ASSERT_EQ(OpenLine(1, 400), 0);
+    EXPECT_EQ(Exchange(Frame(2, false), body), PLC_COMM_TIMEOUT);
+    EXPECT_EQ(unit->Control("line"), "ok does not match type 2");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ public:
     }
     void SetRowData(int row, std::int32_t value) override { Cell(row, 0).data = value; }
     void SetRowOutlineLevel(int row, int level) override { Cell(row, 0).level = level; }
-    void SetIsSubtotal(int row, bool group) override { Cell(row, 0).group = group; }
+    void SetIsGroupRow(int row, bool group) override { Cell(row, 0).group = group; }
     void SetRedraw(bool on) override { redraw.push_back(on); }
     void ShowCell(int row, int col) override { shown.push_back({row, col}); }
 

@@ -34,7 +34,7 @@ std::string EvalTextFrom(const std::vector<std::string>& texts, bool loaded, dou
     return vb::CStr(value);
 }
 
-double PickValue(double a, double b, double c, std::int16_t direction) {
+double PickDirectionValue(double a, double b, double c, std::int16_t direction) {
     switch (direction) {
     case kDirectionCombined: return a;
     case kDirection1: return b;
@@ -43,7 +43,7 @@ double PickValue(double a, double b, double c, std::int16_t direction) {
     }
 }
 
-bool NotMeasured(const GsResult& r) { return r.Overshoot.Combined == -1.0; }
+bool ResultNotMeasured(const GsResult& r) { return r.Overshoot.Combined == -1.0; }
 
 // The second searched parameter, or the placeholder of a map with one row.
 const SearchParam& MapRowParam(const HeaData& settings, SearchParam& placeholder) {
@@ -80,7 +80,7 @@ void DrawMapDisc(graph::DrawSurface& s, MapPoint centre, VbColor color) {
     s.SetForeColor(pen);
 }
 
-MapPoint CellCentre(const ResultMapBox& map, const HeaData& settings, MapPoint cell) {
+MapPoint MapCellCentreOf(const ResultMapBox& map, const HeaData& settings, MapPoint cell) {
     MapLayout layout;
     const std::int16_t cols = MapColumns(settings), rows = MapRows(settings);
     if (!InitMapLayout(layout, cols, rows)) vb::RaiseVbError(vb::VbErrSubscript);
@@ -96,7 +96,7 @@ graph::DrawSurface& MapDrawSurface(const ResultMapBox& map) {
 }  // namespace
 
 double DirectionValue(const GsValueTriple& triple, std::int16_t direction) {
-    return PickValue(triple.Combined, triple.Dir1, triple.Dir2, direction);
+    return PickDirectionValue(triple.Combined, triple.Dir1, triple.Dir2, direction);
 }
 
 bool InitResultListGrid(ResultListView& list, const HeaData& settings, bool withInPosBreak, bool withSimCheck1,
@@ -135,7 +135,7 @@ void FillResultList(ResultListView& list, const std::vector<GsResult>& results, 
         for (int i = 0; i < searched; ++i)
             list.SetTextMatrix(r, i + 1, GainValueText(settings, i, digits.at(static_cast<std::size_t>(i))));
         const GsResult& res = results.at(static_cast<std::size_t>(n - 1));
-        const bool missing = NotMeasured(res);
+        const bool missing = ResultNotMeasured(res);
         auto put = [&](int col, const GsValueTriple& t, bool isFlag) {
             list.SetTextMatrix(r, col, missing ? std::string(kNotMeasuredText) : cell(t, isFlag));
         };
@@ -146,7 +146,7 @@ void FillResultList(ResultListView& list, const std::vector<GsResult>& results, 
             put(searched + 4, res.SimCheck1, true);
             put(searched + 5, res.SimCheck2, true);
         }
-        list.SetIsSubtotal(r, false);
+        list.SetIsGroupRow(r, false);
         list.SetRowOutlineLevel(r, 1);
         list.SetRowData(r, r);
     }
@@ -156,7 +156,7 @@ void FillResultList(ResultListView& list, const std::vector<GsResult>& results, 
 std::string EvalCellText(double valueA, double valueB, double valueC, std::int16_t direction, bool isFlag) {
     std::vector<std::string> texts;
     const bool loaded = LoadEvalTexts(texts);
-    return EvalTextFrom(texts, loaded, PickValue(valueA, valueB, valueC, direction), isFlag);
+    return EvalTextFrom(texts, loaded, PickDirectionValue(valueA, valueB, valueC, direction), isFlag);
 }
 
 std::int16_t MarkResultListRow(ResultListView& list, std::int32_t index, VbColor color, const std::string& mark) {
@@ -349,7 +349,7 @@ bool MapCellToResultIndex(const HeaData& settings, std::int16_t cellColumn, std:
 bool MarkSelectedOnMap(const ResultMapBox& map, const HeaData& settings, std::int32_t index, VbColor color) {
     if (index < 0) return true;
     return RunEngineStep([&] {
-        const MapPoint centre = CellCentre(map, settings, GainSetMapCell(settings, index));
+        const MapPoint centre = MapCellCentreOf(map, settings, GainSetMapCell(settings, index));
         DrawMapDisc(MapDrawSurface(map), centre, color);
     });
 }

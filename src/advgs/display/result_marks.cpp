@@ -25,7 +25,7 @@ std::array<ResultMark, 3> SeriesMarks(const HeaData& s) {
              {s.UserResult, kUserSeriesColor}}};
 }
 
-std::string TrimBlanks(const std::string& text) {
+std::string TrimmedNumberText(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -192,7 +192,7 @@ bool FindResultListRow(std::int32_t index, std::int32_t& row, const ResultListVi
     const bool ran = RunEngineStep([&] {
         const std::string number = std::to_string(static_cast<std::int64_t>(index) + 1);
         for (int r = 0; r < list.Rows(); ++r) {
-            if (TrimBlanks(list.TextMatrix(r, 0)) == number) {
+            if (TrimmedNumberText(list.TextMatrix(r, 0)) == number) {
                 row = r;
                 return;
             }

@@ -29,7 +29,7 @@ public:
     virtual void SetCellBackColor(int row, int col, VbColor color) = 0;
     virtual void SetRowData(int row, std::int32_t value) = 0;
     virtual void SetRowOutlineLevel(int row, int level) = 0;
-    virtual void SetIsSubtotal(int row, bool group) = 0;
+    virtual void SetIsGroupRow(int row, bool group) = 0;
     // Redrawing off while rows are filled or coloured; on again shows the result once.
     virtual void SetRedraw(bool on) = 0;
     // Scrolls the cell into view when it is not visible.

@@ -727,6 +727,8 @@ int FlexGrid::CellHeight() const { return PixelsToTwips(s_->table->rowHeight(s_-
 int FlexGrid::TopRow() const { return s_->table->verticalScrollBar()->value() + s_->fixedRows; }
 void FlexGrid::SetTopRow(int row) {
     if (row < s_->fixedRows || row >= Rows()) return;
+    // Rows just added reach the scroll bar's range only at the next layout: lay out now.
+    s_->table->doItemsLayout();
     s_->table->verticalScrollBar()->setValue(row - s_->fixedRows);
 }
 

@@ -175,6 +175,19 @@ TEST_F(ResultDisplayWindowTest, TheMapShowsGradedCellsStrokesAndTheMarksDots) {
     EXPECT_LT(onStroke.red() + onStroke.green() + onStroke.blue(), 3 * 128);
     EXPECT_NE(MapPixel(CentreOf(5, layout).x - size.halfWidth / 2, CentreOf(5, layout).y - size.halfHeight / 2),
               onStroke);
+    // The axis texts: the column title "PG1" below the columns, the row title "VG2" at the left.
+    auto inked = [&](MapPoint at, int widthTwips, int heightTwips) {
+        int dark = 0;
+        for (int x = at.x; x < at.x + widthTwips; x += 15)
+            for (int y = at.y; y < at.y + heightTwips; y += 15) {
+                const QColor c = MapPixel(x, y);
+                if (c.red() + c.green() + c.blue() < 3 * 128) ++dark;
+            }
+        return dark;
+    };
+    EXPECT_GT(inked(layout.ColumnTitlePos, 450, 240), 5);
+    EXPECT_GT(inked(layout.RowTitlePos, 450, 240), 5);
+    EXPECT_GT(inked(layout.ColumnLabelPos[0], 300, 200), 3);
     // The gaps between the cells stay white.
     EXPECT_EQ(MapPixel(layout.CellCentres[0][0].x + size.halfWidth + 45, layout.CellCentres[0][0].y),
               QColor(255, 255, 255));

@@ -301,7 +301,7 @@ bool ReadParamTable(std::vector<HeaParamRow>& table, int fileNumber) {
     return true;
 }
 
-bool EmbedFileInHea(int fileNumber, const std::string& path) {
+bool EmbedFileInHea(int fileNumber, const std::string& path, const std::string& storedAs) {
     return RunEngineStep([&] {
         const int in = vb::OpenFreeFile(path, vb::OpenMode::Input);
         std::vector<std::string> lines;
@@ -313,7 +313,7 @@ bool EmbedFileInHea(int fileNumber, const std::string& path) {
         }
         vb::Close(in);
         vb::PrintLine(fileNumber, kEmbeddedFileStart);
-        vb::PrintLine(fileNumber, StoredHeaPath(path));
+        vb::PrintLine(fileNumber, StoredHeaPath(storedAs.empty() ? path : storedAs));
         for (const std::string& line : lines) vb::PrintLine(fileNumber, line);
         vb::PrintLine(fileNumber, kEmbeddedFileEnd);
     });

@@ -41,9 +41,9 @@ bool ReadHeaTables(HeaData& record, int fileNumber, std::int32_t kind, std::int1
 // not name keep their values. On a failure the table is unchanged.
 bool ReadParamTable(std::vector<HeaParamRow>& table, int fileNumber);
 
-// Appends the file at `path` as one embedded file: the start marker, the stored path, its lines,
-// the end marker.
-bool EmbedFileInHea(int fileNumber, const std::string& path);
+// Appends the file at `path` as one embedded file: the start marker, the stored path (`storedAs`,
+// or `path` when empty), its lines, the end marker.
+bool EmbedFileInHea(int fileNumber, const std::string& path, const std::string& storedAs = {});
 // Reads the next item; when it starts an embedded file, writes the file into `base` (the current
 // work base when empty) at HEAFolder/HgfFile/<i> or HEAFolder/CommandFile/<i>, replacing a file
 // there. The stored folder must be one of those two with a decimal index below the record's

@@ -4,10 +4,12 @@
 
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/hea_forms.h"
+#include "advgs/gui/hea_project_file.h"
 #include "advgs/gui/wizard_page.h"
 #include "advgs/io/io_hooks.h"
 #include "advgs/io/test_run.h"
 #include "analyzer/hooks.h"
+#include "app/window_files.h"
 #include "graph/hooks.h"
 #include "monitor/hooks.h"
 #include "platform/forms/form.h"
@@ -47,6 +49,16 @@ void Wire() {
     Io().inputGpfFileName = [](const std::string& path) {
         if (DivoDevUDE_frm* w = LoadedWizard()) w->InputGpfFileName(path);
     };
+    // File Open and File Save while the wizard is the active window (its File-menu kind).
+    app::WindowFileOperations projectFile;
+    projectFile.open = []() -> std::int16_t {
+        DivoDevUDE_frm* w = LoadedWizard();
+        return w && LoadHEAFile(*w) ? app::kMenuStateUnchanged : std::int16_t{-1};
+    };
+    projectFile.save = [] {
+        if (DivoDevUDE_frm* w = LoadedWizard()) SaveHEA(*w);
+    };
+    app::RegisterWindowFileOperations(82, std::move(projectFile));
 }
 
 }  // namespace twr::advgs

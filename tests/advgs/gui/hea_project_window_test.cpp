@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "advgs/gui/DivoDevUDE_frm.h"
+#include "advgs/gui/hea_project_file.h"
+#include "advgs/records/work_folders.h"
+#include "advgs/wiring.h"
+#include "advgs/wizard/wizard_state.h"
+#include "app/app_state.h"
+#include "app/message_service.h"
+#include "app/param_table.h"
+#include "app/screen_text.h"
+#include "app/shared_tables.h"
+#include "app/start_state.h"
+#include "app/startup.h"
+#include "app/window_files.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "support/window_fixture.h"
+
+namespace twr::advgs {
+namespace hea_project_window_test {
+
+namespace fs = std::filesystem;
+
+// A window that stands for the on-line run window.
+class StandInGsWindow final : public forms::Form {
+public:
+    StandInGsWindow() : Form("HeaGS_frm", forms::FormKind::TopLevel) {}
+};
+
+std::string FileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class HeaProjectWindowTest : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        app::ResetScreenTextService();
+        app::LanguageCode = "US";
+        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
+        ASSERT_EQ(app::LoadTextFileIndex(), -1);
+        OpenSimulatedLink();
+        app::AmplifierType = 20;
+        app::AmplifierSubKind = 0;
+        app::ParamDefFile = "PrmDef20.dat";
+        app::SpecialWorkFolder = app::DataFolder;
+        workDir = tempDir / "work";
+        fs::create_directories(workDir);
+        app::WorkFolder = workDir.string() + "/";
+        app::TuningParamTable.assign(2, app::ParamListRow{});
+        app::TuningParamTable[1][1] = "19";
+        app::TuningParamTable[1][4] = "0";
+        Wire();
+        projectFolder = tempDir / "projects";
+        fs::create_directories(projectFolder);
+        project = projectFolder / "line1.hea";
+    }
+    DivoDevUDE_frm& Wizard() {
+        forms::Form* form = forms::ShowForm("DivoDevUDE_frm");
+        QApplication::processEvents();
+        return *dynamic_cast<DivoDevUDE_frm*>(form);
+    }
+    // The conditions page done with a value of our own.
+    void FinishConditions(DivoDevUDE_frm& w, const std::string& overshoot) {
+        w.ConditionsHea.Target.Overshoot = overshoot;
+        w.ConditionsHea.AmpIdent.AmplifierType = 20;
+        HeaPageDone[0] = true;
+    }
+    // File > Save and File > Open on the active wizard, as the main window's menu calls them.
+    void FileSave() {
+        app::SelectedFilePath = project.string();
+        const app::WindowFileOperations* ops = app::FindWindowFileOperations(82);
+        ASSERT_NE(ops, nullptr);
+        ops->save();
+    }
+    std::int16_t FileOpen() {
+        app::SelectedFilePath = project.string();
+        return app::FindWindowFileOperations(82)->open();
+    }
+    // A fresh start of the program's wizard.
+    DivoDevUDE_frm& Restart() {
+        forms::ResetForms();
+        HeaPageDone = {};
+        return Wizard();
+    }
+
+    fs::path workDir, projectFolder, project;
+};
+
+TEST_F(HeaProjectWindowTest, SavedConditionsOpenAgainInAFreshStart) {
+    DivoDevUDE_frm& w = Wizard();
+    FinishConditions(w, "77");
+    FileSave();
+    EXPECT_TRUE(Shown().empty());  // no graph files: no dialog, nothing to say
+    const std::string text = FileBytes(project);
+    EXPECT_EQ(text.rfind("0,0,0,3\r\n20,0,0,0,", 0), 0u);
+    EXPECT_NE(text.find("\r\n7,\"\",\"\"\r\n"), std::string::npos);
+
+    DivoDevUDE_frm& fresh = Restart();
+    EXPECT_NE(fresh.ConditionsHea.Target.Overshoot, "77");
+    EXPECT_EQ(FileOpen(), app::kMenuStateUnchanged);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(fresh.ConditionsHea.Target.Overshoot, "77");
+    EXPECT_EQ(fresh.TextSetSystem[1]->Text(), "77");
+    EXPECT_TRUE(HeaPageDone[0]);
+    EXPECT_FALSE(HeaPageDone[3]);
+    EXPECT_EQ(fresh.Caption(), fresh.WizardText[1] + " - line1");
+    EXPECT_TRUE(app::SelectedFilePath.empty());
+}
+
+TEST_F(HeaProjectWindowTest, AProjectThatCannotBeOpenedLeavesTheWizardAsItWas) {
+    DivoDevUDE_frm& w = Wizard();
+    FinishConditions(w, "77");
+    FileSave();
+    const std::string good = FileBytes(project);
+    w.ConditionsHea.Target.Overshoot = "12";
+    struct Case {
+        std::string file;
+        std::vector<std::string> messages;
+    };
+    std::string otherType = good;
+    otherType.replace(otherType.find("\r\n20,") + 2, 2, "21");
+    std::string cut = good.substr(0, good.size() / 2);
+    for (const Case& c : {Case{otherType, {"0429", "0465"}}, Case{cut, {"0039", "0465"}}}) {
+        std::ofstream(project, std::ios::binary) << c.file;
+        ui.Clear();
+        for (std::size_t i = 0; i < c.messages.size(); ++i) Answer(1);
+        EXPECT_EQ(FileOpen(), -1);
+        EXPECT_EQ(Shown(), c.messages);
+        EXPECT_EQ(w.ConditionsHea.Target.Overshoot, "12");
+        EXPECT_TRUE(HeaPageDone[0]);
+    }
+    // The on-line run window is open: nothing is read.
+    forms::RegisterFormType("HeaGS_frm", [] { return std::make_unique<StandInGsWindow>(); });
+    forms::ShowForm("HeaGS_frm");
+    std::ofstream(project, std::ios::binary) << good;
+    ui.Clear();
+    Answer(1);
+    EXPECT_EQ(FileOpen(), -1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0467"});
+    EXPECT_EQ(w.ConditionsHea.Target.Overshoot, "12");
+}
+
+TEST_F(HeaProjectWindowTest, GraphFilesComeBackOnlyFromAPlainFolderOfTheProject) {
+    DivoDevUDE_frm& w = Wizard();
+    FinishConditions(w, "77");
+    FileSave();
+    std::string saved = FileBytes(project);
+    // The graph folder beside the project, as the graph-file dialog leaves it.
+    auto graphFolder = [&](const fs::path& folder, const std::string& id) {
+        fs::create_directories(folder / "OffGS");
+        fs::create_directories(folder / "OnGs");
+        std::ofstream(folder / "OffGS" / "r1.gpf") << "graph";
+        std::ofstream(folder / "GraphID.dat") << "0,0,0,0\r\n\"" << id << "\"\r\n";
+    };
+    graphFolder(projectFolder / "G1", "id-1");
+    graphFolder(tempDir / "outside", "id-1");
+    fs::create_directory_symlink(tempDir / "outside", projectFolder / "link");
+    std::ofstream(projectFolder / "other.txt") << "not a graph";
+    const std::string line3 = "\r\n7,\"\",\"\"\r\n";
+    struct Case {
+        std::string folder;
+        bool restored;
+    };
+    for (const Case& c : {Case{"..", false}, Case{"a/b", false}, Case{"..\\x", false}, Case{"link", false},
+                          Case{"G9", false}, Case{"G1", true}}) {
+        std::string text = saved;
+        text.replace(text.find(line3), line3.size(), "\r\n1,\"" + c.folder + "\",\"id-1\"\r\n");
+        std::ofstream(project, std::ios::binary) << text;
+        fs::remove(fs::path(HeaFolderPath) / "GraphID.dat");
+        ui.Clear();
+        if (!c.restored) Answer(1);
+        EXPECT_EQ(FileOpen(), app::kMenuStateUnchanged) << c.folder;
+        EXPECT_EQ(Shown(), c.restored ? std::vector<std::string>{} : std::vector<std::string>{"0428"}) << c.folder;
+        EXPECT_EQ(fs::exists(fs::path(OffGsFolder) / "r1.gpf"), c.restored) << c.folder;
+        EXPECT_EQ(fs::exists(fs::path(HeaFolderPath) / "GraphID.dat"), c.restored) << c.folder;
+        EXPECT_EQ(w.ConditionsHea.Target.Overshoot, "77");  // the project is open either way
+    }
+    EXPECT_FALSE(fs::exists(fs::path(HeaFolderPath) / "other.txt"));
+}
+
+}  // namespace hea_project_window_test
+}  // namespace twr::advgs

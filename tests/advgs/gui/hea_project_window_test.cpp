@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "advgs/gui/DivoDevUDE_frm.h"
+#include "advgs/gui/heaGpfSave_frm.h"
 #include "advgs/gui/hea_project_file.h"
 #include "advgs/records/work_folders.h"
 #include "advgs/wiring.h"
@@ -23,6 +26,7 @@
 #include "app/window_files.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "support/form_layout.h"
 #include "support/window_fixture.h"
 
 namespace twr::advgs {
@@ -189,6 +193,107 @@ TEST_F(HeaProjectWindowTest, GraphFilesComeBackOnlyFromAPlainFolderOfTheProject)
         EXPECT_EQ(w.ConditionsHea.Target.Overshoot, "77");  // the project is open either way
     }
     EXPECT_FALSE(fs::exists(fs::path(HeaFolderPath) / "other.txt"));
+}
+
+// File Save with result graphs in the work folders: the graph-file dialog, answered by `act`.
+class GraphFileSaveTest : public HeaProjectWindowTest {
+protected:
+    bool SaveWithDialog(const std::function<void(heaGpfSave_frm&)>& act) {
+        bool seen = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* d = dynamic_cast<heaGpfSave_frm*>(forms::FindLoadedForm("heaGpfSave_frm"));
+            if (!d) return;
+            seen = true;
+            act(*d);
+            if (d->IsLoaded()) d->CommandCancel->PerformClick();
+        });
+        timer.start(0);
+        FileSave();
+        return seen;
+    }
+    std::string Line3() const {
+        const std::string text = FileBytes(project);
+        const auto from = text.find("\r\n", text.find("\r\n") + 2) + 2;
+        return text.substr(from, text.find("\r\n", from) - from);
+    }
+};
+
+TEST_F(GraphFileSaveTest, AcceptedGraphFilesAreSavedBesideTheProjectAndComeBack) {
+    DivoDevUDE_frm& w = Wizard();
+    FinishConditions(w, "77");
+    std::ofstream(fs::path(OffGsFolder) / "r1.gpf") << "graph 1";
+    std::ofstream(fs::path(OnGsFolder) / "OnGsResult0-0.dat") << "results";
+    ASSERT_TRUE(SaveWithDialog([](heaGpfSave_frm& d) {
+        EXPECT_EQ(d.TextFolderName->Text(), "line1");
+        EXPECT_EQ(d.CommandOK->Caption(), "Save");
+        EXPECT_EQ(test::FormLayoutFindings(d), std::vector<std::string>{});
+        d.CommandOK->PerformClick();
+    }));
+    EXPECT_TRUE(Shown().empty());
+    const fs::path graphs = projectFolder / "line1";
+    EXPECT_EQ(FileBytes(graphs / "OffGS" / "r1.gpf"), "graph 1");
+    EXPECT_TRUE(fs::exists(graphs / "OnGs" / "OnGsResult0-0.dat"));
+    EXPECT_EQ(FileBytes(graphs / "GraphID.dat"), "0,0,0,0\r\n\"" + w.GpfFileID + "\"\r\n");
+    EXPECT_EQ(Line3(), "1,\"line1\",\"" + w.GpfFileID + "\"");
+    // A fresh start opens the project with its graphs.
+    Restart();
+    fs::remove(fs::path(OffGsFolder) / "r1.gpf");
+    EXPECT_EQ(FileOpen(), app::kMenuStateUnchanged);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(FileBytes(fs::path(OffGsFolder) / "r1.gpf"), "graph 1");
+    // Saved again into the same folder: asked, a new identification, the files merged.
+    DivoDevUDE_frm& again = Wizard();
+    const std::string firstId = again.GpfFileID;
+    std::ofstream(fs::path(OffGsFolder) / "r2.gpf") << "graph 2";
+    Answer(1);
+    ASSERT_TRUE(SaveWithDialog([](heaGpfSave_frm& d) { d.CommandOK->PerformClick(); }));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0438"});
+    EXPECT_TRUE(fs::exists(graphs / "OffGS" / "r2.gpf"));
+    EXPECT_TRUE(fs::exists(graphs / "OffGS" / "r1.gpf"));
+    EXPECT_NE(again.GpfFileID, firstId);
+}
+
+TEST_F(GraphFileSaveTest, RefusedNamesKeepTheDialogAndOtherOutcomesAreStored) {
+    DivoDevUDE_frm& w = Wizard();
+    FinishConditions(w, "77");
+    std::ofstream(fs::path(OffGsFolder) / "r1.gpf") << "graph 1";
+    // "." and ".." name no folder of its own, "a:b" holds a reserved character, and a target of
+    // 260 bytes is too long: the window stays open with the text typed.
+    for (const std::string& name : {std::string("."), std::string(".."), std::string("a:b"),
+                                    std::string(260 - (projectFolder.string().size() + 1), 'x')}) {
+        ui.Clear();
+        Answer(1);
+        ASSERT_TRUE(SaveWithDialog([&](heaGpfSave_frm& d) {
+            d.TextFolderName->SetText(name);
+            d.CommandOK->PerformClick();
+            EXPECT_TRUE(d.IsLoaded());
+            EXPECT_EQ(d.TextFolderName->Text(), name);
+        }));
+        EXPECT_EQ(Shown(), std::vector<std::string>{name.size() > 10 ? "0374" : "0436"}) << name;
+        EXPECT_EQ(Line3(), "2,\"\",\"\"");  // then cancelled: not kept
+    }
+    // An existing folder whose overwrite is declined: "0437", outcome 7.
+    fs::create_directories(projectFolder / "line1");
+    ui.Clear();
+    Answer(2);
+    Answer(1);
+    ASSERT_TRUE(SaveWithDialog([](heaGpfSave_frm& d) { d.CommandOK->PerformClick(); }));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0438", "0437"}));
+    EXPECT_EQ(Line3(), "7,\"\",\"\"");
+    EXPECT_FALSE(fs::exists(projectFolder / "line1" / "GraphID.dat"));
+    // The empty name: the project's own folder, after "0438".
+    ui.Clear();
+    Answer(1);
+    ASSERT_TRUE(SaveWithDialog([](heaGpfSave_frm& d) {
+        d.TextFolderName->SetText("");
+        d.CommandOK->PerformClick();
+    }));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0438"});
+    EXPECT_TRUE(fs::exists(projectFolder / "GraphID.dat"));
+    EXPECT_TRUE(fs::exists(projectFolder / "OffGS" / "r1.gpf"));
+    EXPECT_EQ(Line3().substr(0, 5), "1,\"\",");
 }
 
 }  // namespace hea_project_window_test

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "advgs/gui/DivoDevUDE_frm.h"
+#include "advgs/gui/HeaOutPutGpf_frm.h"
 #include "advgs/gui/heaGpfSave_frm.h"
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/hea_project_file.h"
@@ -26,6 +27,7 @@ DivoDevUDE_frm* LoadedWizard() { return dynamic_cast<DivoDevUDE_frm*>(forms::Fin
 void Wire() {
     forms::RegisterFormType("DivoDevUDE_frm", [] { return std::make_unique<DivoDevUDE_frm>(); });
     forms::RegisterFormType("heaGpfSave_frm", [] { return std::make_unique<heaGpfSave_frm>(); });
+    forms::RegisterFormType("HeaOutPutGpf_frm", [] { return std::make_unique<HeaOutPutGpf_frm>(); });
     monitor::Hooks().isHeaFormOpen = static_cast<void (*)(std::int16_t, std::int16_t&)>(IsHeaFormOpen);
     // The graph window reads and clears the wizard's request for the gain-search presets.
     graph::Hooks().heaGpfFlg = []() -> std::int16_t {

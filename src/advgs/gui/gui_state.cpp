@@ -1,5 +1,6 @@
 #include "advgs/gui/gui_state.h"
 
+#include "advgs/gui/HeaOutPutGpf_frm.h"
 #include "advgs/gui/hea_project_file.h"
 #include "advgs/gui/wizard_page.h"
 #include "platform/state/state_resets.h"
@@ -10,6 +11,7 @@ namespace twr::advgs {
 void ResetGuiFolderState() {
     ClearWizardFrameIndex();
     ResetHeaProjectFileState();
+    ResetGraphChoiceState();
 }
 
 }  // namespace twr::advgs

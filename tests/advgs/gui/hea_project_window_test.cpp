@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "advgs/gui/DivoDevUDE_frm.h"
+#include "advgs/gui/HeaOutPutGpf_frm.h"
 #include "advgs/gui/heaGpfSave_frm.h"
 #include "advgs/gui/hea_project_file.h"
 #include "advgs/records/work_folders.h"
@@ -294,6 +295,87 @@ TEST_F(GraphFileSaveTest, RefusedNamesKeepTheDialogAndOtherOutcomesAreStored) {
     EXPECT_TRUE(fs::exists(projectFolder / "GraphID.dat"));
     EXPECT_TRUE(fs::exists(projectFolder / "OffGS" / "r1.gpf"));
     EXPECT_EQ(Line3().substr(0, 5), "1,\"\",");
+}
+
+// The graph choice of a search page, shown as the page shows it, answered by `act`.
+class GraphChoiceTest : public HeaProjectWindowTest {
+protected:
+    void Choose(DivoDevUDE_frm& w, std::int32_t page, bool both, const std::function<void(HeaOutPutGpf_frm&)>& act) {
+        w.FrameIndex = page;
+        HeaEditData = SearchRecordOf(both);
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* d = dynamic_cast<HeaOutPutGpf_frm*>(forms::FindLoadedForm("HeaOutPutGpf_frm"));
+            if (!d) return;
+            act(*d);
+            if (d->IsLoaded()) d->CommandOk[1]->PerformClick();
+        });
+        timer.start(0);
+        forms::FormInstance("HeaOutPutGpf_frm")->Show(forms::vbModal);
+    }
+    static HeaData SearchRecordOf(bool both) {
+        HeaData r;
+        r.PositionCount = 2;
+        r.CommandCount = 3;
+        r.BothDirections = both;
+        r.UserResult = 4;
+        return r;
+    }
+};
+
+TEST_F(GraphChoiceTest, EachPageNamesTheGraphOfItsChoice) {
+    DivoDevUDE_frm& w = Wizard();
+    struct Case {
+        std::int32_t page;
+        bool both;
+        int direction;  // the list's choice
+        std::string file;
+        bool directionShown;
+    };
+    const std::vector<Case> cases = {
+        {4, false, 1, OffGsFolder + "/OffGSResult1-2-4.gpf", false},
+        {5, false, 1, OnGsFolder + "/1_2_4_2.gpf", false},
+        {5, true, 1, OnGsFolder + "/1_2_4_1.gpf", true},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(c.file) << "graph";
+        app::SelectedFilePath.clear();
+        Choose(w, c.page, c.both, [&](HeaOutPutGpf_frm& d) {
+            EXPECT_EQ(d.ComboSelectCommand->ListCount(), 3);
+            EXPECT_EQ(d.ComboSelectCommand->List(0), "Command 1");
+            EXPECT_EQ(d.ComboSelectPoint->ListCount(), 2);
+            EXPECT_EQ(d.ComboCCWorCW->Visible(), c.directionShown);
+            if (c.directionShown) {
+                // The direction row on top, then the position, then the command.
+                EXPECT_LT(d.ComboCCWorCW->Top(), d.ComboSelectPoint->Top());
+                EXPECT_LT(d.ComboSelectPoint->Top(), d.ComboSelectCommand->Top());
+            }
+            EXPECT_EQ(d.CommandOk[0]->Top(), c.directionShown ? 2880 : 2160);
+            EXPECT_EQ(test::FormLayoutFindings(d), std::vector<std::string>{});
+            d.ComboSelectPoint->SetListIndex(1);
+            d.ComboSelectCommand->SetListIndex(2);
+            d.ComboCCWorCW->SetListIndex(c.direction);
+            d.CommandOk[0]->PerformClick();
+            EXPECT_FALSE(d.IsLoaded());
+        });
+        EXPECT_TRUE(HeaGraphChosen) << c.file;
+        EXPECT_EQ(app::SelectedFilePath, c.file);
+    }
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(GraphChoiceTest, AMissingGraphKeepsTheChoiceAndClosingIsCancel) {
+    DivoDevUDE_frm& w = Wizard();
+    Answer(1);
+    Choose(w, 4, false, [&](HeaOutPutGpf_frm& d) {
+        d.CommandOk[0]->PerformClick();
+        EXPECT_TRUE(d.IsLoaded());
+        EXPECT_EQ(Shown(), std::vector<std::string>{"0407"});
+        d.Window()->close();  // the close box
+    });
+    EXPECT_FALSE(HeaGraphChosen);
+    EXPECT_TRUE(app::SelectedFilePath.empty());
 }
 
 }  // namespace hea_project_window_test

@@ -463,6 +463,11 @@ TEST_F(ResultDisplayTest, MarksTakeTheSeriesAfterTheResultsAndColourRowsAndDots)
         ASSERT_TRUE(advgs::ResultClassOfColor(picked, 12, chart, 1, 2, 3));
         EXPECT_EQ(picked, 12);
     }
+    // A mark beyond the grid draws no dot in some other cell: "0039".
+    surface.Cls();
+    EXPECT_FALSE(advgs::MarkSelectedOnMap(MapBox(), base, 25, advgs::kUserDotColor));
+    EXPECT_TRUE(surface.discs.empty());
+    EXPECT_EQ(Shown().size(), 1u);
 }
 
 TEST_F(ResultDisplayTest, ListRowsAreFoundByTheirNumberText) {

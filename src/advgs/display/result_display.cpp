@@ -222,6 +222,8 @@ bool CalcMapValues(const std::vector<GsResult>& results, const HeaData& settings
 }
 
 MapPoint GainSetMapCell(const HeaData& settings, std::int32_t index) {
+    // A result index outside the grid has no cell (it would land in the first one).
+    if (index < 0 || index >= GainGridSize(settings)) vb::RaiseVbError(vb::VbErrSubscript);
     const GainGridDigits digits = GainSetDigits(settings, index);
     const SearchParam& first = settings.SearchParams.at(0);
     MapPoint cell;

@@ -64,7 +64,7 @@ bool CollectChartPoints(const std::vector<GsResult>& results, std::int16_t direc
 // any other criterion. False after "0039".
 bool CalcMapValues(const std::vector<GsResult>& results, const HeaData& settings, std::int16_t criterion,
                    std::int16_t direction, std::vector<double>& values);
-// The map cell (column, row) of a gain set.
+// The map cell (column, row) of a gain set; an index outside the grid raises run-time error 9.
 MapPoint GainSetMapCell(const HeaData& settings, std::int32_t index);
 // Clears the map to white and paints the cells in the criterion's colours. False after "0039".
 bool DrawMapColors(const ResultMapBox& map, const std::vector<double>& values, const HeaData& settings,
@@ -81,7 +81,7 @@ bool SelectResultOnMap(const ResultMapBox& map, const HeaData& settings, std::in
 // False after "0039".
 bool MapCellToResultIndex(const HeaData& settings, std::int16_t cellColumn, std::int32_t cellRow, std::int32_t& index);
 // A disc in `color` on the cell of gain set `index`; nothing for a negative index. False after
-// "0039".
+// "0039" (an index beyond the grid included).
 bool MarkSelectedOnMap(const ResultMapBox& map, const HeaData& settings, std::int32_t index, VbColor color);
 
 }  // namespace twr::advgs

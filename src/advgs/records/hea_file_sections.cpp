@@ -33,7 +33,7 @@ const T& HeaEntryAt(const std::vector<T>& list, std::size_t i) {
     return i < list.size() ? list[i] : empty;
 }
 
-bool HasKind(std::int32_t kind, std::initializer_list<std::int32_t> kinds) {
+bool SectionHasKind(std::int32_t kind, std::initializer_list<std::int32_t> kinds) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
@@ -53,25 +53,25 @@ void WriteSettingsSection(const HeaData& r, int file, std::int32_t kind) {
             vb::WriteLine(file, {p.EntryText, StoredHeaPath(p.FilePath)});
         }
     }
-    if (HasKind(kind, {0, 3})) vb::WriteLine(file, {r.Margins.GainMargin.Value, r.Margins.PhaseMargin.Value});
-    if (HasKind(kind, {0, 4, 5})) {
+    if (SectionHasKind(kind, {0, 3})) vb::WriteLine(file, {r.Margins.GainMargin.Value, r.Margins.PhaseMargin.Value});
+    if (SectionHasKind(kind, {0, 4, 5})) {
         const HeaEvalRecord& t = r.Target;
         vb::WriteLine(file, {t.InPosition.GroupNo, t.InPosition.ParamNo, t.InPosition.Abbrev, t.InPosition.Value,
                              t.Overshoot, t.PulseScale});
     }
-    if (HasKind(kind, {4, 5})) {
+    if (SectionHasKind(kind, {4, 5})) {
         const HeaEvalRecord& o = r.Outcome;
         vb::WriteLine(file, {o.InPosition.GroupNo, o.InPosition.ParamNo, o.InPosition.Abbrev, o.InPosition.Value,
                              o.Overshoot, o.SettlingTime});
     }
-    if (HasKind(kind, {0, 3, 4})) vb::WriteLine(file, {HeaFlag(r.UseFriction), r.Friction});
-    if (HasKind(kind, {0, 3})) {
+    if (SectionHasKind(kind, {0, 3, 4})) vb::WriteLine(file, {HeaFlag(r.UseFriction), r.Friction});
+    if (SectionHasKind(kind, {0, 3})) {
         vb::WriteLine(
             file, {static_cast<long>(r.InertiaMode), static_cast<long>(r.Notch1Mode), static_cast<long>(r.Notch2Mode),
                    static_cast<long>(r.LowPassMode), static_cast<long>(r.VibSupMode)});
         vb::WriteLine(file, {HeaFlag(r.SearchOption71)});
     }
-    if (HasKind(kind, {0, 4, 5})) {
+    if (SectionHasKind(kind, {0, 4, 5})) {
         vb::WriteLine(file, {static_cast<int>(r.SearchParamCount)});
         for (int i = 0; i < r.SearchParamCount; ++i) {
             const SearchParam& p = r.SearchParams.at(static_cast<std::size_t>(i));
@@ -83,22 +83,22 @@ void WriteSettingsSection(const HeaData& r, int file, std::int32_t kind) {
             for (int k = 0; k < p.PointCount; ++k) vb::WriteLine(file, {p.Candidates.at(static_cast<std::size_t>(k))});
         }
     }
-    if (HasKind(kind, {0, 4})) {
+    if (SectionHasKind(kind, {0, 4})) {
         for (std::size_t i = 0; i < 3; ++i) WriteHeaSignal(file, HeaEntryAt(r.OffGsAnalogChannels, i));
         for (std::size_t i = 0; i < 4; ++i) WriteHeaSignal(file, HeaEntryAt(r.OnGsSignals, i));
         vb::WriteLine(file, {r.TorqueVibration[0], r.TorqueVibration[1], r.TorqueVibration[2]});
     }
-    if (HasKind(kind, {4, 5}))
+    if (SectionHasKind(kind, {4, 5}))
         vb::WriteLine(file, {static_cast<long>(r.RecommendedResult), static_cast<long>(r.SelectedResult)});
-    if (HasKind(kind, {0, 4})) vb::WriteLine(file, {HeaFlag(r.PG1Search)});
-    if (HasKind(kind, {0, 5})) {
+    if (SectionHasKind(kind, {0, 4})) vb::WriteLine(file, {HeaFlag(r.PG1Search)});
+    if (SectionHasKind(kind, {0, 5})) {
         for (bool flag : {r.SaveGraphs, r.JudgeRun, r.BothDirections, r.AutoRun}) vb::WriteLine(file, {HeaFlag(flag)});
     }
     vb::WriteLine(file, {kHeaSettingsEnd});
 }
 
 // The row's other fields from the model's parameter template, its value kept.
-void FillFromTemplate(HeaParamRow& row) {
+void FillHeaRowFromTemplate(HeaParamRow& row) {
     const std::string value = row.Value;
     if (!params::ReadParamListFile(row)) vb::RaiseVbError(vb::VbErrInvalidCall);
     row.Value = value;
@@ -113,7 +113,7 @@ void ReadParamRows(std::vector<HeaParamRow>& table, int file) {
         row.ParamNo = vb::InputItem(file);
         row.Abbrev = vb::InputItem(file);
         row.Value = vb::InputItem(file);
-        FillFromTemplate(row);
+        FillHeaRowFromTemplate(row);
         read.push_back(std::move(row));
     }
     for (HeaParamRow& known : table) {
@@ -154,7 +154,7 @@ void ReadSettingsSection(HeaData& r, int file, std::int32_t kind, std::int16_t v
             p.FilePath = ProgramHeaPath(vb::InputItem(file));
         }
     }
-    if (HasKind(kind, {0, 3})) {
+    if (SectionHasKind(kind, {0, 3})) {
         r.Margins.GainMargin.Value = vb::InputItem(file);
         r.Margins.PhaseMargin.Value = vb::InputItem(file);
     }
@@ -167,7 +167,7 @@ void ReadSettingsSection(HeaData& r, int file, std::int32_t kind, std::int16_t v
             m.PhaseMargin.Frequency = vb::InputItem(file);
         }
     }
-    if (HasKind(kind, {0, 4, 5})) {
+    if (SectionHasKind(kind, {0, 4, 5})) {
         HeaEvalRecord& t = r.Target;
         t.InPosition.GroupNo = vb::InputItem(file);
         t.InPosition.ParamNo = vb::InputItem(file);
@@ -176,7 +176,7 @@ void ReadSettingsSection(HeaData& r, int file, std::int32_t kind, std::int16_t v
         t.Overshoot = vb::InputItem(file);
         if (version > 0) t.PulseScale = vb::InputStrictNumber(file);
     }
-    if (HasKind(kind, {4, 5})) {
+    if (SectionHasKind(kind, {4, 5})) {
         HeaEvalRecord& o = r.Outcome;
         o.InPosition.GroupNo = vb::InputItem(file);
         o.InPosition.ParamNo = vb::InputItem(file);
@@ -185,11 +185,11 @@ void ReadSettingsSection(HeaData& r, int file, std::int32_t kind, std::int16_t v
         o.Overshoot = vb::InputItem(file);
         o.SettlingTime = vb::InputItem(file);
     }
-    if (HasKind(kind, {0, 3, 4})) {
+    if (SectionHasKind(kind, {0, 3, 4})) {
         r.UseFriction = vb::InputTruth(file);
         r.Friction = vb::InputStrictNumber(file);
     }
-    if (HasKind(kind, {0, 3})) {
+    if (SectionHasKind(kind, {0, 3})) {
         r.InertiaMode = vb::InputLong(file);
         r.Notch1Mode = vb::InputLong(file);
         r.Notch2Mode = vb::InputLong(file);
@@ -197,7 +197,7 @@ void ReadSettingsSection(HeaData& r, int file, std::int32_t kind, std::int16_t v
         r.VibSupMode = vb::InputLong(file);
         r.SearchOption71 = vb::InputTruth(file);
     }
-    if (HasKind(kind, {0, 4, 5})) {
+    if (SectionHasKind(kind, {0, 4, 5})) {
         r.SearchParamCount = vb::InputInteger(file);
         if (r.SearchParamCount < 0) vb::RaiseVbError(vb::VbErrSubscript);
         r.SearchParams.assign(static_cast<std::size_t>(r.SearchParamCount), SearchParam{});
@@ -213,26 +213,26 @@ void ReadSettingsSection(HeaData& r, int file, std::int32_t kind, std::int16_t v
             p.OrderKind = vb::InputLong(file);
             p.PointCount = vb::InputInteger(file);
             if (p.PointCount < 0) vb::RaiseVbError(vb::VbErrSubscript);
-            FillFromTemplate(p.Row);
+            FillHeaRowFromTemplate(p.Row);
             p.SearchOrder.assign(static_cast<std::size_t>(p.PointCount), 0);
             p.Candidates.assign(static_cast<std::size_t>(p.PointCount), std::string());
             for (std::int16_t& order : p.SearchOrder) order = vb::InputInteger(file);
             for (std::string& candidate : p.Candidates) candidate = vb::InputItem(file);
         }
     }
-    if (HasKind(kind, {0, 4})) {
+    if (SectionHasKind(kind, {0, 4})) {
         r.OffGsAnalogChannels.assign(3, HeaSignal{});
         for (HeaSignal& s : r.OffGsAnalogChannels) s = ReadHeaSignal(file);
         r.OnGsSignals.assign(4, HeaSignal{});
         for (HeaSignal& s : r.OnGsSignals) s = ReadHeaSignal(file);
         for (double& v : r.TorqueVibration) v = vb::InputStrictNumber(file);
     }
-    if (HasKind(kind, {4, 5})) {
+    if (SectionHasKind(kind, {4, 5})) {
         r.RecommendedResult = vb::InputLong(file);
         r.SelectedResult = vb::InputLong(file);
     }
-    if (HasKind(kind, {0, 4})) r.PG1Search = vb::InputTruth(file);
-    if (HasKind(kind, {0, 5})) {
+    if (SectionHasKind(kind, {0, 4})) r.PG1Search = vb::InputTruth(file);
+    if (SectionHasKind(kind, {0, 5})) {
         for (bool* flag : {&r.SaveGraphs, &r.JudgeRun, &r.BothDirections, &r.AutoRun}) *flag = vb::InputTruth(file);
     }
 }

@@ -4,11 +4,15 @@
 
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/GetMotName_frm.h"
+#include "advgs/gui/HeaOutPutGpf_frm.h"
+#include "advgs/gui/heaGpfSave_frm.h"
 #include "advgs/gui/hea_forms.h"
+#include "advgs/gui/hea_project_file.h"
 #include "advgs/gui/wizard_page.h"
 #include "advgs/io/io_hooks.h"
 #include "advgs/io/test_run.h"
 #include "analyzer/hooks.h"
+#include "app/window_files.h"
 #include "graph/hooks.h"
 #include "monitor/hooks.h"
 #include "platform/forms/form.h"
@@ -24,6 +28,8 @@ DivoDevUDE_frm* LoadedWizard() { return dynamic_cast<DivoDevUDE_frm*>(forms::Fin
 void Wire() {
     forms::RegisterFormType("DivoDevUDE_frm", [] { return std::make_unique<DivoDevUDE_frm>(); });
     forms::RegisterFormType("GetMotName_frm", [] { return std::make_unique<GetMotName_frm>(); });
+    forms::RegisterFormType("heaGpfSave_frm", [] { return std::make_unique<heaGpfSave_frm>(); });
+    forms::RegisterFormType("HeaOutPutGpf_frm", [] { return std::make_unique<HeaOutPutGpf_frm>(); });
     monitor::Hooks().isHeaFormOpen = static_cast<void (*)(std::int16_t, std::int16_t&)>(IsHeaFormOpen);
     // The graph window reads and clears the wizard's request for the gain-search presets.
     graph::Hooks().heaGpfFlg = []() -> std::int16_t {
@@ -49,6 +55,16 @@ void Wire() {
     Io().inputGpfFileName = [](const std::string& path) {
         if (DivoDevUDE_frm* w = LoadedWizard()) w->InputGpfFileName(path);
     };
+    // File Open and File Save while the wizard is the active window (its File-menu kind).
+    app::WindowFileOperations projectFile;
+    projectFile.open = []() -> std::int16_t {
+        DivoDevUDE_frm* w = LoadedWizard();
+        return w && LoadHEAFile(*w) ? app::kMenuStateUnchanged : std::int16_t{-1};
+    };
+    projectFile.save = [] {
+        if (DivoDevUDE_frm* w = LoadedWizard()) SaveHEA(*w);
+    };
+    app::RegisterWindowFileOperations(82, std::move(projectFile));
 }
 
 }  // namespace twr::advgs

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/forms/twips.h"
@@ -80,6 +81,22 @@ public:
     // show the result once. They nest.
     virtual void BeginBatch() {}
     virtual void EndBatch() {}
+
+    // Text: printed with its top-left corner at the print position, in the surface's font. The
+    // print position and the font persist on the surface between calls. A surface that shows no
+    // text ignores them.
+    virtual void SetPrintPosition(double x, double y) {
+        (void)x;
+        (void)y;
+    }
+    virtual double PrintX() const { return 0.0; }
+    virtual double PrintY() const { return 0.0; }
+    virtual void Print(const std::string& text) { (void)text; }
+    virtual void SetFontName(const std::string& name) { (void)name; }
+    virtual void SetFontSize(double points) { (void)points; }
+    virtual void SetFontBold(bool bold) { (void)bold; }
+    // Removes the picture shown under the drawing (a picture set on the control), if any.
+    virtual void RemovePicture() {}
 
     virtual VbColor ForeColor() const = 0;
     virtual void SetForeColor(VbColor color) = 0;

@@ -55,6 +55,33 @@ public:
         height_ = height;
     }
 
+    void SetPrintPosition(double x, double y) override {
+        printX_ = x;
+        printY_ = y;
+    }
+    double PrintX() const override { return printX_; }
+    double PrintY() const override { return printY_; }
+    void Print(const std::string& text) override {
+        prints.push_back({text, printX_, printY_, fontName, fontSize, fontBold});
+    }
+    void SetFontName(const std::string& name) override { fontName = name; }
+    void SetFontSize(double points) override { fontSize = points; }
+    void SetFontBold(bool bold) override { fontBold = bold; }
+    void RemovePicture() override { ++pictureRemovals; }
+
+    struct RecordedText {
+        std::string text;
+        double x, y;
+        std::string fontName;
+        double fontSize;
+        bool fontBold;
+    };
+    std::vector<RecordedText> prints;  // every text printed, with its position and font
+    std::string fontName;
+    double fontSize = 0;
+    bool fontBold = false;
+    int pictureRemovals = 0;
+
     int clears = 0;
     int polylines = 0;                // since the last Cls
     std::vector<RecordedLine> lines;  // since the last Cls
@@ -66,6 +93,7 @@ private:
     int drawWidth_ = 1;
     int drawStyle_ = 0;
     int inPolyline_ = 0;
+    double printX_ = 0, printY_ = 0;
 };
 
 class RecordingWindow : public graph::GraphWindowView {

@@ -474,6 +474,15 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             // fitted: they are looked at so.
             const bool unitWindow = name == "DidoOption_frm" || name == "didodsp_frm";
             if (unitWindow) UseExtensionUnit(true);
+            // The project's graph-folder dialog serves the advanced gain search wizard: it is
+            // looked at over the wizard.
+            forms::Form* wizard = nullptr;
+            if (name == "heaGpfSave_frm") {
+                wizard = forms::FormInstance("DivoDevUDE_frm");
+                ASSERT_NE(wizard, nullptr);
+                wizard->Show(forms::vbModeless);
+                QApplication::processEvents();
+            }
             form->Show(forms::vbModeless);
             QApplication::processEvents();
             if (!form->IsLoaded()) {
@@ -502,6 +511,10 @@ TEST_P(FormLayoutTest, EveryRegisteredWindowIsReadableAtDesignSizeAndLarger) {
             if (unitWindow) {
                 form->Unload();
                 UseExtensionUnit(false);
+            }
+            if (wizard) {
+                form->Unload();
+                wizard->Unload();
             }
             if (hostWindow) {
                 form->Unload();

@@ -30,6 +30,9 @@ void PictureBoxSurface::FillCircle(double x, double y, double radius, VbColor fi
     box_.SetFillColor(color);
 }
 
+// An empty picture: the box shows its background colour again.
+void PictureBoxSurface::RemovePicture() { box_.SetPicture(forms::Picture()); }
+
 // The picture box has no border: its outer size is its surface's size.
 double PictureBoxSurface::Width() const { return box_.Image().width(); }
 double PictureBoxSurface::Height() const { return box_.Image().height(); }

@@ -21,6 +21,17 @@ public:
         box_.Line(x1, y1, x2, y2, color, forms::kLineBoxFilled);
     }
     void FillCircle(double x, double y, double radius, VbColor fill) override;
+    void SetPrintPosition(double x, double y) override {
+        box_.CurrentX = x;
+        box_.CurrentY = y;
+    }
+    double PrintX() const override { return box_.CurrentX; }
+    double PrintY() const override { return box_.CurrentY; }
+    void Print(const std::string& text) override { box_.Print(text); }
+    void SetFontName(const std::string& name) override { box_.SetFontName(name); }
+    void SetFontSize(double points) override { box_.SetFontSize(points); }
+    void SetFontBold(bool bold) override { box_.SetFontBold(bold); }
+    void RemovePicture() override;
     void BeginBatch() override { box_.BeginBatch(); }
     void EndBatch() override { box_.EndBatch(); }
 

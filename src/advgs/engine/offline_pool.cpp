@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <stdexcept>
 
+#include "advgs/engine/gain_grid.h"
 #include "app/message_service.h"
 #include "platform/text/vb_error.h"
 
@@ -40,23 +42,36 @@ OfflineSimPool::~OfflineSimPool() {
     for (std::thread& t : threads_) t.join();
 }
 
-void OfflineSimPool::Execute(Slot& slot) const {
+void OfflineSimPool::Execute(Slot& slot, WorkingCopy& working) const {
     const OfflineSimJob& job = slot.job;
     OfflineSimOutcome& out = slot.outcome;
     try {
         if (!job.record || !job.machine || !job.command || !job.motor) vb::RaiseVbError(vb::VbErrObjectNotSet);
+        const HeaData* record = job.record.get();
+        if (job.applyGainSet) {
+            if (working.source != job.record) {
+                working.source.reset();
+                working.record = *job.record;
+                working.source = job.record;
+            }
+            ApplyGainSetCore(working.record, *job.record, job.resultIndex);
+            record = &working.record;
+        }
         if (job.evaluate) {
             out.result = job.result;
             out.status =
-                EvaluateOfflineCore(context_, *job.record, out.result, *job.machine, *job.motor, job.resultFilePath,
+                EvaluateOfflineCore(context_, *record, out.result, *job.machine, *job.motor, job.resultFilePath,
                                     *job.command, job.resultIndex, job.sampleStepMs, out.message);
         } else {
-            out.status = SimulateMachineCore(context_, *job.record, *job.machine, *job.command, *job.motor,
+            out.status = SimulateMachineCore(context_, *record, *job.machine, *job.command, *job.motor,
                                              job.sampleStepMs, out.response, false, out.message);
         }
     } catch (const vb::VbError& e) {
         out.status = 0;
         out.message = {"0039", std::to_string(e.number), app::kStyleExclamation, 0};
+    } catch (const std::out_of_range&) {
+        out.status = 0;
+        out.message = {"0039", std::to_string(vb::VbErrSubscript), app::kStyleExclamation, 0};
     } catch (...) {
         out.status = 0;
         out.message = {"0039", std::to_string(vb::VbErrOutOfMemory), app::kStyleExclamation, 0};
@@ -64,6 +79,7 @@ void OfflineSimPool::Execute(Slot& slot) const {
 }
 
 void OfflineSimPool::WorkerLoop() {
+    WorkingCopy working;
     std::unique_lock lock(mutex_);
     for (;;) {
         workReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -72,7 +88,7 @@ void OfflineSimPool::WorkerLoop() {
         queue_.pop_front();
         slot->taken = true;
         lock.unlock();
-        Execute(*slot);
+        Execute(*slot, working);
         lock.lock();
         slot->done = true;
         jobDone_.notify_all();

@@ -1,5 +1,6 @@
 #include "advgs/engine/offline_pool.h"
 
+#include <sched.h>
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -20,6 +21,10 @@ constexpr std::size_t kJobsPerWorker = 3;
 int OfflineSimPool::WorkerCountToUse() {
     const int fixed = workerOverride.load();
     if (fixed > 0) return fixed;
+    // The cores this process may run on (fewer than the machine's when it is bound to some).
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 

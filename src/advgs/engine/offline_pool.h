@@ -60,7 +60,7 @@ public:
     std::size_t Run(std::size_t count, const std::function<OfflineSimJob(std::size_t)>& make,
                     const std::function<bool(std::size_t, OfflineSimOutcome&)>& retire);
 
-    // The machine's core count (at least 1), or the count fixed by SetWorkerCountOverride.
+    // The cores this process may run on (at least 1), or the count fixed by SetWorkerCountOverride.
     static int WorkerCountToUse();
     // Fixes the worker count of new pools (tests and benchmarks); 0 goes back to the cores.
     static void SetWorkerCountOverride(int workers);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "advgs/records/hea_records.h"
+#include "advgs/records/sim_inputs.h"
+#include "graph/graph_file.h"
 
 namespace twr::advgs {
 
@@ -48,6 +50,12 @@ struct WizardState {
     HeaData OnGsHea;
     GsResultTable OffGsResultTable;
     GsResultTable OnGsResultTable;
+
+    // What the simulations read, rebuilt by the machine and command file checks: per position its
+    // identified machine, per command its read command file, and the selected motor.
+    std::vector<::twr::advgs::HeaMachineData> HeaMachineData;
+    std::vector<::twr::graph::GraphFileRecord> HeaCommandData;
+    ::twr::advgs::HeaMotorConstants HeaMotorConstants;
 };
 
 void ResetWizardState();

@@ -130,6 +130,7 @@ DivoDevUDE_frm::DivoDevUDE_frm() : Form("DivoDevUDE_frm", forms::FormKind::MdiCh
     BuildFilePage(true);
     BuildFilePage(false);
     BuildResultPages();
+    BuildOffGsPage();
     Move(0, 0, kWindowWidth, kWindowHeight);
 }
 
@@ -680,13 +681,6 @@ bool DivoDevUDE_frm::ProcessBeforeFBtuneFrame() {
     return NotYetAvailable("RefreshHeaGrids");
 }
 
-bool DivoDevUDE_frm::ProcessBeforeOffGsFrame() {
-    if (HeaPageDone[4]) return false;
-    OffGsHea = FbTuneHea;
-    ResetSearchRanges(OffGsHea);
-    return NotYetAvailable("RefreshHeaGrids");
-}
-
 void DivoDevUDE_frm::RunFbTuneAndOffGs() {
     forms::Form* dialog = forms::FormInstance("HeaRunFBtuneAndOffGs_frm");
     if (!dialog) {
@@ -720,6 +714,11 @@ void DivoDevUDE_frm::CloseFbCursorIfActive() {
 void DivoDevUDE_frm::OnInitialFBtuneFrame() {}
 
 void DivoDevUDE_frm::OnInitialOffGsFrame() {
+    CommandOffGs->SetCaption(WizardText[9]);
+    CommandSelectBestOffGs->SetCaption(WizardText[143]);
+    CommandShowGpfOffGs->SetCaption(WizardText[144]);
+    OffGsFrameEnable(false, true);
+    OffGsResultTable = GsResultTable{};
     if (WindowReady) RecreateFolder(OffGsFolder);
 }
 

@@ -74,6 +74,9 @@ public:
     std::unique_ptr<forms::ComboBox> ComboSetCcwOrCw;
     Array<forms::ComboBox, 1> ComboSelectResultOff, ComboSelectResult;
 
+    // ---- page 4, the off-line search
+    std::unique_ptr<forms::CommandButton> CommandOffGs, CommandSelectBestOffGs, CommandShowGpfOffGs;
+
     // ---- page 6
     Array<forms::Label, 3> LabelLast_Unit;
     Array<forms::Label, 15> LabelLast;  // 14
@@ -120,6 +123,16 @@ public:
     bool InputGpfFileName(const std::string& path);
     bool ChangeFileNameForAdGs(std::string& name, const std::string& path);
 
+    // ---- page 4, the off-line search
+    void CommandOffGs_Click();
+    // The off-line search of OffGsHea, run by the progress dialog (a code of OffLineGainSeach).
+    std::int32_t OffLineGainSeach();
+    // A progress step, to the dialog that runs the search.
+    bool UpDateProgressBarOffGS(std::int32_t gsIndex, std::int32_t lastIndex, std::int16_t indexOffGs,
+                                std::int16_t countTotalOffGs, std::int16_t machineIndex, std::int16_t commandIndex);
+    bool OffGsFrameEnable(bool tf, bool vsTf);
+    bool ShowOffGsResult(std::int16_t& listChangeFlg);
+
     // ---- closing
     void CommandLastFrame_Click();
 
@@ -159,6 +172,8 @@ private:
     void BuildConditionsPage();
     void BuildFilePage(bool machine);
     void BuildResultPages();
+    void BuildOffGsPage();
+    bool RefreshOffGsGrid();
     void TextSetSystemEvents(int index);
     void CountBoxEvents(forms::TextBox& box, bool machine);
     // The least the file pages need of the file-list routines.

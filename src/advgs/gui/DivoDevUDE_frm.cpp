@@ -131,6 +131,7 @@ DivoDevUDE_frm::DivoDevUDE_frm() : Form("DivoDevUDE_frm", forms::FormKind::MdiCh
     BuildFilePage(false);
     BuildResultPages();
     BuildOffGsPage();
+    BuildFinalSummary();
     Move(0, 0, kWindowWidth, kWindowHeight);
 }
 
@@ -703,7 +704,10 @@ bool DivoDevUDE_frm::OnGsFrameEnable(bool tf, bool vsTf) {
 
 bool DivoDevUDE_frm::RefreshOnGsGrid() { return NotYetAvailable("RefreshHeaGrids"); }
 
-bool DivoDevUDE_frm::BuildFinalPage() { return NotYetAvailable("SetHeaResult"); }
+bool DivoDevUDE_frm::BuildFinalPage() {
+    if (!SetHeaResult()) return false;
+    return NotYetAvailable("SetFirstGridLastPara");
+}
 
 void DivoDevUDE_frm::CloseFbCursorIfActive() {
     // The F/B charts and their cursor belong to the F/B tuning page; its read-out window closes

@@ -79,7 +79,7 @@ public:
 
     // ---- page 6
     Array<forms::Label, 3> LabelLast_Unit;
-    Array<forms::Label, 15> LabelLast;  // 14
+    Array<forms::Label, 59> LabelLast;  // 14; the summary 10, 11, 24-26 and 30, 32, ... 58
 
     // ---- set-up of the records and pages
     bool InitialFormatOfHeaVal();
@@ -132,6 +132,13 @@ public:
                                 std::int16_t countTotalOffGs, std::int16_t machineIndex, std::int16_t commandIndex);
     bool OffGsFrameEnable(bool tf, bool vsTf);
     bool ShowOffGsResult(std::int16_t& listChangeFlg);
+    void CommandSelectBestOffGs_Click();
+    void CommandShowGpfOffGs_Click();
+    void ComboSelectResultOff_Click(int index);
+    // Shows a loaded OffGsHea on the page (project loading).
+    bool SetHeaDataToOffGsWindow();
+    // The final page's summary labels from OnGsHea.
+    bool SetHeaResult();
 
     // ---- closing
     void CommandLastFrame_Click();
@@ -173,6 +180,7 @@ private:
     void BuildFilePage(bool machine);
     void BuildResultPages();
     void BuildOffGsPage();
+    void BuildFinalSummary();
     bool RefreshOffGsGrid();
     void TextSetSystemEvents(int index);
     void CountBoxEvents(forms::TextBox& box, bool machine);

@@ -6,8 +6,11 @@
 
 #include "advgs/engine/offline_runs.h"
 #include "advgs/gui/DivoDevUDE_frm.h"
+#include "advgs/gui/hea_forms.h"
 #include "advgs/gui/hea_run_offgs_frm.h"
+#include "advgs/io/gain_write.h"
 #include "advgs/records/hea_init.h"
+#include "advgs/wizard/offgs_page_rules.h"
 #include "advgs/wizard/offgs_search.h"
 #include "platform/forms/controls.h"
 
@@ -44,8 +47,28 @@ void DivoDevUDE_frm::BuildOffGsPage() {
     QWidget* results = Frame1[0]->Container();
     CommandSelectBestOffGs = std::make_unique<forms::CommandButton>(*this, "CommandSelectBestOffGs", -1, results);
     CommandSelectBestOffGs->Move(5280, 5160, 1800, 375);
+    CommandSelectBestOffGs->Click = [this] { CommandSelectBestOffGs_Click(); };
     CommandShowGpfOffGs = std::make_unique<forms::CommandButton>(*this, "CommandShowGpfOffGs", -1, results);
     CommandShowGpfOffGs->Move(7200, 5160, 1560, 375);
+    CommandShowGpfOffGs->Click = [this] { CommandShowGpfOffGs_Click(); };
+    ComboSelectResultOff[0]->Click = [this] { ComboSelectResultOff_Click(0); };
+}
+
+void DivoDevUDE_frm::BuildFinalSummary() {
+    auto value = [&](int index, QWidget* in, int left, int top) {
+        if (LabelLast[static_cast<std::size_t>(index)]) return;
+        auto& label = LabelLast[static_cast<std::size_t>(index)];
+        label = std::make_unique<forms::Label>(*this, "LabelLast", index, in);
+        label->Move(left, top, 1200, 240);
+        label->SetCaption("----");
+    };
+    // The 15 parameters in three columns; the targets and the chosen result's evaluation beside
+    // the units of the conditions page.
+    for (int k = 0; k < 15; ++k) value(30 + 2 * k, Frame2[0]->Container(), 1680 + (k % 3) * 2880, 360 + (k / 3) * 480);
+    QWidget* reached = Frame2[1]->Container();
+    value(10, reached, 2760, 720);
+    value(11, reached, 4920, 720);
+    for (int k = 0; k < 3; ++k) value(24 + k, reached, 2760 + k * 2160, 1080);
 }
 
 bool DivoDevUDE_frm::ProcessBeforeOffGsFrame() {
@@ -89,6 +112,48 @@ void DivoDevUDE_frm::CommandOffGs_Click() {
     }
     OffGsFrameEnable(tf, true);
     FrameChangeEnable(true);
+}
+
+void DivoDevUDE_frm::CommandSelectBestOffGs_Click() {
+    offgs_page::WizardOffGsView view(*this);
+    view.refresh_ = [this] { return RefreshOffGsGrid(); };
+    const OffGsTakeOutcome outcome =
+        TakeOffGsGains(*this, *this, view, static_cast<std::int16_t>(ComboSetPosition[1]->ListIndex()),
+                       static_cast<std::int16_t>(ComboSetCommand[1]->ListIndex()));
+    if (outcome == OffGsTakeOutcome::Declined) CommandNextFrame->SetFocus();
+}
+
+void DivoDevUDE_frm::CommandShowGpfOffGs_Click() {
+    if (!CheckGraphNotMeasuring()) return;
+    if (OffGsGraphNeedsChoice(ComboSetPosition[1]->ListIndex(), ComboSetCommand[1]->ListIndex()))
+        NotYetAvailable("OpenMediateGpf");
+    else
+        NotYetAvailable("OpenGpfOfGs");
+}
+
+void DivoDevUDE_frm::ComboSelectResultOff_Click(int) {
+    if (!WindowReady) return;
+    std::int16_t listChanged = 0;
+    ShowOffGsResult(listChanged);
+}
+
+bool DivoDevUDE_frm::SetHeaDataToOffGsWindow() {
+    const bool visible = FrameHEA[4]->Visible();
+    FrameHEA[4]->SetVisible(true);
+    SetGainsOfResult(OffGsHea, OffGsHea.RecommendedResult);
+    if (OffGsHea.SelectedResult != -1) SetGainsOfResult(OffGsHea, OffGsHea.SelectedResult);
+    RefreshOffGsGrid();
+    std::int16_t listChanged = -1;
+    ShowOffGsResult(listChanged);
+    const bool enabled = OffGsFrameEnable(true, true);
+    FrameHEA[4]->SetVisible(visible);
+    return enabled;
+}
+
+bool DivoDevUDE_frm::SetHeaResult() {
+    for (const auto& [index, text] : HeaResultLabels(OnGsHea))
+        if (forms::Label* label = LabelLast[static_cast<std::size_t>(index)].get()) label->SetCaption(text);
+    return true;
 }
 
 std::int32_t DivoDevUDE_frm::OffLineGainSeach() {

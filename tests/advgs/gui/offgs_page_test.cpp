@@ -208,5 +208,36 @@ TEST_F(OffGsPageTest, ARefusedDiscardRunsNothing) {
     EXPECT_TRUE(w->CommandOffGs->Enabled());
 }
 
+// After a run the gain-selection button takes the recommended gains on to the on-line record,
+// whose values the final page's summary shows; without any result to take it refuses.
+TEST_F(OffGsPageTest, TheGainSelectionTakesTheRecommendedGainsOnToTheOnLineSearch) {
+    app::Hooks().processEvents = [] {};
+    Click(*w->CommandOffGs);
+    ASSERT_TRUE(w->OffGsResult);
+    const std::int32_t recommended = w->OffGsHea.RecommendedResult;
+    ASSERT_GE(recommended, 0);
+    ui.Clear();
+    for (int i = 0; i < 5; ++i) Answer(1);
+    w->ComboSetPosition[1]->SetListIndex(1);
+    w->ComboSetCommand[1]->SetListIndex(1);
+    Click(*w->CommandSelectBestOffGs);
+    EXPECT_EQ(w->OffGsHea.SelectedResult, recommended);
+    EXPECT_EQ(w->OnGsHea.SelectedResult, recommended);
+    const std::string pg1 = std::to_string(10 * (recommended + 1));
+    EXPECT_EQ(w->OnGsHea.GainRows[1].Value, pg1);
+    w->SetHeaResult();
+    EXPECT_EQ(w->LabelLast[32]->Caption(), pg1);
+    EXPECT_EQ(w->LabelLast[26]->Caption(), "OK");
+    EXPECT_EQ(w->LabelLast[40]->Caption(), "----");  // no FILT row in this record
+
+    w->OffGsHea.UserResult = -1;
+    w->OffGsHea.RecommendedResult = -1;
+    ui.Clear();
+    Answer(1);
+    Click(*w->CommandSelectBestOffGs);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0481"});
+    EXPECT_EQ(w->OffGsHea.SelectedResult, recommended);
+}
+
 }  // namespace offgs_page_test
 }  // namespace twr::advgs

@@ -4,6 +4,7 @@
 
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/hea_forms.h"
+#include "advgs/gui/hea_run_fbtune_offgs_frm.h"
 #include "advgs/gui/hea_run_offgs_frm.h"
 #include "advgs/gui/wizard_page.h"
 #include "advgs/io/io_hooks.h"
@@ -24,6 +25,7 @@ DivoDevUDE_frm* LoadedWizard() { return dynamic_cast<DivoDevUDE_frm*>(forms::Fin
 void Wire() {
     forms::RegisterFormType("DivoDevUDE_frm", [] { return std::make_unique<DivoDevUDE_frm>(); });
     forms::RegisterFormType("HeaRunOffGs_frm", [] { return std::make_unique<HeaRunOffGs_frm>(); });
+    forms::RegisterFormType("HeaRunFBtuneAndOffGs_frm", [] { return std::make_unique<HeaRunFBtuneAndOffGs_frm>(); });
     monitor::Hooks().isHeaFormOpen = static_cast<void (*)(std::int16_t, std::int16_t&)>(IsHeaFormOpen);
     // The graph window reads and clears the wizard's request for the gain-search presets.
     graph::Hooks().heaGpfFlg = []() -> std::int16_t {

@@ -139,6 +139,9 @@ public:
     bool SetHeaDataToOffGsWindow();
     // The final page's summary labels from OnGsHea.
     bool SetHeaResult();
+    // The automatic run started by the inertia-ratio dialog's OK: the F/B tuning, then the
+    // off-line search.
+    bool AutoFBtuneAndOffGs();
 
     // ---- closing
     void CommandLastFrame_Click();

@@ -7,9 +7,11 @@
 #include "advgs/engine/offline_runs.h"
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/hea_forms.h"
+#include "advgs/gui/hea_run_fbtune_offgs_frm.h"
 #include "advgs/gui/hea_run_offgs_frm.h"
 #include "advgs/io/gain_write.h"
 #include "advgs/records/hea_init.h"
+#include "advgs/wizard/auto_tune_run.h"
 #include "advgs/wizard/offgs_page_rules.h"
 #include "advgs/wizard/offgs_search.h"
 #include "platform/forms/controls.h"
@@ -32,6 +34,25 @@ public:
     bool RefreshOffGsGrid() override { return refresh_(); }
     bool ShowOffGsResult(std::int16_t& listChangeFlg) override { return w_.ShowOffGsResult(listChangeFlg); }
     std::function<bool()> refresh_;
+
+private:
+    DivoDevUDE_frm& w_;
+};
+
+// The window and its inertia-ratio dialog as the automatic run sees them.
+class WizardAutoTuneView final : public AutoTuneView {
+public:
+    explicit WizardAutoTuneView(DivoDevUDE_frm& w) : w_(w) {}
+    void ShowPhase(const std::string& caption) override {
+        if (auto* dialog = dynamic_cast<HeaRunFBtuneAndOffGs_frm*>(forms::FindLoadedForm("HeaRunFBtuneAndOffGs_frm")))
+            dialog->ShowPhase(caption);
+    }
+    bool ProcessBeforeFBtuneFrame() override { return w_.ProcessBeforeFBtuneFrame(); }
+    bool FBGainTunening() override { return fbTuning_(); }
+    bool ProcessBeforeOffGsFrame() override { return w_.ProcessBeforeOffGsFrame(); }
+    std::int32_t OffLineGainSeach() override { return w_.OffLineGainSeach(); }
+    void SetHourglass(bool on) override { forms::SetMousePointer(on ? forms::vbHourglass : forms::vbDefault); }
+    std::function<bool()> fbTuning_;
 
 private:
     DivoDevUDE_frm& w_;
@@ -162,10 +183,20 @@ std::int32_t DivoDevUDE_frm::OffLineGainSeach() {
     return ::twr::advgs::OffLineGainSeach(*this, view);
 }
 
+bool DivoDevUDE_frm::AutoFBtuneAndOffGs() {
+    offgs_page::WizardAutoTuneView view(*this);
+    view.fbTuning_ = [this] { return NotYetAvailable("FBGainTunening"); };
+    return ::twr::advgs::AutoFBtuneAndOffGs(*this, view);
+}
+
 bool DivoDevUDE_frm::UpDateProgressBarOffGS(std::int32_t gsIndex, std::int32_t lastIndex, std::int16_t indexOffGs,
                                             std::int16_t countTotalOffGs, std::int16_t machineIndex,
                                             std::int16_t commandIndex) {
-    if (OffGsHea.AutoRun) return true;
+    if (OffGsHea.AutoRun) {
+        if (auto* dialog = dynamic_cast<HeaRunFBtuneAndOffGs_frm*>(forms::FindLoadedForm("HeaRunFBtuneAndOffGs_frm")))
+            dialog->UpdateProgBar(gsIndex, lastIndex, indexOffGs, countTotalOffGs, machineIndex, commandIndex);
+        return true;
+    }
     if (auto* dialog = dynamic_cast<HeaRunOffGs_frm*>(forms::FindLoadedForm("HeaRunOffGs_frm")))
         dialog->UpdateProgBar(gsIndex, lastIndex, indexOffGs, countTotalOffGs, machineIndex, commandIndex);
     return true;

@@ -162,7 +162,10 @@ void HeaRunFBtuneAndOffGs_frm::TextGD2_GotFocus() {
 }
 
 void HeaRunFBtuneAndOffGs_frm::TextGD2_KeyDown(int& keyCode, int) {
-    if (keyCode == hea_run_fbtune::kKeyReturn) TakeTypedRatio();
+    if (keyCode != hea_run_fbtune::kKeyReturn) return;
+    TakeTypedRatio();
+    // Enter takes the ratio only; it does not confirm the dialog.
+    keyCode = 0;
 }
 
 void HeaRunFBtuneAndOffGs_frm::TextGD2_LostFocus() { TakeTypedRatio(); }

@@ -55,13 +55,10 @@ void HeaRunOffGs_frm::Form_Load() {
 }
 
 void HeaRunOffGs_frm::Form_Activate() {
-    if (searched_) return;
-    searched_ = true;
+    // Without the wizard there is no search to run: the dialog only shows itself until closed.
     DivoDevUDE_frm* wizard = hea_run_offgs::TheWizard();
-    if (!wizard) {
-        Unload();
-        return;
-    }
+    if (searched_ || !wizard) return;
+    searched_ = true;
     running_ = true;
     const std::int32_t code = wizard->OffLineGainSeach();
     running_ = false;

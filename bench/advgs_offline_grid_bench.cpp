@@ -4,7 +4,8 @@
 // and with every core and the files on, against the reference: the same model stepped bare 36,000
 // times per gain set with a fixed-size Eigen product on one thread. The figures are gain sets per
 // second of each, the ratio one worker / reference (goal: at most about 12) and the speed-up of
-// every core over one worker with the core count (goal: at least 0.7 per core, files off).
+// every core over one worker with the core count (goal: at least 0.7 per core, files off), and
+// beside it the speed-up the same simulations reach on plain threads, the machine's own bound.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
@@ -14,9 +15,12 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "advgs/engine/gain_grid.h"
 #include "advgs/engine/offline_pool.h"
+#include "advgs/engine/offline_simulation.h"
 #include "advgs/records/work_folders.h"
 #include "advgs/wizard/offgs_run.h"
 #include "app/hooks.h"
@@ -30,7 +34,6 @@ using namespace twr;
 constexpr double kPi = std::numbers::pi;
 constexpr long kSamples = 4000;
 constexpr long kSteps = 36000;
-constexpr int kGainSets = 125;
 
 // An order-10 machine at the analyzer's model period: the rigid body 1 / (je s), the current
 // loop's lag and four lightly damped modes, in modal form.
@@ -155,6 +158,15 @@ void BM_OffGsGridRunAgainstTheBareOrderTenModel(benchmark::State& state) {
     motor.Col80To89 = "262144";
     advgs::WizardState wizard;
     wizard.OffGsHea = GridBenchRecord();
+    // The smoke run of the test build takes two points of each parameter only.
+    if (std::getenv("TWR_BENCH_SMOKE"))
+        for (advgs::SearchParam& p : wizard.OffGsHea.SearchParams) {
+            p.PointCount = 2;
+            p.SearchOrder.resize(2);
+            p.Candidates.resize(2);
+        }
+    int gainSets = 1;
+    for (const advgs::SearchParam& p : wizard.OffGsHea.SearchParams) gainSets *= p.PointCount;
     app::Hooks().processEvents = [] {};
     std::string folder = (std::filesystem::temp_directory_path() / "twr_offgs_grid_XXXXXX").string();
     if (!mkdtemp(folder.data())) {
@@ -172,9 +184,31 @@ void BM_OffGsGridRunAgainstTheBareOrderTenModel(benchmark::State& state) {
         ok &= wizard.OffGsResultTable.Cell(0, 0).back().SettlingTime.Dir1 != -1.0;
     };
     run(1, false);  // once before the timing: the library is opened by the first call
+    // Where the time goes: the same simulations on plain threads, each taking every n-th gain
+    // set, without the pool, the hand-over or the in-order retirement; the speed-up of every
+    // core over one thread there bounds what the run can reach on this machine at the moment.
+    advgs::CommandWaveform waveform;
+    double stepMs = 0;
+    advgs::GetCommandWaveform(waveform, commands[0], stepMs);
+    const advgs::OfflineSimContext context = advgs::CurrentOfflineSimContext();
+    auto plain = [&](int threads) {
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back([&, t] {
+                advgs::HeaData copy = wizard.OffGsHea;
+                for (int g = t; g < gainSets; g += threads) {
+                    advgs::ApplyGainSetCore(copy, wizard.OffGsHea, g);
+                    advgs::SimResponse response;
+                    advgs::PendingOfflineMessage message;
+                    advgs::SimulateMachineCore(context, copy, machine, waveform, motor, stepMs, response, false,
+                                               message);
+                }
+            });
+        for (std::thread& t : pool) t.join();
+    };
     const Eigen::Matrix<double, 10, 10> phi = model.A;
     const Eigen::Matrix<double, 10, 1> gamma = model.B;
-    double one = 0, all = 0, allFiles = 0, bare = 0;
+    double one = 0, all = 0, allFiles = 0, bare = 0, plainOne = 0, plainAll = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         run(1, false);
@@ -183,7 +217,7 @@ void BM_OffGsGridRunAgainstTheBareOrderTenModel(benchmark::State& state) {
         const auto t2 = Clock::now();
         run(cores, true);
         const auto t3 = Clock::now();
-        for (int g = 0; g < kGainSets; ++g) {
+        for (int g = 0; g < gainSets; ++g) {
             Eigen::Matrix<double, 10, 1> x = Eigen::Matrix<double, 10, 1>::Zero();
             for (long n = 0; n < kSteps; ++n) {
                 x = phi * x + gamma * (n < 100 ? 0.1 : 0.0);
@@ -191,6 +225,12 @@ void BM_OffGsGridRunAgainstTheBareOrderTenModel(benchmark::State& state) {
             }
         }
         const auto t4 = Clock::now();
+        plain(1);
+        const auto t5 = Clock::now();
+        plain(cores);
+        const auto t6 = Clock::now();
+        plainOne += std::chrono::duration<double>(t5 - t4).count();
+        plainAll += std::chrono::duration<double>(t6 - t5).count();
         one += std::chrono::duration<double>(t1 - t0).count();
         all += std::chrono::duration<double>(t2 - t1).count();
         allFiles += std::chrono::duration<double>(t3 - t2).count();
@@ -201,7 +241,7 @@ void BM_OffGsGridRunAgainstTheBareOrderTenModel(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     if (!ok) state.SkipWithError("the grid run failed");
-    const double sets = static_cast<double>(state.iterations()) * kGainSets;
+    const double sets = static_cast<double>(state.iterations()) * gainSets;
     state.counters["one_worker_sets_per_s"] = sets / one;
     state.counters["all_cores_sets_per_s"] = sets / all;
     state.counters["all_cores_files_sets_per_s"] = sets / allFiles;
@@ -210,6 +250,7 @@ void BM_OffGsGridRunAgainstTheBareOrderTenModel(benchmark::State& state) {
     state.counters["cores"] = cores;
     state.counters["speedup"] = one / all;
     state.counters["speedup_per_core"] = one / all / cores;
+    state.counters["plain_threads_speedup"] = plainOne / plainAll;
 }
 BENCHMARK(BM_OffGsGridRunAgainstTheBareOrderTenModel)->Unit(benchmark::kMillisecond);
 

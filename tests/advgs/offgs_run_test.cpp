@@ -46,11 +46,11 @@ public:
 struct OffGsRunGainSet {
     int pg1, pg2, vg2;
 };
-OffGsRunGainSet GainSetOfCall(const fake::Call& c) {
+OffGsRunGainSet OffGsRunSetOfCall(const fake::Call& c) {
     return {static_cast<int>(c.Param(13)), static_cast<int>(c.Param(14)), static_cast<int>(c.Param(15))};
 }
 // A settling time that tells position, command and gain set apart.
-double SettlingOf(int position, int command, const OffGsRunGainSet& g) {
+double OffGsRunSettling(int position, int command, const OffGsRunGainSet& g) {
     return 1000.0 * position + 100.0 * command + g.pg1 + g.pg2 / 100.0 + g.vg2 / 10000.0;
 }
 
@@ -86,11 +86,11 @@ protected:
     void ScriptBySet(std::function<std::int32_t(int, int, const OffGsRunGainSet&)> status = nullptr,
                      std::function<int(const OffGsRunGainSet&)> delayMs = nullptr) {
         fake::Script([status, delayMs](const fake::Call& c) {
-            const OffGsRunGainSet g = GainSetOfCall(c);
+            const OffGsRunGainSet g = OffGsRunSetOfCall(c);
             if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(g)));
             fake::Answer a;
             a.status = status ? status(c.Position(), c.Command(), g) : 0;
-            a.eval = {0, SettlingOf(c.Position(), c.Command(), g), 10, 0, 0, 0, 0};
+            a.eval = {0, OffGsRunSettling(c.Position(), c.Command(), g), 10, 0, 0, 0, 0};
             return a;
         });
     }
@@ -123,7 +123,7 @@ protected:
             const std::string& abbrev = state.OffGsHea.SearchParams[k].Row.Abbrev;
             (abbrev == "PG1" ? g.pg1 : abbrev == "PG2" ? g.pg2 : g.vg2) = v;
         }
-        return SettlingOf(position, command, g);
+        return OffGsRunSettling(position, command, g);
     }
     static std::string CellFile(int k, int l) { return "OffGSResult" + std::to_string(k) + "-" + std::to_string(l); }
 
@@ -231,14 +231,14 @@ TEST_F(OffGsRunTest, TheLastWarningIsReportedOnceAfterTheRun) {
 TEST_F(OffGsRunTest, AFailedSimulationEndsTheRunWithWhatCameBeforeIt) {
     Search(2, 2, 5, 4, 0);
     fake::Script([](const fake::Call& c) {
-        const OffGsRunGainSet g = GainSetOfCall(c);
+        const OffGsRunGainSet g = OffGsRunSetOfCall(c);
         if (c.Position() == 1 && c.Command() == 0 && g.pg1 == 30 && g.pg2 == 20) vb::RaiseVbError(vb::VbErrOverflow);
         fake::Answer a;
-        a.eval = {0, SettlingOf(c.Position(), c.Command(), g), 10, 0, 0, 0, 0};
+        a.eval = {0, OffGsRunSettling(c.Position(), c.Command(), g), 10, 0, 0, 0, 0};
         return a;
     });
     // PG1 changes fastest: gain set 7 is PG1 30 with PG2 20.
-    ASSERT_EQ(Expected(1, 0, 7), SettlingOf(1, 0, {30, 20, 720}));
+    ASSERT_EQ(Expected(1, 0, 7), OffGsRunSettling(1, 0, {30, 20, 720}));
 
     EXPECT_FALSE(Run(4, true));
 

@@ -239,5 +239,32 @@ TEST_F(OffGsPageTest, TheGainSelectionTakesTheRecommendedGainsOnToTheOnLineSearc
     EXPECT_EQ(w->OffGsHea.SelectedResult, recommended);
 }
 
+// Before a finished search the page shows nothing; afterwards a fresh list layout comes back as a
+// refill. A loaded record shows the gains of its selected result, the page as visible as before.
+TEST_F(OffGsPageTest, TheResultDisplayAndALoadedRecord) {
+    ui.Clear();
+    std::int16_t flag = -1;
+    EXPECT_TRUE(w->ShowOffGsResult(flag));
+    EXPECT_EQ(flag, -1);
+    EXPECT_TRUE(Shown().empty());
+    HeaPageDone[4] = true;
+    for (int i = 0; i < 4; ++i) Answer(1);
+    for (auto [given, returned] : {std::pair<std::int16_t, std::int16_t>{-1, 2}, {0, 0}, {2, 2}}) {
+        flag = given;
+        EXPECT_TRUE(w->ShowOffGsResult(flag));
+        EXPECT_EQ(flag, returned);
+    }
+
+    w->OffGsHea.RecommendedResult = 1;
+    w->OffGsHea.SelectedResult = 3;
+    w->FrameHEA[4]->SetVisible(false);
+    ui.Clear();
+    for (int i = 0; i < 4; ++i) Answer(1);
+    EXPECT_TRUE(w->SetHeaDataToOffGsWindow());
+    EXPECT_EQ(w->OffGsHea.GainRows[1].Value, "40");
+    EXPECT_FALSE(w->FrameHEA[4]->Visible());
+    EXPECT_TRUE(w->CommandSelectBestOffGs->Enabled());
+}
+
 }  // namespace offgs_page_test
 }  // namespace twr::advgs

@@ -206,5 +206,17 @@ TEST_F(InertiaDialogTest, AFailedAutomaticRunIsReportedAndCountsAsCancelled) {
     EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
 }
 
+// The automatic run's progress goes to this dialog, never to the off-line progress dialog.
+TEST_F(InertiaDialogTest, TheAutomaticRunsProgressMovesThisDialogsBar) {
+    HeaEditData.AutoRun = true;
+    HeaRunFBtuneAndOffGs_frm& d = Open();
+    w->OffGsHea.AutoRun = true;
+    EXPECT_TRUE(w->UpDateProgressBarOffGS(3, 2, 0, 4, 1, 0));
+    EXPECT_EQ(d.ProgressBar->Value(), 38);
+    EXPECT_EQ(d.Label1[2]->Caption(), "Position 2, command 1");
+    EXPECT_EQ(forms::FindLoadedForm("HeaRunOffGs_frm"), nullptr);
+    d.Unload();
+}
+
 }  // namespace inertia_dialog_test
 }  // namespace twr::advgs

@@ -8,6 +8,8 @@
 #include "advgs/gui/heaGpfSave_frm.h"
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/hea_project_file.h"
+#include "advgs/gui/hea_run_fbtune_offgs_frm.h"
+#include "advgs/gui/hea_run_offgs_frm.h"
 #include "advgs/gui/wizard_page.h"
 #include "advgs/io/io_hooks.h"
 #include "advgs/io/test_run.h"
@@ -30,6 +32,8 @@ void Wire() {
     forms::RegisterFormType("GetMotName_frm", [] { return std::make_unique<GetMotName_frm>(); });
     forms::RegisterFormType("heaGpfSave_frm", [] { return std::make_unique<heaGpfSave_frm>(); });
     forms::RegisterFormType("HeaOutPutGpf_frm", [] { return std::make_unique<HeaOutPutGpf_frm>(); });
+    forms::RegisterFormType("HeaRunOffGs_frm", [] { return std::make_unique<HeaRunOffGs_frm>(); });
+    forms::RegisterFormType("HeaRunFBtuneAndOffGs_frm", [] { return std::make_unique<HeaRunFBtuneAndOffGs_frm>(); });
     monitor::Hooks().isHeaFormOpen = static_cast<void (*)(std::int16_t, std::int16_t&)>(IsHeaFormOpen);
     // The graph window reads and clears the wizard's request for the gain-search presets.
     graph::Hooks().heaGpfFlg = []() -> std::int16_t {

@@ -123,24 +123,27 @@ std::string DigitsText(const GainGridDigits& digits) {
     return text;
 }
 
-bool ApplyGainSet(HeaData& target, const HeaData& source, std::int32_t index) {
-    return RunEngineStep([&] {
-        const GainGridDigits digits = GainSetDigits(source, index);
-        const int count = SearchedCount(source);
-        // Work on a copy so that a failure leaves `target` as it was.
-        HeaData result = target;
-        for (int i = 0; i < count; ++i) {
-            const std::string& abbrev = source.SearchParams[static_cast<std::size_t>(i)].Row.Abbrev;
-            const std::string& value = GainValueText(source, i, digits[static_cast<std::size_t>(i)]);
-            for (std::vector<HeaParamRow>* rows :
-                 {&result.GainRows, &result.FilterRows, &result.VibSupRows, &result.SystemRows}) {
-                for (HeaParamRow& row : *rows) {
-                    if (row.Abbrev == abbrev) row.Value = value;
-                }
+void ApplyGainSetCore(HeaData& target, const HeaData& source, std::int32_t index) {
+    const GainGridDigits digits = GainSetDigits(source, index);
+    const int count = SearchedCount(source);
+    // Every value is looked up before the first row changes, so that a failure leaves `target`
+    // as it was.
+    std::vector<const std::string*> values(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        values[static_cast<std::size_t>(i)] = &GainValueText(source, i, digits[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < count; ++i) {
+        const std::string& abbrev = source.SearchParams[static_cast<std::size_t>(i)].Row.Abbrev;
+        for (std::vector<HeaParamRow>* rows :
+             {&target.GainRows, &target.FilterRows, &target.VibSupRows, &target.SystemRows}) {
+            for (HeaParamRow& row : *rows) {
+                if (row.Abbrev == abbrev) row.Value = *values[static_cast<std::size_t>(i)];
             }
         }
-        target = std::move(result);
-    });
+    }
+}
+
+bool ApplyGainSet(HeaData& target, const HeaData& source, std::int32_t index) {
+    return RunEngineStep([&] { ApplyGainSetCore(target, source, index); });
 }
 
 bool MapResultColumns(std::int16_t& position, const HeaData& record, std::int16_t place) {

@@ -37,6 +37,9 @@ std::string DigitsText(const GainGridDigits& digits);
 // Writes the candidate values of grid point `index` of `source` into every row of `target`'s
 // four parameter tables that holds a searched parameter. False after "0039".
 bool ApplyGainSet(HeaData& target, const HeaData& source, std::int32_t index);
+// The same on any thread: reads only `source`, writes only `target`, and raises the run-time
+// error instead of showing it (`target` then unchanged).
+void ApplyGainSetCore(HeaData& target, const HeaData& source, std::int32_t index);
 
 // The position in SearchParams of the parameter that comes `place`-th (0-based) in the tie-break
 // order VG2, VIC, PG2, PG1, VRF1, VRF2 (any other parameter first). False after "0039".

@@ -1,9 +1,12 @@
 #include "advgs/engine/offline_pool.h"
 
+#include <sched.h>
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <stdexcept>
 
+#include "advgs/engine/gain_grid.h"
 #include "app/message_service.h"
 #include "platform/text/vb_error.h"
 
@@ -18,6 +21,10 @@ constexpr std::size_t kJobsPerWorker = 3;
 int OfflineSimPool::WorkerCountToUse() {
     const int fixed = workerOverride.load();
     if (fixed > 0) return fixed;
+    // The cores this process may run on (fewer than the machine's when it is bound to some).
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
@@ -40,23 +47,36 @@ OfflineSimPool::~OfflineSimPool() {
     for (std::thread& t : threads_) t.join();
 }
 
-void OfflineSimPool::Execute(Slot& slot) const {
+void OfflineSimPool::Execute(Slot& slot, WorkingCopy& working) const {
     const OfflineSimJob& job = slot.job;
     OfflineSimOutcome& out = slot.outcome;
     try {
         if (!job.record || !job.machine || !job.command || !job.motor) vb::RaiseVbError(vb::VbErrObjectNotSet);
+        const HeaData* record = job.record.get();
+        if (job.applyGainSet) {
+            if (working.source != job.record) {
+                working.source.reset();
+                working.record = *job.record;
+                working.source = job.record;
+            }
+            ApplyGainSetCore(working.record, *job.record, job.resultIndex);
+            record = &working.record;
+        }
         if (job.evaluate) {
             out.result = job.result;
             out.status =
-                EvaluateOfflineCore(context_, *job.record, out.result, *job.machine, *job.motor, job.resultFilePath,
+                EvaluateOfflineCore(context_, *record, out.result, *job.machine, *job.motor, job.resultFilePath,
                                     *job.command, job.resultIndex, job.sampleStepMs, out.message);
         } else {
-            out.status = SimulateMachineCore(context_, *job.record, *job.machine, *job.command, *job.motor,
+            out.status = SimulateMachineCore(context_, *record, *job.machine, *job.command, *job.motor,
                                              job.sampleStepMs, out.response, false, out.message);
         }
     } catch (const vb::VbError& e) {
         out.status = 0;
         out.message = {"0039", std::to_string(e.number), app::kStyleExclamation, 0};
+    } catch (const std::out_of_range&) {
+        out.status = 0;
+        out.message = {"0039", std::to_string(vb::VbErrSubscript), app::kStyleExclamation, 0};
     } catch (...) {
         out.status = 0;
         out.message = {"0039", std::to_string(vb::VbErrOutOfMemory), app::kStyleExclamation, 0};
@@ -64,6 +84,7 @@ void OfflineSimPool::Execute(Slot& slot) const {
 }
 
 void OfflineSimPool::WorkerLoop() {
+    WorkingCopy working;
     std::unique_lock lock(mutex_);
     for (;;) {
         workReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -72,7 +93,7 @@ void OfflineSimPool::WorkerLoop() {
         queue_.pop_front();
         slot->taken = true;
         lock.unlock();
-        Execute(*slot);
+        Execute(*slot, working);
         lock.lock();
         slot->done = true;
         jobDone_.notify_all();

@@ -20,7 +20,9 @@ namespace twr::advgs {
 // One simulation: the record (read only; the submitter prepares it, the jobs share it), the
 // position's machine, the command and the motor, which the submitter keeps alive until the job
 // is retired. With `evaluate` the job is EvaluateOfflineCore into `result` (graph file included),
-// otherwise SimulateMachineCore with messages off.
+// otherwise SimulateMachineCore with messages off. With `applyGainSet` the worker first writes gain
+// set `resultIndex` of `record` into a working copy of the record that it keeps for itself
+// (ApplyGainSetCore) and simulates that copy; the record itself stays as it is.
 struct OfflineSimJob {
     std::shared_ptr<const HeaData> record;
     const HeaMachineData* machine = nullptr;
@@ -28,6 +30,7 @@ struct OfflineSimJob {
     const HeaMotorConstants* motor = nullptr;
     double sampleStepMs = 0.0;
     bool evaluate = false;
+    bool applyGainSet = false;
     GsResult result;  // the result the evaluation starts from
     std::int32_t resultIndex = 0;
     std::string resultFilePath = "-1";
@@ -57,7 +60,7 @@ public:
     std::size_t Run(std::size_t count, const std::function<OfflineSimJob(std::size_t)>& make,
                     const std::function<bool(std::size_t, OfflineSimOutcome&)>& retire);
 
-    // The machine's core count (at least 1), or the count fixed by SetWorkerCountOverride.
+    // The cores this process may run on (at least 1), or the count fixed by SetWorkerCountOverride.
     static int WorkerCountToUse();
     // Fixes the worker count of new pools (tests and benchmarks); 0 goes back to the cores.
     static void SetWorkerCountOverride(int workers);
@@ -69,8 +72,14 @@ private:
         bool taken = false;
         bool done = false;
     };
+    // A worker's own copy of the record its gain sets are applied to, taken afresh whenever a job
+    // brings another record.
+    struct WorkingCopy {
+        std::shared_ptr<const HeaData> source;
+        HeaData record;
+    };
     void WorkerLoop();
-    void Execute(Slot& slot) const;
+    void Execute(Slot& slot, WorkingCopy& working) const;
 
     OfflineSimContext context_;
     std::vector<std::thread> threads_;

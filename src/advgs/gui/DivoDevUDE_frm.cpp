@@ -141,6 +141,8 @@ DivoDevUDE_frm::DivoDevUDE_frm() : Form("DivoDevUDE_frm", forms::FormKind::MdiCh
     BuildFilePage(true);
     BuildFilePage(false);
     BuildResultPages();
+    BuildOffGsPage();
+    BuildFinalSummary();
     Move(0, 0, kWindowWidth, kWindowHeight);
 }
 
@@ -736,13 +738,6 @@ bool DivoDevUDE_frm::CopyFileIN(bool machine, int index) {
 bool DivoDevUDE_frm::CopyHgfFile() { return CopyRegisteredFiles(true); }
 bool DivoDevUDE_frm::CopyGpfFile() { return CopyRegisteredFiles(false); }
 
-bool DivoDevUDE_frm::ProcessBeforeOffGsFrame() {
-    if (HeaPageDone[4]) return false;
-    OffGsHea = FbTuneHea;
-    ResetSearchRanges(OffGsHea);
-    return NotYetAvailable("RefreshHeaGrids");
-}
-
 void DivoDevUDE_frm::RunFbTuneAndOffGs() {
     forms::Form* dialog = forms::FormInstance("HeaRunFBtuneAndOffGs_frm");
     if (!dialog) {
@@ -765,7 +760,10 @@ bool DivoDevUDE_frm::OnGsFrameEnable(bool tf, bool vsTf) {
 
 bool DivoDevUDE_frm::RefreshOnGsGrid() { return NotYetAvailable("RefreshHeaGrids"); }
 
-bool DivoDevUDE_frm::BuildFinalPage() { return NotYetAvailable("SetHeaResult"); }
+bool DivoDevUDE_frm::BuildFinalPage() {
+    if (!SetHeaResult()) return false;
+    return NotYetAvailable("SetFirstGridLastPara");
+}
 
 void DivoDevUDE_frm::CloseFbCursorIfActive() {
     // The F/B charts and their cursor belong to the F/B tuning page; its read-out window closes
@@ -774,6 +772,11 @@ void DivoDevUDE_frm::CloseFbCursorIfActive() {
 }
 
 void DivoDevUDE_frm::OnInitialOffGsFrame() {
+    CommandOffGs->SetCaption(WizardText[9]);
+    CommandSelectBestOffGs->SetCaption(WizardText[143]);
+    CommandShowGpfOffGs->SetCaption(WizardText[144]);
+    OffGsFrameEnable(false, true);
+    OffGsResultTable = GsResultTable{};
     if (WindowReady) RecreateFolder(OffGsFolder);
 }
 

@@ -78,9 +78,12 @@ public:
     std::unique_ptr<forms::ComboBox> ComboSetCcwOrCw;
     Array<forms::ComboBox, 1> ComboSelectResultOff, ComboSelectResult;
 
+    // ---- page 4, the off-line search
+    std::unique_ptr<forms::CommandButton> CommandOffGs, CommandSelectBestOffGs, CommandShowGpfOffGs;
+
     // ---- page 6
     Array<forms::Label, 3> LabelLast_Unit;
-    Array<forms::Label, 15> LabelLast;  // 14
+    Array<forms::Label, 59> LabelLast;  // 14; the summary 10, 11, 24-26 and 30, 32, ... 58
 
     // ---- set-up of the records and pages
     bool InitialFormatOfHeaVal();
@@ -152,6 +155,26 @@ public:
     bool OpenGpfOfGs(std::int32_t page);
     bool OpenMediateGpf(std::int32_t page);
 
+    // ---- page 4, the off-line search
+    void CommandOffGs_Click();
+    // The off-line search of OffGsHea, run by the progress dialog (a code of OffLineGainSeach).
+    std::int32_t OffLineGainSeach();
+    // A progress step, to the dialog that runs the search.
+    bool UpDateProgressBarOffGS(std::int32_t gsIndex, std::int32_t lastIndex, std::int16_t indexOffGs,
+                                std::int16_t countTotalOffGs, std::int16_t machineIndex, std::int16_t commandIndex);
+    bool OffGsFrameEnable(bool tf, bool vsTf);
+    bool ShowOffGsResult(std::int16_t& listChangeFlg);
+    void CommandSelectBestOffGs_Click();
+    void CommandShowGpfOffGs_Click();
+    void ComboSelectResultOff_Click(int index);
+    // Shows a loaded OffGsHea on the page (project loading).
+    bool SetHeaDataToOffGsWindow();
+    // The final page's summary labels from OnGsHea.
+    bool SetHeaResult();
+    // The automatic run started by the inertia-ratio dialog's OK: the F/B tuning, then the
+    // off-line search.
+    bool AutoFBtuneAndOffGs();
+
     // ---- closing
     void CommandLastFrame_Click();
 
@@ -192,6 +215,9 @@ private:
     void BuildFilePage(bool machine);
     void BuildResultPages();
     void BuildFbTunePage();
+    void BuildOffGsPage();
+    void BuildFinalSummary();
+    bool RefreshOffGsGrid();
     void TextSetSystemEvents(int index);
     void CountBoxEvents(forms::TextBox& box, bool machine);
     // The motor dialog on HeaEditData, modal.

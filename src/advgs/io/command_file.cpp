@@ -131,4 +131,21 @@ std::int16_t IsCompleteMove(const HeaGraphChannel& channel) {
     return 0;
 }
 
+std::vector<graph::GraphFileRecord> CommandGraphRecords(const std::vector<HeaCommandData>& records) {
+    std::vector<graph::GraphFileRecord> out(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const HeaCommandData& r = records[i];
+        graph::GraphFileRecord& g = out[i];
+        const bool three = r.AnalogChannels[2].SignalCode != -1;
+        g.kind = three ? graph::kGraph3Kind : graph::kGraph2Kind;
+        g.count = r.SampleCount;
+        g.timeSum = r.TimeAxis;
+        for (std::size_t c = 0; c < r.AnalogChannels.size(); ++c) {
+            g.aChSel[c] = r.AnalogChannels[c].SignalCode;
+            g.ach[c] = r.AnalogChannels[c].Samples;
+        }
+    }
+    return out;
+}
+
 }  // namespace twr::advgs

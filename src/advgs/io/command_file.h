@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "advgs/records/hea_records.h"
+#include "graph/graph_file.h"
 
 namespace twr::advgs {
 
@@ -61,5 +62,9 @@ const HeaGraphChannel* FindCommandChannel(const HeaCommandData& record);
 
 // -1 when the samples start at 0, leave it, and come back to 0 later (they need not end there).
 std::int16_t IsCompleteMove(const HeaGraphChannel& channel);
+
+// The patterns as the off-line simulation reads its commands: graph records holding each
+// pattern's time axis and analog channels with their signal codes.
+std::vector<graph::GraphFileRecord> CommandGraphRecords(const std::vector<HeaCommandData>& records);
 
 }  // namespace twr::advgs

@@ -4,6 +4,7 @@
 #include "plc_middleware/tesselpc_interfaces.h"
 #include "plc_middleware/tesselpc_stubs.h"
 #include "plc_middleware/tl_communication.h"
+#include "plc_middleware/tl_compiler.h"
 #include "plc_middleware/tl_configuration_data.h"
 #include "plc_middleware/tl_database.h"
 #include "plc_middleware/tl_device_code.h"
@@ -32,7 +33,6 @@ namespace {
     };
 
 TESSELPC_ONE_CHAIN_CLASS(CTlSystem, ICTlSystem, ICTlSystem)
-TESSELPC_ONE_CHAIN_CLASS(CTlCompiler, ICTlCompiler, ICTlCompiler)
 
 #pragma GCC diagnostic pop
 

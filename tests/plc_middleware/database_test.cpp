@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+
+#include "outside/plc/abi/plc_twins.h"
 #include "tesselpc_fixture.h"
 
 namespace twr::plcmw::test {
@@ -331,6 +334,88 @@ TEST_F(DataBaseTest, WhatOnlyARunningPlcDoesIsNotSupported) {
     // Later versions of the shared chains are the communication object's alone.
     com::ComPtr<ICTlProgram2> newer = db.As<ICTlProgram2>();
     EXPECT_EQ(newer.Get(), nullptr);
+}
+
+// Against the recording stand-in, which holds what a test puts into it.
+class RecordedDataBaseTest : public DataBaseTest {
+protected:
+    void SetUp() override {
+        TesselPcFixture::SetUp();
+        std::error_code ec;
+        std::filesystem::create_symlink(TWR_RECORDING_PROJDB, install / "ProjectDataBase" / "recprojdb.so", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        ASSERT_EQ(reg::SetString(reg::Hive::LocalMachine, std::string(kBase) + "\\ProjectDataBase",
+                                 "ProjectDataBaseName", "recprojdb.so"),
+                  ERROR_SUCCESS);
+        module = dlopen(TWR_RECORDING_PROJDB, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module, nullptr) << dlerror();
+        calls = reinterpret_cast<const char* (*)()>(dlsym(module, "PlcRecProjDbCalls"));
+        put = reinterpret_cast<void (*)(const char*, const BYTE*, std::int32_t)>(dlsym(module, "PlcRecProjDbPut"));
+        reinterpret_cast<void (*)()>(dlsym(module, "PlcRecProjDbClear"))();
+        folder = u"/nowhere";
+        Make();
+        ASSERT_EQ(OpenProject(u"p1", 0), S_OK) << std::hex << rc;
+    }
+    void TearDown() override {
+        DataBaseTest::TearDown();
+        if (module) dlclose(module);
+    }
+    void Put(const char* item, const std::vector<BYTE>& bytes) {
+        put(item, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    }
+    std::string Calls() const { return calls(); }
+
+    void* module = nullptr;
+    const char* (*calls)() = nullptr;
+    void (*put)(const char*, const BYTE*, std::int32_t) = nullptr;
+};
+
+TEST_F(RecordedDataBaseTest, ACountBeyondTheListIsCutToTheEntriesItHolds) {
+    std::vector<BYTE> list(2 * sizeof(PlcFileListEntry));
+    for (int k = 0; k < 2; ++k) {
+        PlcFileListEntry e{};
+        e.fileType = 1;
+        std::snprintf(e.name, sizeof e.name, "UNIT%d", k);
+        e.size = static_cast<std::uint32_t>(10 + k);
+        std::memset(e.title, ' ', sizeof e.title - 1);
+        std::memcpy(list.data() + k * sizeof e, &e, sizeof e);
+    }
+    Put("Project!List", list);
+    const LONG thousand = 1000;
+    Put("Project!Count", std::vector<BYTE>(reinterpret_cast<const BYTE*>(&thousand),
+                                           reinterpret_cast<const BYTE*>(&thousand) + sizeof thousand));
+    LONG count = 0;
+    tagSTIFILELIST* files = nullptr;
+    ASSERT_EQ(Db<ICTlFile>()->Dir(0, &count, &files, &rc), S_OK) << std::hex << rc;
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(std::u16string(files[1].wFileName), u"UNIT1");
+    EXPECT_EQ(files[1].lFileSize, 11);
+    for (LONG i = 0; i < count; ++i) {
+        CoTaskMemFree(files[i].wFileName);
+        CoTaskMemFree(files[i].wTitleData);
+    }
+    CoTaskMemFree(files);
+    EXPECT_NE(Calls().find("DBProjectRead:Project!List:114:buffer;"), std::string::npos) << Calls();
+}
+
+TEST_F(RecordedDataBaseTest, AHeaderWhoseTitleLengthPointsOutsideIsRefused) {
+    std::vector<BYTE> header(64, 0xFF);
+    header[0] = 64;
+    header[1] = 0;
+    header[2] = 200;
+    Put("Project!Header!Project.inf", header);
+    tagSTIINFORMATION info{-1, reinterpret_cast<LPWSTR>(1)};
+    EXPECT_EQ(db->GetProject(&info, &rc), E_FAIL);
+    EXPECT_EQ(rc, 0x10000017);
+    EXPECT_EQ(info.lpwszTitle, nullptr);
+}
+
+TEST_F(RecordedDataBaseTest, AnItemIsReadAtTheSizeTheDataBaseReports) {
+    Put("Program!All!MAIN", {1, 2, 3, 4, 5, 6, 7});
+    EXPECT_EQ(ReadFile(u"MAIN", 1), (std::vector<BYTE>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_NE(Calls().find("DBProjectRead:Program!All!MAIN:7:buffer;"), std::string::npos) << Calls();
+    ASSERT_EQ(db->CopyProject(u"a", u"b", u"c", u"d", 2, &rc), S_OK);
+    EXPECT_NE(Calls().find("DBProjectCopy:Project!All:2;"), std::string::npos) << Calls();
 }
 
 }  // namespace database_test

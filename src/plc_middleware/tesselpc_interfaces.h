@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/com/interface_decl.h"
+#include "plc_middleware/compiler_records.h"
 #include "plc_middleware/plc_records.h"
 
 #define TESSELPC_INTERFACE(Name, Base, iidText, METHODS) TWR_COM_INTERFACE(Name, Base, iidText, METHODS)

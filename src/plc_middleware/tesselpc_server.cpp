@@ -4,7 +4,9 @@
 #include "plc_middleware/tesselpc_interfaces.h"
 #include "plc_middleware/tesselpc_stubs.h"
 #include "plc_middleware/tl_communication.h"
+#include "plc_middleware/tl_compiler.h"
 #include "plc_middleware/tl_configuration_data.h"
+#include "plc_middleware/tl_database.h"
 #include "plc_middleware/tl_device_code.h"
 #include "plc_middleware/tl_monitoring.h"
 #include "plc_middleware/tl_program_code.h"
@@ -16,50 +18,6 @@ namespace {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-
-class CTlDataBase final : public com::ObjectBase,
-                          public ICTlDataBase,
-                          public ICTlProgram,
-                          public ICTlParameter,
-                          public ICTlComment,
-                          public ICTlDeviceMemory,
-                          public ICTlSamplingTrace,
-                          public ICTlStatusLatch,
-                          public ICTlProgramTrace,
-                          public ICTlSfcTrace,
-                          public ICTlTrace,
-                          public ICTlFile {
-public:
-    explicit CTlDataBase(IUnknown* outer) : ObjectBase(TesselPcModule(), outer) {}
-    TESSELPC_OUTER_IUNKNOWN
-    TESSELPC_STUBS_OF(ICTlDataBase)
-    TESSELPC_STUBS_OF(ICTlProgram)
-    TESSELPC_STUBS_OF(ICTlParameter)
-    TESSELPC_STUBS_OF(ICTlComment)
-    TESSELPC_STUBS_OF(ICTlDeviceMemory)
-    TESSELPC_STUBS_OF(ICTlSamplingTrace)
-    TESSELPC_STUBS_OF(ICTlStatusLatch)
-    TESSELPC_STUBS_OF(ICTlProgramTrace)
-    TESSELPC_STUBS_OF(ICTlSfcTrace)
-    TESSELPC_STUBS_OF(ICTlTrace)
-    TESSELPC_STUBS_OF(ICTlFile)
-
-protected:
-    IUnknown* FindInterface(REFIID riid) override {
-        // only the first version of the chains shared with CTlCommunication
-        return com::FindInterfaceIn(riid, {{&ICTlDataBase::kIid, static_cast<ICTlDataBase*>(this)},
-                                           {&ICTlProgram::kIid, static_cast<ICTlProgram*>(this)},
-                                           {&ICTlParameter::kIid, static_cast<ICTlParameter*>(this)},
-                                           {&ICTlComment::kIid, static_cast<ICTlComment*>(this)},
-                                           {&ICTlDeviceMemory::kIid, static_cast<ICTlDeviceMemory*>(this)},
-                                           {&ICTlSamplingTrace::kIid, static_cast<ICTlSamplingTrace*>(this)},
-                                           {&ICTlStatusLatch::kIid, static_cast<ICTlStatusLatch*>(this)},
-                                           {&ICTlProgramTrace::kIid, static_cast<ICTlProgramTrace*>(this)},
-                                           {&ICTlSfcTrace::kIid, static_cast<ICTlSfcTrace*>(this)},
-                                           {&ICTlTrace::kIid, static_cast<ICTlTrace*>(this)},
-                                           {&ICTlFile::kIid, static_cast<ICTlFile*>(this)}});
-    }
-};
 
 // A class answering one interface chain.
 #define TESSELPC_ONE_CHAIN_CLASS(Class, First, Newest)                           \
@@ -75,7 +33,6 @@ protected:
     };
 
 TESSELPC_ONE_CHAIN_CLASS(CTlSystem, ICTlSystem, ICTlSystem)
-TESSELPC_ONE_CHAIN_CLASS(CTlCompiler, ICTlCompiler, ICTlCompiler)
 
 #pragma GCC diagnostic pop
 

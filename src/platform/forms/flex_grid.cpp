@@ -2,11 +2,14 @@
 #include "platform/forms/flex_grid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -21,6 +24,37 @@ namespace twr::forms {
 namespace {
 
 constexpr int kExplicitAlignmentRole = Qt::UserRole + 1;
+// What the grid keeps on the item of column 0 of a row, so that it moves with the row.
+constexpr int kGroupRole = Qt::UserRole + 3;
+constexpr int kLevelRole = Qt::UserRole + 4;
+constexpr int kCollapsedRole = Qt::UserRole + 5;
+constexpr int kRowDataRole = Qt::UserRole + 6;
+
+// The outline mark of a group row: a small box with "+" (collapsed) or "-" (expanded).
+QPixmap OutlineMark(bool collapsed) {
+    QPixmap mark(9, 9);
+    mark.fill(Qt::white);
+    QPainter p(&mark);
+    p.setPen(Qt::gray);
+    p.drawRect(0, 0, 8, 8);
+    p.setPen(Qt::black);
+    p.drawLine(2, 4, 6, 4);
+    if (collapsed) p.drawLine(4, 2, 4, 6);
+    return mark;
+}
+
+std::vector<QString> SplitComboList(const std::string& list) {
+    std::vector<QString> entries;
+    if (list.empty()) return entries;
+    std::string::size_type start = 0;
+    for (;;) {
+        auto bar = list.find('|', start);
+        entries.push_back(QString::fromStdString(list.substr(start, bar == std::string::npos ? bar : bar - start)));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return entries;
+}
 
 Qt::Alignment ToQtAlignment(int alignment, const QString& text) {
     if (alignment == flexAlignGeneral) {
@@ -45,6 +79,10 @@ struct FlexGrid::State {
     QTableWidget* table = nullptr;
     QTableView* frozen = nullptr;  // the fixed rows, laid over the top of the table
     QLineEdit* editor = nullptr;
+    QComboBox* combo = nullptr;  // the editor of a cell with a drop-down list
+    bool comboOpen = false;      // the open editor is the drop-down list
+    std::string comboList;
+    bool editSelectAll = true;
     int fixedRows = 1;
     int fixedCols = 1;
     int row = 1;
@@ -77,6 +115,24 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (grid_.Destroying()) return false;
         auto& s = *grid_.s_;
+        if (watched == s.combo) {
+            if (event->type() == QEvent::KeyPress) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                    grid_.CommitEdit();
+                    return true;
+                }
+                if (key->key() == Qt::Key_Escape) {
+                    grid_.CancelEdit();
+                    return true;
+                }
+            } else if (event->type() == QEvent::FocusOut && grid_.Editing() && !s.committing &&
+                       RaisesLostFocus(s.combo, static_cast<QFocusEvent*>(event)->reason())) {
+                grid_.CommitEdit();
+                if (LeavesGrid()) RaiseLostFocus();
+            }
+            return false;
+        }
         if (watched == s.editor) {
             if (event->type() == QEvent::KeyPress) {
                 auto* key = static_cast<QKeyEvent*>(event);
@@ -120,7 +176,7 @@ public:
                 }
                 if (keyAscii >= 32 && keyAscii != 127 && !key->text().isEmpty()) {
                     grid_.EditCell();
-                    if (grid_.Editing()) {
+                    if (grid_.Editing() && !s.comboOpen) {
                         s.editor->setText(key->text());
                         return true;
                     }
@@ -140,6 +196,21 @@ public:
             QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             s.mouseRow = s.table->rowAt(p.y());
             s.mouseCol = s.table->columnAt(p.x());
+            // The outline mark of a group row collapses or expands it.
+            if (s.mouseCol == 0 && s.mouseRow >= 0 && grid_.IsGroupRow(s.mouseRow) &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                grid_.ToggleGroup(s.mouseRow);
+                return true;
+            }
+        }
+        if (watched == s.table->viewport() && event->type() == QEvent::MouseButtonDblClick && s.editable) {
+            QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const int row = s.table->rowAt(p.y()), col = s.table->columnAt(p.x());
+            if (row == s.row && col == s.col && !grid_.Editing()) {
+                if (grid_.DblClick) grid_.DblClick();
+                grid_.EditCell();
+                return true;
+            }
         }
         if (s.frozen && watched == s.frozen->viewport()) {
             // A click on the fixed rows: no current-cell change, but the grid's mouse events.
@@ -280,6 +351,13 @@ FlexGrid::FlexGrid(Form& form, std::string name, int index, QWidget* container)
         s_->settingEditText = false;
     });
 
+    s_->combo = new QComboBox(table->viewport());
+    s_->combo->hide();
+    s_->combo->installEventFilter(filter);
+    QObject::connect(s_->combo, &QComboBox::activated, s_->combo, [this](int) {
+        if (Editing() && s_->comboOpen && !s_->committing) CommitEdit();
+    });
+
     SetRows(2);
     SetCols(2);
     QObject::connect(table, &QTableWidget::currentCellChanged, [this](int row, int col, int, int) {
@@ -315,9 +393,11 @@ int FlexGrid::Cols() const { return s_->table->columnCount(); }
 void FlexGrid::SetRows(int rows) {
     rows = std::max(rows, 0);
     if (Editing() && s_->editRow >= rows) CancelEdit();
+    const int before = s_->table->rowCount();
     s_->table->setRowCount(rows);
     StyleFixed();
     if (s_->row >= rows) MoveCurrent(std::max(rows - 1, 0), s_->col, true);
+    if (rows < before) ApplyOutline();
 }
 
 void FlexGrid::SetCols(int cols) {
@@ -445,6 +525,7 @@ void FlexGrid::RemoveItem(int row) {
     if (Editing() && s_->editRow == row) CancelEdit();
     s_->table->removeRow(row);
     if (s_->row >= Rows()) MoveCurrent(std::max(Rows() - 1, 0), s_->col, true);
+    ApplyOutline();
 }
 
 void FlexGrid::Clear() {
@@ -655,13 +736,94 @@ void FlexGrid::SetRedraw(bool redraw) {
     s_->table->setUpdatesEnabled(redraw);
 }
 
+bool FlexGrid::WordWrap() const { return s_->table->wordWrap(); }
+void FlexGrid::SetWordWrap(bool on) { s_->table->setWordWrap(on); }
+
+namespace {
+QTableWidgetItem* RowItem(QTableWidget* table, int row) {
+    if (row < 0 || row >= table->rowCount() || table->columnCount() == 0) return nullptr;
+    QTableWidgetItem* item = table->item(row, 0);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        table->setItem(row, 0, item);
+    }
+    return item;
+}
+QVariant RowValue(QTableWidget* table, int row, int role) {
+    if (row < 0 || row >= table->rowCount()) return {};
+    QTableWidgetItem* item = table->item(row, 0);
+    return item ? item->data(role) : QVariant();
+}
+}  // namespace
+
+bool FlexGrid::IsGroupRow(int row) const { return RowValue(s_->table, row, kGroupRole).toBool(); }
+void FlexGrid::SetIsGroupRow(int row, bool group) {
+    QTableWidgetItem* item = RowItem(s_->table, row);
+    if (!item) return;
+    item->setData(kGroupRole, group);
+    ApplyOutline();
+}
+int FlexGrid::RowOutlineLevel(int row) const { return RowValue(s_->table, row, kLevelRole).toInt(); }
+void FlexGrid::SetRowOutlineLevel(int row, int level) {
+    QTableWidgetItem* item = RowItem(s_->table, row);
+    if (!item) return;
+    item->setData(kLevelRole, std::max(level, 0));
+    ApplyOutline();
+}
+bool FlexGrid::IsCollapsed(int row) const { return RowValue(s_->table, row, kCollapsedRole).toBool(); }
+void FlexGrid::SetCollapsed(int row, bool collapsed) {
+    QTableWidgetItem* item = RowItem(s_->table, row);
+    if (!item) return;
+    item->setData(kCollapsedRole, collapsed);
+    ApplyOutline();
+}
+bool FlexGrid::IsRowHidden(int row) const { return row >= 0 && row < Rows() && s_->table->isRowHidden(row); }
+std::int32_t FlexGrid::RowData(int row) const { return RowValue(s_->table, row, kRowDataRole).toInt(); }
+void FlexGrid::SetRowData(int row, std::int32_t data) {
+    if (QTableWidgetItem* item = RowItem(s_->table, row)) item->setData(kRowDataRole, data);
+}
+
+void FlexGrid::ToggleGroup(int row) { SetCollapsed(row, !IsCollapsed(row)); }
+
+// Hides the rows under collapsed groups and puts each group row's mark into column 0.
+void FlexGrid::ApplyOutline() {
+    QTableWidget* t = s_->table;
+    struct Open {
+        int level;
+        bool collapsed;
+    };
+    std::vector<Open> groups;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        const bool group = IsGroupRow(r);
+        const int level = RowOutlineLevel(r);
+        while (!groups.empty() && groups.back().level >= level) groups.pop_back();
+        bool hidden = false;
+        for (const Open& g : groups) hidden = hidden || g.collapsed;
+        if (r >= s_->fixedRows && t->isRowHidden(r) != hidden) t->setRowHidden(r, hidden);
+        if (QTableWidgetItem* item = t->item(r, 0)) {
+            if (group) {
+                item->setData(Qt::DecorationRole, OutlineMark(IsCollapsed(r)));
+            } else if (item->data(Qt::DecorationRole).isValid()) {
+                item->setData(Qt::DecorationRole, QVariant());
+            }
+        }
+        if (group) groups.push_back({level, IsCollapsed(r)});
+    }
+    if (Editing() && t->isRowHidden(s_->editRow)) CancelEdit();
+}
+
 int FlexGrid::MouseRow() const { return s_->mouseRow; }
 int FlexGrid::MouseCol() const { return s_->mouseCol; }
+
+QWidget* FlexGrid::OpenEditor() const {
+    return s_->comboOpen ? static_cast<QWidget*>(s_->combo) : static_cast<QWidget*>(s_->editor);
+}
 
 void FlexGrid::PlaceEditor() {
     QRect cell(s_->table->columnViewportPosition(s_->editCol), s_->table->rowViewportPosition(s_->editRow),
                s_->table->columnWidth(s_->editCol), s_->table->rowHeight(s_->editRow));
-    s_->editor->setGeometry(cell);
+    OpenEditor()->setGeometry(cell);
 }
 
 void FlexGrid::EditCell() {
@@ -670,13 +832,36 @@ void FlexGrid::EditCell() {
         if (s_->editRow == s_->row && s_->editCol == s_->col) return;
         if (!CommitEdit()) return;
     }
-    s_->editRow = s_->row;
-    s_->editCol = s_->col;
+    const int row = s_->row, col = s_->col;
+    if (BeforeEdit) {
+        bool cancel = false;
+        BeforeEdit(row, col, cancel);
+        if (cancel || row >= Rows() || col >= Cols()) return;
+    }
+    s_->editRow = row;
+    s_->editCol = col;
+    const std::vector<QString> entries = SplitComboList(s_->comboList);
+    s_->comboOpen = !entries.empty();
     PlaceEditor();
     s_->settingEditText = true;
-    s_->editor->setText(ToQ(Text()));
+    const QString text = ToQ(TextMatrix(row, col));
+    if (s_->comboOpen) {
+        s_->combo->clear();
+        for (const QString& e : entries) s_->combo->addItem(e);
+        s_->combo->setCurrentIndex(s_->combo->findText(text, Qt::MatchExactly));
+        s_->settingEditText = false;
+        s_->combo->show();
+        s_->combo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    s_->editor->setText(text);
     s_->settingEditText = false;
-    s_->editor->selectAll();
+    if (s_->editSelectAll) {
+        s_->editor->selectAll();
+    } else {
+        s_->editor->deselect();
+        s_->editor->setCursorPosition(static_cast<int>(s_->editor->text().size()));
+    }
     s_->editor->show();
     s_->editor->setFocus(Qt::OtherFocusReason);
 }
@@ -684,9 +869,20 @@ void FlexGrid::EditCell() {
 bool FlexGrid::Editable() const { return s_->editable; }
 void FlexGrid::SetEditable(bool on) { s_->editable = on; }
 bool FlexGrid::Editing() const { return s_->editRow >= 0; }
-std::string FlexGrid::EditText() const { return FromQ(s_->editor->text()); }
-void FlexGrid::SetEditText(const std::string& text) { s_->editor->setText(ToQ(text)); }
-QWidget* FlexGrid::EditWindow() const { return s_->editor; }
+std::string FlexGrid::EditText() const { return FromQ(s_->comboOpen ? s_->combo->currentText() : s_->editor->text()); }
+void FlexGrid::SetEditText(const std::string& text) {
+    if (s_->comboOpen) {
+        s_->combo->setCurrentIndex(s_->combo->findText(ToQ(text), Qt::MatchExactly));
+        return;
+    }
+    s_->editor->setText(ToQ(text));
+}
+QWidget* FlexGrid::EditWindow() const { return OpenEditor(); }
+std::string FlexGrid::ComboList() const { return s_->comboList; }
+void FlexGrid::SetComboList(const std::string& list) { s_->comboList = list; }
+int FlexGrid::ComboIndex() const { return Editing() && s_->comboOpen ? s_->combo->currentIndex() : -1; }
+bool FlexGrid::EditSelectAll() const { return s_->editSelectAll; }
+void FlexGrid::SetEditSelectAll(bool on) { s_->editSelectAll = on; }
 
 bool FlexGrid::CommitEdit() {
     if (!Editing() || s_->committing) return false;
@@ -694,13 +890,19 @@ bool FlexGrid::CommitEdit() {
     int row = s_->editRow, col = s_->editCol;
     bool cancel = false;
     if (ValidateEdit) ValidateEdit(row, col, cancel);
+    if (!Editing()) {
+        // The handler ended the edit itself (it rebuilt the grid): its cells stand.
+        s_->committing = false;
+        return !cancel;
+    }
     if (cancel) {
         s_->committing = false;
         return false;
     }
     SetTextMatrix(row, col, EditText());
     s_->editRow = s_->editCol = -1;
-    s_->editor->hide();
+    OpenEditor()->hide();
+    s_->comboOpen = false;
     s_->committing = false;
     if (AfterEdit) AfterEdit(row, col);
     return true;
@@ -708,10 +910,15 @@ bool FlexGrid::CommitEdit() {
 
 void FlexGrid::CancelEdit() {
     if (!Editing()) return;
+    const bool wasCommitting = s_->committing;
     s_->committing = true;
     s_->editRow = s_->editCol = -1;
-    s_->editor->hide();
-    s_->committing = false;
+    QWidget* open = OpenEditor();
+    const bool hadFocus = open->hasFocus();
+    open->hide();
+    s_->comboOpen = false;
+    if (hadFocus) s_->table->setFocus(Qt::OtherFocusReason);
+    s_->committing = wasCommitting;
 }
 
 }  // namespace twr::forms

@@ -2,6 +2,7 @@
 // over QTableWidget. Row and column numbers start at 0 and include the fixed (heading) rows and
 // columns. Most cell properties act on the current cell (Row, Col), as in the original control.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,6 +105,26 @@ public:
     void SetTopRow(int row);
     bool Redraw() const;
     void SetRedraw(bool redraw);
+    // Long cell texts wrap onto further lines of their row (a taller row shows them); off at the
+    // start.
+    bool WordWrap() const;
+    void SetWordWrap(bool on);
+
+    // Outline: a group row heads the rows below it of a deeper outline level, up to the next row
+    // of its own level or a higher one. A press on column 0 of a group row (its mark, "+" while
+    // collapsed, "-" while expanded) collapses or expands it; the rows of a collapsed group are
+    // hidden. Every row starts as a plain row at level 0, expanded.
+    bool IsGroupRow(int row) const;
+    void SetIsGroupRow(int row, bool group);
+    int RowOutlineLevel(int row) const;
+    void SetRowOutlineLevel(int row, int level);
+    bool IsCollapsed(int row) const;
+    void SetCollapsed(int row, bool collapsed);
+    // Hidden because a group above it is collapsed.
+    bool IsRowHidden(int row) const;
+    // A number the program keeps with each row; it moves with its row. 0 at the start.
+    std::int32_t RowData(int row) const;
+    void SetRowData(int row, std::int32_t data);
     // Cell under the mouse at the last button press.
     int MouseRow() const;
     int MouseCol() const;
@@ -113,10 +134,22 @@ public:
     int AllowUserResizing() const;
     void SetAllowUserResizing(int mode);
 
-    // In-place editing: an edit box over the current (non-fixed) cell. Enter or leaving the box
-    // commits, Escape cancels. Committing raises ValidateEdit (which may cancel, keeping the box
-    // open), stores the text in the cell and raises AfterEdit.
+    // In-place editing: an edit box over the current (non-fixed) cell. Opening raises BeforeEdit
+    // (which may cancel: no editor opens). Enter or leaving the box commits, Escape cancels.
+    // Committing raises ValidateEdit (which may cancel, keeping the box open), stores the text in
+    // the cell and raises AfterEdit. A ValidateEdit handler that ends the edit itself (by
+    // rebuilding the grid) keeps the cells as it left them: nothing is stored, no AfterEdit.
     void EditCell();
+    // The editor's list: entries separated by "|" give a drop-down list of them (picking an entry
+    // commits it), the empty text a typed entry. Read when the editor opens, so a BeforeEdit
+    // handler sets it for the cell.
+    std::string ComboList() const;
+    void SetComboList(const std::string& list);
+    // The chosen entry of the open drop-down list (from 0); -1 with a typed entry or none chosen.
+    int ComboIndex() const;
+    // Opening a typed entry selects its whole text (on, the start) or puts the caret after it.
+    bool EditSelectAll() const;
+    void SetEditSelectAll(bool on);
     // When set, F2 or a character typed on a non-fixed current cell opens the editor (a
     // character replaces the cell's text in it); off at the start.
     bool Editable() const;
@@ -142,6 +175,7 @@ public:
     // The mouse moved over the cells (also while a border is dragged): buttons held (1 left,
     // 2 right, 4 middle), the shift state, the position in twips from the grid's top-left corner.
     std::function<void(int button, int shift, double x, double y)> MouseMove;
+    std::function<void(int row, int col, bool& cancel)> BeforeEdit;
     std::function<void(int row, int col, bool& cancel)> ValidateEdit;
     std::function<void(int row, int col)> AfterEdit;
     // The editor's text changed (typed, or set by code other than the editor's opening); a text
@@ -156,6 +190,9 @@ private:
     void StyleFixed();
     void UpdateFrozen();
     void PlaceEditor();
+    void ApplyOutline();
+    void ToggleGroup(int row);
+    QWidget* OpenEditor() const;
     struct State;
     std::unique_ptr<State> s_;
 };

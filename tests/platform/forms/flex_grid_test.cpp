@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -241,6 +242,139 @@ TEST_F(FlexGridTest, BeforeRowColChangeSeesEveryMoveAndCanCancelIt) {
     // A move forced by the grid shrinking happens all the same.
     grid.SetRows(2);
     EXPECT_EQ(grid.Row(), 1);
+}
+
+// An outline of two groups as a settings list builds it: group rows at level 1, their items at
+// level 2, a press on a group's mark in column 0 hides and shows its items only, and each row's
+// data moves with it.
+TEST_F(FlexGridTest, OutlineGroupsCollapseFromColumnZeroAndKeepTheirRowData) {
+    grid.SetRows(1);
+    grid.SetColWidth(0, 230);
+    // rows 1 (group), 2-3 (items), 4 (group), 5-6 (items)
+    for (int r = 1; r <= 6; ++r) {
+        grid.AddItem("");
+        const bool group = r == 1 || r == 4;
+        grid.SetIsGroupRow(r, group);
+        grid.SetRowOutlineLevel(r, group ? 1 : 2);
+        grid.SetRowData(r, group ? 0 : 100 + r);
+        grid.SetTextMatrix(r, 2, "row " + std::to_string(r));
+    }
+    grid.SetCollapsed(4, true);
+    QApplication::processEvents();
+    const auto hidden = [&] {
+        std::vector<int> rows;
+        for (int r = 1; r < grid.Rows(); ++r)
+            if (grid.IsRowHidden(r)) rows.push_back(r);
+        return rows;
+    };
+    EXPECT_EQ(hidden(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(grid.TextMatrix(1, 0), "") << "the mark is no text of the cell";
+
+    auto* table = qobject_cast<QTableWidget*>(grid.Widget());
+    const auto pressMark = [&](int row) {
+        const QPoint at(table->columnWidth(0) / 2, table->rowViewportPosition(row) + table->rowHeight(row) / 2);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    };
+    pressMark(1);
+    EXPECT_EQ(hidden(), (std::vector<int>{2, 3, 5, 6}));
+    EXPECT_TRUE(grid.IsCollapsed(1));
+    pressMark(4);
+    EXPECT_EQ(hidden(), (std::vector<int>{2, 3}));
+    pressMark(1);
+    EXPECT_TRUE(hidden().empty());
+    // A press on an item's column 0 toggles nothing.
+    pressMark(2);
+    EXPECT_TRUE(hidden().empty());
+    EXPECT_FALSE(grid.IsGroupRow(2));
+
+    grid.RemoveItem(2);
+    EXPECT_EQ(grid.RowData(2), 103);
+    EXPECT_EQ(grid.RowOutlineLevel(2), 2);
+    EXPECT_TRUE(grid.IsGroupRow(3));
+    grid.SetRows(1);
+    grid.AddItem("");
+    EXPECT_EQ(grid.RowData(1), 0) << "a new row starts plain";
+    EXPECT_FALSE(grid.IsGroupRow(1));
+}
+
+// BeforeEdit decides per cell: cancel keeps the editor shut; a list set there opens a drop-down
+// of its entries on the cell's text, picking an entry commits it through ValidateEdit with its
+// index; an empty list gives the typed entry again.
+TEST_F(FlexGridTest, BeforeEditChoosesBetweenDropDownAndTypedEntry) {
+    grid.SetEditable(true);
+    grid.SetRow(2);
+    grid.SetCol(3);
+    grid.SetText("No");
+    int seenIndex = -2;
+    std::string seenText;
+    grid.BeforeEdit = [&](int row, int col, bool& cancel) {
+        cancel = col != 3;
+        grid.SetComboList(row == 2 ? "Yes|No" : "");
+    };
+    grid.ValidateEdit = [&](int, int, bool&) {
+        seenIndex = grid.ComboIndex();
+        seenText = grid.EditText();
+    };
+    Key(grid.Widget(), Qt::Key_F2, QString());
+    ASSERT_TRUE(grid.Editing());
+    auto* combo = qobject_cast<QComboBox*>(grid.EditWindow());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentText(), "No");
+    EXPECT_EQ(grid.ComboIndex(), 1);
+    // The user picks the first entry from the list.
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(seenIndex, 0);
+    EXPECT_EQ(seenText, "Yes");
+    EXPECT_EQ(grid.TextMatrix(2, 3), "Yes");
+
+    // Another row: typed entry, the character typed replaces the text.
+    grid.SetRow(3);
+    Key(grid.Widget(), Qt::Key_7, "7");
+    ASSERT_TRUE(grid.Editing());
+    auto* box = qobject_cast<QLineEdit*>(grid.EditWindow());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "7");
+    EXPECT_EQ(grid.ComboIndex(), -1);
+    Key(box, Qt::Key_Return, "\r");
+    EXPECT_EQ(grid.TextMatrix(3, 3), "7");
+
+    // Column 2 refused by BeforeEdit, by key and by double click.
+    grid.SetCol(2);
+    Key(grid.Widget(), Qt::Key_F2, QString());
+    EXPECT_FALSE(grid.Editing());
+    auto* table = qobject_cast<QTableWidget*>(grid.Widget());
+    const QPoint cell(table->columnViewportPosition(2) + 5, table->rowViewportPosition(3) + 5);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_FALSE(grid.Editing());
+    // A double click on an allowed cell opens it.
+    grid.SetCol(3);
+    const QPoint value(table->columnViewportPosition(3) + 5, table->rowViewportPosition(3) + 5);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, value);
+    EXPECT_TRUE(grid.Editing());
+}
+
+// A ValidateEdit handler that rebuilds the grid keeps what it built: the committed text does not
+// land on the rebuilt row.
+TEST_F(FlexGridTest, ValidateEditThatRebuildsTheGridKeepsItsCells) {
+    grid.SetRow(2);
+    grid.SetCol(3);
+    grid.SetText("old");
+    bool after = false;
+    grid.AfterEdit = [&](int, int) { after = true; };
+    grid.ValidateEdit = [&](int, int, bool&) {
+        grid.SetRows(1);
+        grid.SetRows(4);
+        grid.SetTextMatrix(2, 3, "rebuilt");
+    };
+    grid.EditCell();
+    grid.SetEditText("typed");
+    EXPECT_TRUE(grid.CommitEdit());
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(grid.TextMatrix(2, 3), "rebuilt");
+    EXPECT_FALSE(after);
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ void DivoDevUDE_frm::BuildConditionsPage() {
     }
     CommandShowParaList = std::make_unique<CommandButton>(*this, "CommandShowParaList", -1, initial);
     CommandShowParaList->Move(6720, 630, 2280, 375);
-    CommandShowParaList->Click = [this] { NotYetAvailable("CommandShowParaList_Click"); };
+    CommandShowParaList->Click = [this] { CommandShowParaList_Click(); };
     label(14, initial, 240, 1080, 8760);
 
     // Tuning target.
@@ -1012,6 +1012,15 @@ void DivoDevUDE_frm::CommandSetDetail_Click(int index) {
         return;
     }
     dialog->Show(forms::vbModal);
+}
+
+void DivoDevUDE_frm::CommandShowParaList_Click() {
+    if (!HeaPageDone[0]) {
+        app::ShowMessage("0470", "", app::kStyleExclamation, 0);
+        return;
+    }
+    HeaEditData = ConditionsHea;
+    if (forms::Form* dialog = forms::FormInstance("HeaParaList_frm")) dialog->Show(forms::vbModal);
 }
 
 // ---- settings changes and restored pages

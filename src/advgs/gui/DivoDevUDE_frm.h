@@ -103,6 +103,7 @@ public:
     void CheckOvsManual_Click();
     void ComboFixMargin_Click();
     void CommandSetDetail_Click(int index);
+    void CommandShowParaList_Click();
     bool InputTuneSetting(int index);
     bool SetDispFixMargin();
     bool SetGainPhaseVisible(bool visible);

@@ -727,6 +727,8 @@ int FlexGrid::CellHeight() const { return PixelsToTwips(s_->table->rowHeight(s_-
 int FlexGrid::TopRow() const { return s_->table->verticalScrollBar()->value() + s_->fixedRows; }
 void FlexGrid::SetTopRow(int row) {
     if (row < s_->fixedRows || row >= Rows()) return;
+    // Rows added since the last layout are not in the scroll range yet.
+    if (row - s_->fixedRows > s_->table->verticalScrollBar()->maximum()) s_->table->doItemsLayout();
     s_->table->verticalScrollBar()->setValue(row - s_->fixedRows);
 }
 

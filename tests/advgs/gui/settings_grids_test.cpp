@@ -15,10 +15,12 @@
 #include "advgs/display/grid_edit.h"
 #include "advgs/display/grid_rows.h"
 #include "advgs/gui/flex_settings_grid.h"
+#include "advgs/gui/gs_charts.h"
 #include "advgs/records/hea_init.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/startup.h"
+#include "platform/forms/chart.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/forms/qt_convert.h"
 #include "platform/vbrt/vb_format.h"
@@ -78,6 +80,7 @@ class GridForm final : public forms::Form {
 public:
     GridForm() : Form("grid_test_frm", forms::FormKind::TopLevel) {}
     forms::FlexGrid Grid{*this, "VSFlexGridOffGS"};
+    forms::Chart TChartFBtune{*this, "TChartFBtune", 0};
 };
 
 class SettingsGridsTest : public test::WindowFixture {
@@ -444,6 +447,47 @@ TEST_F(SettingsGridsTest, DetailRowsStoreTheirSettings) {
     EXPECT_EQ(Choose(83, 1), (std::vector<std::string>{"Automatic run", "Step by step"}));
     EXPECT_FALSE(hea.AutoRun);
     EXPECT_TRUE(Shown().empty()) << "refusals show no message";
+}
+
+// The F/B charts: points in Hz from rad/s into the caller's series, which a clear and a new plot
+// reuse; a result chart reset to its look.
+TEST_F(SettingsGridsTest, FrequencyResponsesGoIntoTheCallersSeries) {
+    forms::Chart& chart = form.TChartFBtune;
+    const FreqResponseArrays response{std::vector<double>{1, 3, 6.283185308, 62.83185308, 628.3185308},
+                                      std::vector<double>{1, 3, -3.0, -20.0, -40.0},
+                                      std::vector<double>{1, 3, -90.0, -135.0, -180.0}};
+    ASSERT_TRUE(PlotFreqResponse(chart, response, 1, forms::RGB(0, 0, 255), 1));
+    EXPECT_EQ(chart.SeriesCount(), 2) << "series up to the index";
+    ASSERT_EQ(chart.PointCount(1), 3);
+    EXPECT_NEAR(chart.Points(1)[0].x, 1.0, 1e-12);
+    EXPECT_NEAR(chart.Points(1)[2].x, 100.0, 1e-9);
+    EXPECT_EQ(chart.Points(1)[1].y, -135.0);
+    EXPECT_EQ(chart.SeriesColor(1), forms::RGB(0, 0, 255));
+    EXPECT_EQ(chart.PointCount(0), 0);
+    for (int redraw = 0; redraw < 3; ++redraw) {
+        ASSERT_TRUE(ClearChartSeries(chart));
+        ASSERT_TRUE(PlotFreqResponse(chart, response, 0, forms::RGB(255, 0, 0), 0));
+        ASSERT_TRUE(PlotFreqResponse(chart, response, 1, forms::RGB(0, 0, 255), 1));
+    }
+    EXPECT_EQ(chart.SeriesCount(), 2);
+    EXPECT_EQ(chart.PointCount(0), 3);
+    EXPECT_EQ(chart.Points(0)[2].y, -40.0);
+    // Only the header: the series exists and stays empty.
+    const FreqResponseArrays header{std::vector<double>{1, 0}, std::vector<double>{1, 0}, std::vector<double>{1, 0}};
+    ASSERT_TRUE(PlotFreqResponse(chart, header, 2, forms::RGB(0, 128, 0), 0));
+    EXPECT_EQ(chart.SeriesCount(), 3);
+    EXPECT_EQ(chart.PointCount(2), 0);
+
+    chart.SetZoomEnabled(true);
+    ASSERT_TRUE(ResetGsChart(chart));
+    EXPECT_EQ(chart.SeriesCount(), 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(chart.PointCount(k), 0);
+    EXPECT_FALSE(chart.ZoomEnabled());
+    for (forms::ChartAxis a : {forms::ChartAxis::Bottom, forms::ChartAxis::Left}) {
+        EXPECT_EQ(chart.AxisLabelFontSize(a), 7);
+        EXPECT_EQ(chart.AxisGridPenStyle(a), forms::chartPenDot);
+    }
+    EXPECT_TRUE(chart.AxisGridVisible(forms::ChartAxis::Bottom));
 }
 
 }  // namespace settings_grids_test

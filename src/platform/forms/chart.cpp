@@ -1,0 +1,300 @@
+// The chart control over Qt Charts.
+#include "platform/forms/chart.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPen>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <limits>
+
+#include "platform/forms/qt_convert.h"
+
+namespace twr::forms {
+
+namespace {
+
+constexpr int kDefaultLabelSize = 8;
+
+// Colours a series starts with, in turn, as the original control gives them.
+constexpr VbColor kSeriesColours[] = {RGB(255, 0, 0),     RGB(0, 128, 0),     RGB(255, 255, 0), RGB(0, 0, 255),
+                                      RGB(255, 255, 255), RGB(128, 128, 128), RGB(255, 0, 255), RGB(255, 128, 0)};
+
+Qt::PenStyle ToPenStyle(int style) {
+    switch (style) {
+    case chartPenDash: return Qt::DashLine;
+    case chartPenDot: return Qt::DotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+const std::vector<ChartPoint>& NoPoints() {
+    static const std::vector<ChartPoint> none;
+    return none;
+}
+
+}  // namespace
+
+struct Chart::State {
+    struct Series {
+        ChartSeriesKind kind = ChartSeriesKind::Line;
+        VbColor color = 0;
+        std::vector<ChartPoint> points;
+        QXYSeries* drawn = nullptr;
+    };
+    struct AxisState {
+        QValueAxis* axis = nullptr;
+        bool automatic = true;
+        int labelSize = kDefaultLabelSize;
+        int gridStyle = chartPenSolid;
+    };
+    QChartView* view = nullptr;
+    QChart* chart = nullptr;
+    std::vector<Series> series;
+    AxisState axes[2];
+    bool zoom = false;
+    bool pan = false;
+    bool settingRange = false;
+    QPoint panFrom;
+    bool panning = false;
+    int added = 0;  // series added so far, for their starting colours
+
+    AxisState& Of(ChartAxis a) { return axes[a == ChartAxis::Bottom ? 0 : 1]; }
+    const AxisState& Of(ChartAxis a) const { return axes[a == ChartAxis::Bottom ? 0 : 1]; }
+    bool Has(int s) const { return s >= 0 && s < static_cast<int>(series.size()); }
+};
+
+namespace {
+// A change the program makes: the axes' range changes it brings are no user's zoom.
+class ProgramChange {
+public:
+    explicit ProgramChange(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~ProgramChange() { flag_ = was_; }
+    ProgramChange(const ProgramChange&) = delete;
+    ProgramChange& operator=(const ProgramChange&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+}  // namespace
+
+// Dragging with the right button scrolls the view while panning is on.
+class ChartMouseFilter : public QObject {
+public:
+    explicit ChartMouseFilter(Chart& chart) : chart_(chart) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (chart_.Destroying()) return false;
+        auto& s = *chart_.s_;
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return false;
+        auto* e = static_cast<QMouseEvent*>(event);
+        // The right button is the pan button; without panning it does nothing (the drawing
+        // layer's own zoom-out on a right click is not the chart's).
+        if (!s.pan)
+            return (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) &&
+                   e->button() == Qt::RightButton;
+        const QPoint p = e->position().toPoint();
+        if (type == QEvent::MouseButtonPress && e->button() == Qt::RightButton) {
+            s.panning = true;
+            s.panFrom = p;
+            return true;
+        }
+        if (type == QEvent::MouseMove && s.panning) {
+            const QPoint d = p - s.panFrom;
+            s.panFrom = p;
+            s.chart->scroll(-d.x(), d.y());
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease && e->button() == Qt::RightButton && s.panning) {
+            s.panning = false;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Chart& chart_;
+};
+
+Chart::Chart(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "Chart"), s_(std::make_unique<State>()) {
+    s_->chart = new QChart;
+    s_->chart->legend()->hide();
+    s_->chart->setMargins(QMargins(4, 4, 4, 4));
+    s_->view = new QChartView(s_->chart);
+    s_->view->setRubberBand(QChartView::NoRubberBand);
+    const Qt::Alignment sides[2] = {Qt::AlignBottom, Qt::AlignLeft};
+    for (int a = 0; a < 2; ++a) {
+        auto* axis = new QValueAxis;
+        s_->chart->addAxis(axis, sides[a]);
+        s_->axes[a].axis = axis;
+        QFont font = axis->labelsFont();
+        font.setPointSize(kDefaultLabelSize);
+        axis->setLabelsFont(font);
+        // A range the user's zoom or scroll gives is kept: the axis no longer follows the data.
+        QObject::connect(axis, &QValueAxis::rangeChanged, axis, [this, a](qreal, qreal) {
+            if (!s_->settingRange) s_->axes[a].automatic = false;
+        });
+    }
+    Attach(s_->view, container);
+    auto* filter = new ChartMouseFilter(*this);
+    filter->setParent(s_->view);
+    s_->view->viewport()->installEventFilter(filter);
+}
+
+Chart::~Chart() { DestroyWidget(); }
+
+int Chart::SeriesCount() const { return static_cast<int>(s_->series.size()); }
+
+int Chart::AddSeries(ChartSeriesKind kind) {
+    ProgramChange quiet(s_->settingRange);
+    State::Series entry;
+    entry.kind = kind;
+    entry.color = kSeriesColours[static_cast<std::size_t>(s_->added++) % std::size(kSeriesColours)];
+    QXYSeries* drawn = nullptr;
+    if (kind == ChartSeriesKind::Point) {
+        auto* points = new QScatterSeries;
+        points->setMarkerSize(6);
+        points->setBorderColor(Qt::transparent);
+        drawn = points;
+    } else {
+        drawn = new QLineSeries;
+    }
+    s_->chart->addSeries(drawn);
+    drawn->attachAxis(s_->axes[0].axis);
+    drawn->attachAxis(s_->axes[1].axis);
+    drawn->setColor(ToQColor(entry.color));
+    entry.drawn = drawn;
+    s_->series.push_back(std::move(entry));
+    return SeriesCount() - 1;
+}
+
+void Chart::RemoveSeries(int series) {
+    ProgramChange quiet(s_->settingRange);
+    if (!s_->Has(series)) return;
+    QXYSeries* drawn = s_->series[static_cast<std::size_t>(series)].drawn;
+    s_->chart->removeSeries(drawn);
+    delete drawn;
+    s_->series.erase(s_->series.begin() + series);
+    ApplyAutomaticRanges();
+}
+
+void Chart::RemoveAllSeries() {
+    while (SeriesCount() > 0) RemoveSeries(SeriesCount() - 1);
+}
+
+ChartSeriesKind Chart::SeriesKind(int series) const {
+    return s_->Has(series) ? s_->series[static_cast<std::size_t>(series)].kind : ChartSeriesKind::Line;
+}
+
+VbColor Chart::SeriesColor(int series) const {
+    return s_->Has(series) ? s_->series[static_cast<std::size_t>(series)].color : 0;
+}
+
+void Chart::SetSeriesColor(int series, VbColor color) {
+    if (!s_->Has(series)) return;
+    auto& entry = s_->series[static_cast<std::size_t>(series)];
+    entry.color = color;
+    entry.drawn->setColor(ToQColor(color));
+}
+
+void Chart::AddXY(int series, double x, double y, const std::string& label, VbColor color) {
+    ProgramChange quiet(s_->settingRange);
+    if (!s_->Has(series)) return;
+    auto& entry = s_->series[static_cast<std::size_t>(series)];
+    entry.points.push_back({x, y, label, color});
+    entry.drawn->append(x, y);
+    if (color != kChartSeriesColor) {
+        entry.drawn->setPointConfiguration(static_cast<int>(entry.points.size()) - 1,
+                                           QXYSeries::PointConfiguration::Color, ToQColor(color));
+    }
+    ApplyAutomaticRanges();
+}
+
+void Chart::ClearSeries(int series) {
+    ProgramChange quiet(s_->settingRange);
+    if (!s_->Has(series)) return;
+    auto& entry = s_->series[static_cast<std::size_t>(series)];
+    entry.points.clear();
+    entry.drawn->clear();
+    ApplyAutomaticRanges();
+}
+
+int Chart::PointCount(int series) const {
+    return s_->Has(series) ? static_cast<int>(s_->series[static_cast<std::size_t>(series)].points.size()) : 0;
+}
+
+const std::vector<ChartPoint>& Chart::Points(int series) const {
+    return s_->Has(series) ? s_->series[static_cast<std::size_t>(series)].points : NoPoints();
+}
+
+// The automatic axes over the data of every series (a flat extent widened by one either side).
+void Chart::ApplyAutomaticRanges() {
+    for (int a = 0; a < 2; ++a) {
+        if (!s_->axes[a].automatic) continue;
+        double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+        for (const auto& entry : s_->series) {
+            for (const ChartPoint& p : entry.points) {
+                const double v = a == 0 ? p.x : p.y;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        if (lo > hi) continue;  // no points: the range stays
+        if (lo == hi) {
+            lo -= 1.0;
+            hi += 1.0;
+        }
+        ProgramChange quiet(s_->settingRange);
+        s_->axes[a].axis->setRange(lo, hi);
+    }
+}
+
+bool Chart::AxisAutomatic(ChartAxis axis) const { return s_->Of(axis).automatic; }
+void Chart::SetAxisAutomatic(ChartAxis axis, bool automatic) {
+    s_->Of(axis).automatic = automatic;
+    if (automatic) ApplyAutomaticRanges();
+}
+void Chart::SetAxisRange(ChartAxis axis, double minimum, double maximum) {
+    auto& a = s_->Of(axis);
+    a.automatic = false;
+    ProgramChange quiet(s_->settingRange);
+    a.axis->setRange(minimum, maximum);
+}
+double Chart::AxisMinimum(ChartAxis axis) const { return s_->Of(axis).axis->min(); }
+double Chart::AxisMaximum(ChartAxis axis) const { return s_->Of(axis).axis->max(); }
+int Chart::AxisLabelFontSize(ChartAxis axis) const { return s_->Of(axis).labelSize; }
+void Chart::SetAxisLabelFontSize(ChartAxis axis, int points) {
+    auto& a = s_->Of(axis);
+    a.labelSize = std::max(points, 1);
+    QFont font = a.axis->labelsFont();
+    font.setPointSize(a.labelSize);
+    a.axis->setLabelsFont(font);
+}
+bool Chart::AxisGridVisible(ChartAxis axis) const { return s_->Of(axis).axis->isGridLineVisible(); }
+void Chart::SetAxisGridVisible(ChartAxis axis, bool visible) { s_->Of(axis).axis->setGridLineVisible(visible); }
+int Chart::AxisGridPenStyle(ChartAxis axis) const { return s_->Of(axis).gridStyle; }
+void Chart::SetAxisGridPenStyle(ChartAxis axis, int style) {
+    auto& a = s_->Of(axis);
+    a.gridStyle = style;
+    QPen pen = a.axis->gridLinePen();
+    pen.setStyle(ToPenStyle(style));
+    a.axis->setGridLinePen(pen);
+}
+
+bool Chart::ZoomEnabled() const { return s_->zoom; }
+void Chart::SetZoomEnabled(bool on) {
+    s_->zoom = on;
+    s_->view->setRubberBand(on ? QChartView::RectangleRubberBand : QChartView::NoRubberBand);
+}
+bool Chart::PanEnabled() const { return s_->pan; }
+void Chart::SetPanEnabled(bool on) { s_->pan = on; }
+bool Chart::LegendVisible() const { return s_->chart->legend()->isVisible(); }
+void Chart::SetLegendVisible(bool visible) { s_->chart->legend()->setVisible(visible); }
+
+}  // namespace twr::forms

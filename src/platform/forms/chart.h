@@ -1,0 +1,86 @@
+// A chart control: numbered series of (x, y) points drawn as lines or as points over a bottom and
+// a left value axis, with mouse zoom that the program switches on and off. The control keeps its
+// own record of every series (kind, colour, points), so what the program reads back is what it
+// put in, whatever the drawing layer does with it; the drawing is over Qt Charts. Series numbers
+// start at 0; a number outside the chart's series is ignored (reads give 0 or empty). GUI thread
+// only.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/controls.h"
+
+namespace twr::forms {
+
+enum class ChartSeriesKind { Line, Point };
+enum class ChartAxis { Bottom, Left };
+
+// Pen styles of the grid lines (0 solid, 1 dashed, 2 dotted).
+constexpr int chartPenSolid = 0;
+constexpr int chartPenDash = 1;
+constexpr int chartPenDot = 2;
+
+// A point's colour of its own: the series' colour.
+constexpr VbColor kChartSeriesColor = -1;
+
+struct ChartPoint {
+    double x = 0.0;
+    double y = 0.0;
+    std::string label;
+    VbColor color = kChartSeriesColor;
+};
+
+class Chart : public Control {
+public:
+    Chart(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~Chart() override;
+
+    int SeriesCount() const;
+    // A new empty series at the end; its number.
+    int AddSeries(ChartSeriesKind kind);
+    void RemoveSeries(int series);
+    void RemoveAllSeries();
+    ChartSeriesKind SeriesKind(int series) const;
+    VbColor SeriesColor(int series) const;
+    void SetSeriesColor(int series, VbColor color);
+
+    void AddXY(int series, double x, double y, const std::string& label = {}, VbColor color = kChartSeriesColor);
+    // Removes the series' points; the series stays.
+    void ClearSeries(int series);
+    int PointCount(int series) const;
+    const std::vector<ChartPoint>& Points(int series) const;
+
+    // An axis either follows the data (automatic, the start) or shows a set range.
+    bool AxisAutomatic(ChartAxis axis) const;
+    void SetAxisAutomatic(ChartAxis axis, bool automatic);
+    // Sets the range and switches the automatic range off.
+    void SetAxisRange(ChartAxis axis, double minimum, double maximum);
+    // The range shown.
+    double AxisMinimum(ChartAxis axis) const;
+    double AxisMaximum(ChartAxis axis) const;
+    int AxisLabelFontSize(ChartAxis axis) const;
+    void SetAxisLabelFontSize(ChartAxis axis, int points);
+    bool AxisGridVisible(ChartAxis axis) const;
+    void SetAxisGridVisible(ChartAxis axis, bool visible);
+    int AxisGridPenStyle(ChartAxis axis) const;
+    void SetAxisGridPenStyle(ChartAxis axis, int style);
+
+    // Zoom by dragging a rectangle with the left button; off at the start.
+    bool ZoomEnabled() const;
+    void SetZoomEnabled(bool on);
+    // Scrolling the view by dragging with the right button; off at the start.
+    bool PanEnabled() const;
+    void SetPanEnabled(bool on);
+    // The legend naming the series; hidden at the start.
+    bool LegendVisible() const;
+    void SetLegendVisible(bool visible);
+
+private:
+    friend class ChartMouseFilter;
+    void ApplyAutomaticRanges();
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace twr::forms

@@ -1,0 +1,124 @@
+// The chart control as the program and a person use it: series and points read back as put in,
+// the axes following the data until a range is set, what it draws, and the mouse zoom and
+// panning only while they are switched on.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QChartView>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+
+#include "platform/forms/chart.h"
+#include "platform/forms/form.h"
+#include "support/qt_application.h"
+
+namespace twr::forms {
+namespace chart_test {
+
+class ChartForm : public Form {
+public:
+    ChartForm() : Form("chart_frm", FormKind::TopLevel) {}
+    Chart TChart1{*this, "TChart1"};
+};
+
+class ChartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureQtApplication();
+        form.Move(0, 0, 7200, 5400);
+        chart.Move(0, 0, 6600, 4800);
+        form.Show();
+        QApplication::processEvents();
+    }
+    QWidget* Viewport() { return static_cast<QChartView*>(chart.Widget())->viewport(); }
+    void Drag(Qt::MouseButton button, QPoint from, QPoint to) {
+        QWidget* v = Viewport();
+        QTest::mousePress(v, button, {}, from);
+        for (int k = 1; k <= 4; ++k) {
+            const QPointF at = QPointF(from) + (QPointF(to - from) * k / 4.0);
+            QMouseEvent move(QEvent::MouseMove, at, v->mapToGlobal(at), Qt::NoButton, button, Qt::NoModifier);
+            QApplication::sendEvent(v, &move);
+        }
+        QTest::mouseRelease(v, button, {}, to);
+        QApplication::processEvents();
+    }
+    test::QtApp app;
+    ChartForm form;
+    Chart& chart = form.TChart1;
+};
+
+TEST_F(ChartTest, SeriesKeepWhatWasPutInAndTheAxesFollowTheData) {
+    EXPECT_EQ(chart.SeriesCount(), 0);
+    const int line = chart.AddSeries(ChartSeriesKind::Line);
+    const int points = chart.AddSeries(ChartSeriesKind::Point);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(points, 1);
+    EXPECT_EQ(chart.SeriesKind(1), ChartSeriesKind::Point);
+    chart.AddXY(line, 1.0, -40.0);
+    chart.AddXY(line, 100.0, 20.0, "top", RGB(1, 2, 3));
+    chart.SetSeriesColor(line, RGB(0, 0, 255));
+    EXPECT_EQ(chart.SeriesColor(line), RGB(0, 0, 255));
+    ASSERT_EQ(chart.PointCount(line), 2);
+    EXPECT_EQ(chart.Points(line)[1].label, "top");
+    EXPECT_EQ(chart.Points(line)[1].color, RGB(1, 2, 3));
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxis::Bottom), 1.0);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Left), 20.0);
+    chart.SetAxisRange(ChartAxis::Left, -100.0, 100.0);
+    chart.AddXY(points, 50.0, 300.0);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Left), 100.0) << "a set range stays";
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Bottom), 100.0);
+    chart.ClearSeries(line);
+    EXPECT_EQ(chart.PointCount(line), 0);
+    EXPECT_EQ(chart.SeriesCount(), 2);
+    chart.RemoveSeries(0);
+    EXPECT_EQ(chart.SeriesCount(), 1);
+    EXPECT_EQ(chart.SeriesKind(0), ChartSeriesKind::Point);
+    EXPECT_EQ(chart.PointCount(5), 0);  // no such series
+    chart.AddXY(5, 1.0, 1.0);           // ignored
+    chart.RemoveAllSeries();
+    EXPECT_EQ(chart.SeriesCount(), 0);
+}
+
+TEST_F(ChartTest, ALineIsDrawnInItsSeriesColour) {
+    const int s = chart.AddSeries(ChartSeriesKind::Line);
+    chart.SetSeriesColor(s, RGB(255, 0, 0));
+    chart.AddXY(s, 0.0, 0.0);
+    chart.AddXY(s, 10.0, 10.0);
+    QApplication::processEvents();
+    const QImage image = chart.Widget()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+        }
+    EXPECT_GT(red, 50);
+}
+
+TEST_F(ChartTest, TheMouseZoomsAndPansOnlyWhenSwitchedOn) {
+    const int s = chart.AddSeries(ChartSeriesKind::Line);
+    for (int k = 0; k <= 100; ++k) chart.AddXY(s, k, k);
+    QApplication::processEvents();
+    const QRect area = Viewport()->rect();
+    const QPoint from = area.center() - QPoint(area.width() / 8, area.height() / 8);
+    const QPoint to = area.center() + QPoint(area.width() / 8, area.height() / 8);
+    Drag(Qt::LeftButton, from, to);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Bottom), 100.0) << "zoom is off";
+    chart.SetZoomEnabled(true);
+    Drag(Qt::LeftButton, from, to);
+    EXPECT_LT(chart.AxisMaximum(ChartAxis::Bottom) - chart.AxisMinimum(ChartAxis::Bottom), 60.0);
+    EXPECT_FALSE(chart.AxisAutomatic(ChartAxis::Bottom)) << "the zoomed range stays";
+    const double before = chart.AxisMinimum(ChartAxis::Bottom);
+    Drag(Qt::RightButton, area.center(), area.center() + QPoint(40, 0));
+    EXPECT_LE(std::abs(chart.AxisMinimum(ChartAxis::Bottom) - before), 1e-9) << "panning is off";
+    chart.SetPanEnabled(true);
+    const double zoomed = chart.AxisMinimum(ChartAxis::Bottom);
+    Drag(Qt::RightButton, area.center(), area.center() + QPoint(40, 0));
+    EXPECT_LT(chart.AxisMinimum(ChartAxis::Bottom), zoomed) << "dragged right: earlier values come into view";
+}
+
+}  // namespace chart_test
+}  // namespace twr::forms

@@ -7,6 +7,9 @@
 #include <QColor>
 #include <QImage>
 
+#include "advgs/display/grid_edit.h"
+#include "advgs/display/grid_rows.h"
+#include "advgs/gui/flex_settings_grid.h"
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/wizard_page.h"
 #include "advgs/io/amp_params.h"
@@ -349,7 +352,24 @@ void DivoDevUDE_frm::BuildResultPages() {
         ComboSetCommand[1 + k] = std::make_unique<ComboBox>(*this, "ComboSetCommand", 1 + k, page);
         ComboSetCommand[1 + k]->Move(5400, 330, 2040, 315);
         Frame1[k] = std::make_unique<Frame>(*this, "Frame1", k, page);
-        Frame1[k]->Move(240, 780, 9000, 5700);
+        Frame1[k]->Move(3480, 780, 5760, 5700);
+    }
+    // The settings grids beside the result areas; the F/B page's below its position choice.
+    VSFlexGridFBTune = std::make_unique<FlexGrid>(*this, "VSFlexGridFBTune", -1, FrameHEA[3]->Container());
+    VSFlexGridFBTune->Move(240, 780, 3120, 5700);
+    VSFlexGridOffGS = std::make_unique<FlexGrid>(*this, "VSFlexGridOffGS", -1, FrameHEA[4]->Container());
+    VSFlexGridOnGS = std::make_unique<FlexGrid>(*this, "VSFlexGridOnGS", -1, FrameHEA[5]->Container());
+    for (int k = 0; k < 2; ++k) {
+        FlexGrid& grid = k == 0 ? *VSFlexGridOffGS : *VSFlexGridOnGS;
+        HeaData& record = k == 0 ? OffGsHea : OnGsHea;
+        grid.Move(240, 780, 3120, 5700);
+        grid.SetEditable(true);
+        grid.BeforeEdit = [this, &grid, &record](int row, int col, bool& cancel) {
+            SearchGrid_BeforeEdit(grid, record, row, col, cancel);
+        };
+        grid.ValidateEdit = [this, k](int row, int col, bool& cancel) {
+            SearchGrid_ValidateEdit(4 + k, row, col, cancel);
+        };
     }
     ComboSetCcwOrCw = std::make_unique<ComboBox>(*this, "ComboSetCcwOrCw", -1, FrameHEA[5]->Container());
     ComboSetCcwOrCw->Move(7560, 330, 1680, 315);
@@ -677,14 +697,38 @@ bool DivoDevUDE_frm::CopyGpfFile() { return CopyRegisteredFiles(false); }
 bool DivoDevUDE_frm::ProcessBeforeFBtuneFrame() {
     if (!CopyGpfFile()) return false;
     if (!HeaPageDone[3]) FbTuneHea = ConditionsHea;
-    return NotYetAvailable("RefreshHeaGrids");
+    FlexSettingsGrid grid(*VSFlexGridFBTune);
+    return RefreshHeaGrids(grid, FbTuneHea, 0);
 }
 
 bool DivoDevUDE_frm::ProcessBeforeOffGsFrame() {
     if (HeaPageDone[4]) return false;
     OffGsHea = FbTuneHea;
     ResetSearchRanges(OffGsHea);
-    return NotYetAvailable("RefreshHeaGrids");
+    FlexSettingsGrid grid(*VSFlexGridOffGS);
+    return RefreshHeaGrids(grid, OffGsHea, 1);
+}
+
+void DivoDevUDE_frm::SearchGrid_BeforeEdit(FlexGrid& grid, HeaData& record, int row, int col, bool& cancel) {
+    FlexSettingsGrid view(grid);
+    if (!PrepareGridEdit(view, record, row, col, cancel)) cancel = true;
+}
+
+// An edit of the off-line (4) or on-line (5) settings: later results are discarded first (a
+// refusal puts the cell's text back, so the edit changes nothing), then the entry is checked and
+// stored and the grid rebuilt from the record.
+void DivoDevUDE_frm::SearchGrid_ValidateEdit(std::int32_t page, int row, int col, bool& cancel) {
+    FlexGrid& grid = page == 4 ? *VSFlexGridOffGS : *VSFlexGridOnGS;
+    if (!CheckEraseProduct(page)) {
+        grid.SetEditText(grid.TextMatrix(row, col));
+        return;
+    }
+    HeaData& record = page == 4 ? OffGsHea : OnGsHea;
+    FlexSettingsGrid view(grid);
+    ValidateGridEdit(view, record, row, col, cancel);
+    if (cancel) return;
+    RefreshHeaGrids(view, record, page == 4 ? 1 : 2);
+    if (page == 5) OnGsFrameEnable(false, true);
 }
 
 void DivoDevUDE_frm::RunFbTuneAndOffGs() {
@@ -698,7 +742,7 @@ void DivoDevUDE_frm::RunFbTuneAndOffGs() {
 }
 
 bool DivoDevUDE_frm::OnGsFrameEnable(bool tf, bool vsTf) {
-    (void)vsTf;
+    VSFlexGridOnGS->SetEnabled(vsTf);
     ComboSetPosition[2]->SetEnabled(tf);
     ComboSetCommand[2]->SetEnabled(tf);
     ComboSetCcwOrCw->SetEnabled(tf);
@@ -707,7 +751,10 @@ bool DivoDevUDE_frm::OnGsFrameEnable(bool tf, bool vsTf) {
     return true;
 }
 
-bool DivoDevUDE_frm::RefreshOnGsGrid() { return NotYetAvailable("RefreshHeaGrids"); }
+bool DivoDevUDE_frm::RefreshOnGsGrid() {
+    FlexSettingsGrid grid(*VSFlexGridOnGS);
+    return RefreshHeaGrids(grid, OnGsHea, 2);
+}
 
 bool DivoDevUDE_frm::BuildFinalPage() { return NotYetAvailable("SetHeaResult"); }
 

@@ -74,6 +74,11 @@ public:
     std::unique_ptr<forms::ComboBox> ComboSetCcwOrCw;
     Array<forms::ComboBox, 1> ComboSelectResultOff, ComboSelectResult;
 
+    // ---- the settings grids of pages 3, 4 and 5
+    std::unique_ptr<forms::FlexGrid> VSFlexGridFBTune, VSFlexGridOffGS, VSFlexGridOnGS;
+    void SearchGrid_BeforeEdit(forms::FlexGrid& grid, HeaData& record, int row, int col, bool& cancel);
+    void SearchGrid_ValidateEdit(std::int32_t page, int row, int col, bool& cancel);
+
     // ---- page 6
     Array<forms::Label, 3> LabelLast_Unit;
     Array<forms::Label, 15> LabelLast;  // 14

@@ -300,6 +300,32 @@ TEST_F(DetailSettingsTest, OfflineSearchPageShowsItsBlocks) {
     });
 }
 
+// The off-line page's settings grid: filled when the page is prepared, an edit taken into the
+// page's record, or undone when the user keeps the later results.
+TEST_F(DetailSettingsTest, OfflinePageGridStoresEditsAfterTheDiscardQuestion) {
+    w->FbTuneHea = w->ConditionsHea;
+    HeaPageDone[4] = false;
+    ASSERT_TRUE(w->ProcessBeforeOffGsFrame());
+    forms::FlexGrid& g = *w->VSFlexGridOffGS;
+    EXPECT_EQ(g.Rows(), 20);
+    EXPECT_EQ(g.TextMatrix(2, 3), w->OffGsHea.Target.Overshoot);
+    w->FrameIndex = 4;
+    w->ShowPageFrame(0, false);
+    w->ShowPageFrame(4, true);
+    QApplication::processEvents();
+    TypeInto(g, 14, "250");
+    EXPECT_EQ(w->OffGsHea.Target.Overshoot, "250");
+    EXPECT_EQ(g.TextMatrix(RowOf(g, 14), 3), "250");
+    EXPECT_FALSE(g.Editing());
+    HeaPageDone[4] = true;  // the search has run
+    Answer(2);
+    TypeInto(g, 14, "300");
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0420"});
+    EXPECT_EQ(w->OffGsHea.Target.Overshoot, "250");
+    EXPECT_EQ(g.TextMatrix(RowOf(g, 14), 3), "250");
+    EXPECT_TRUE(HeaPageDone[4]);
+}
+
 // The parameter list: the conditions record's four tables, no "BLK" row, nothing editable.
 TEST_F(DetailSettingsTest, ParameterListIsReadOnly) {
     WithDialog<HeaParaList_frm>(*w->CommandShowParaList, "HeaParaList_frm", [&](HeaParaList_frm& d) {

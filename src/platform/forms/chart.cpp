@@ -3,6 +3,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLineItem>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPen>
@@ -61,6 +62,10 @@ struct Chart::State {
     QPoint panFrom;
     bool panning = false;
     int added = 0;  // series added so far, for their starting colours
+    bool cursorActive = false;
+    double cursorX = 0.0;
+    bool draggingCursor = false;
+    QGraphicsLineItem* cursorLine = nullptr;
 
     AxisState& Of(ChartAxis a) { return axes[a == ChartAxis::Bottom ? 0 : 1]; }
     const AxisState& Of(ChartAxis a) const { return axes[a == ChartAxis::Bottom ? 0 : 1]; }
@@ -93,6 +98,7 @@ public:
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
             return false;
         auto* e = static_cast<QMouseEvent*>(event);
+        if (s.cursorActive && CursorEvent(s, type, e)) return true;
         // The right button is the pan button; without panning it does nothing (the drawing
         // layer's own zoom-out on a right click is not the chart's).
         if (!s.pan)
@@ -118,6 +124,27 @@ public:
     }
 
 private:
+    // The left button on the plot moves the cursor; true when the event was the cursor's.
+    bool CursorEvent(Chart::State& s, QEvent::Type type, QMouseEvent* e) {
+        const QPointF at = s.view->mapToScene(e->position().toPoint());
+        const QPointF inChart = s.chart->mapFromScene(at);
+        const QRectF plot = s.chart->plotArea();
+        if (type == QEvent::MouseButtonPress && e->button() == Qt::LeftButton && plot.contains(inChart)) {
+            s.draggingCursor = true;
+        } else if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton && s.draggingCursor) {
+            s.draggingCursor = false;
+            return true;
+        } else if (!(type == QEvent::MouseMove && s.draggingCursor)) {
+            return false;
+        }
+        QValueAxis* axis = s.axes[0].axis;
+        const double x = axis->min() + (inChart.x() - plot.left()) / plot.width() * (axis->max() - axis->min());
+        s.cursorX = std::clamp(x, axis->min(), axis->max());
+        chart_.PlaceCursorLine();
+        if (chart_.CursorMoved) chart_.CursorMoved();
+        return true;
+    }
+
     Chart& chart_;
 };
 
@@ -141,6 +168,13 @@ Chart::Chart(Form& form, std::string name, int index, QWidget* container)
             if (!s_->settingRange) s_->axes[a].automatic = false;
         });
     }
+    s_->cursorLine = new QGraphicsLineItem(s_->chart);
+    s_->cursorLine->setPen(QPen(Qt::black, 1));
+    s_->cursorLine->setZValue(100);
+    s_->cursorLine->hide();
+    QObject::connect(s_->chart, &QChart::plotAreaChanged, s_->chart, [this](const QRectF&) { PlaceCursorLine(); });
+    QObject::connect(s_->axes[0].axis, &QValueAxis::rangeChanged, s_->chart,
+                     [this](qreal, qreal) { PlaceCursorLine(); });
     Attach(s_->view, container);
     auto* filter = new ChartMouseFilter(*this);
     filter->setParent(s_->view);
@@ -296,5 +330,31 @@ bool Chart::PanEnabled() const { return s_->pan; }
 void Chart::SetPanEnabled(bool on) { s_->pan = on; }
 bool Chart::LegendVisible() const { return s_->chart->legend()->isVisible(); }
 void Chart::SetLegendVisible(bool visible) { s_->chart->legend()->setVisible(visible); }
+
+bool Chart::CursorActive() const { return s_->cursorActive; }
+void Chart::SetCursorActive(bool active) {
+    s_->cursorActive = active;
+    s_->draggingCursor = false;
+    PlaceCursorLine();
+}
+double Chart::CursorX() const { return s_->cursorX; }
+void Chart::SetCursorX(double x) {
+    s_->cursorX = x;
+    PlaceCursorLine();
+}
+bool Chart::CursorLineVisible() const { return s_->cursorLine->isVisible(); }
+
+void Chart::PlaceCursorLine() {
+    QValueAxis* axis = s_->axes[0].axis;
+    const QRectF plot = s_->chart->plotArea();
+    const bool inView = axis->max() > axis->min() && s_->cursorX >= axis->min() && s_->cursorX <= axis->max();
+    if (!s_->cursorActive || !inView || plot.width() <= 0) {
+        s_->cursorLine->hide();
+        return;
+    }
+    const double px = plot.left() + (s_->cursorX - axis->min()) / (axis->max() - axis->min()) * plot.width();
+    s_->cursorLine->setLine(px, plot.top(), px, plot.bottom());
+    s_->cursorLine->show();
+}
 
 }  // namespace twr::forms

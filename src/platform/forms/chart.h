@@ -5,6 +5,7 @@
 // start at 0; a number outside the chart's series is ignored (reads give 0 or empty). GUI thread
 // only.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,9 +77,22 @@ public:
     bool LegendVisible() const;
     void SetLegendVisible(bool visible);
 
+    // The cursor tool: a vertical line at an x value of the bottom axis, drawn while the tool is
+    // active. While active, pressing or dragging the left button in the plot moves it there and
+    // raises CursorMoved (a zoom rectangle is not drawn then); an x set by the program raises
+    // nothing. Inactive at the start.
+    bool CursorActive() const;
+    void SetCursorActive(bool active);
+    double CursorX() const;
+    void SetCursorX(double x);
+    // Whether the line is drawn (the tool active and its x inside the visible range).
+    bool CursorLineVisible() const;
+    std::function<void()> CursorMoved;
+
 private:
     friend class ChartMouseFilter;
     void ApplyAutomaticRanges();
+    void PlaceCursorLine();
     struct State;
     std::unique_ptr<State> s_;
 };

@@ -120,5 +120,29 @@ TEST_F(ChartTest, TheMouseZoomsAndPansOnlyWhenSwitchedOn) {
     EXPECT_LT(chart.AxisMinimum(ChartAxis::Bottom), zoomed) << "dragged right: earlier values come into view";
 }
 
+TEST_F(ChartTest, TheCursorToolFollowsTheMouseOnlyWhileActive) {
+    const int s = chart.AddSeries(ChartSeriesKind::Line);
+    chart.AddXY(s, 0.0, 0.0);
+    chart.AddXY(s, 100.0, 1.0);
+    QApplication::processEvents();
+    int moved = 0;
+    chart.CursorMoved = [&] { ++moved; };
+    chart.SetCursorX(30.0);
+    EXPECT_EQ(moved, 0) << "set by the program";
+    EXPECT_FALSE(chart.CursorLineVisible());
+    chart.SetCursorActive(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(chart.CursorLineVisible());
+    const QRect area = Viewport()->rect();
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, area.center());
+    EXPECT_EQ(moved, 1);
+    EXPECT_NEAR(chart.CursorX(), 50.0, 10.0) << "about the middle of the bottom axis";
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Bottom), 100.0) << "no zoom while the cursor is on";
+    chart.SetCursorActive(false);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, area.center() + QPoint(40, 0));
+    EXPECT_EQ(moved, 1);
+    EXPECT_FALSE(chart.CursorLineVisible());
+}
+
 }  // namespace chart_test
 }  // namespace twr::forms

@@ -4,11 +4,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPen>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <QWheelEvent>
 #include <algorithm>
 #include <limits>
 
@@ -66,6 +68,16 @@ struct Chart::State {
     double cursorX = 0.0;
     bool draggingCursor = false;
     QGraphicsLineItem* cursorLine = nullptr;
+    // The zoom rectangle being dragged, and the ranges before the first zoom.
+    QGraphicsRectItem* zoomRect = nullptr;
+    bool dragging = false;
+    QPointF dragFrom;
+    VbColor zoomColor = 0;
+    int zoomStyle = chartPenSolid;
+    bool zoomed = false;
+    double before[2][2] = {{0, 0}, {0, 0}};
+    bool beforeAutomatic[2] = {true, true};
+    int pointer = 0;
 
     AxisState& Of(ChartAxis a) { return axes[a == ChartAxis::Bottom ? 0 : 1]; }
     const AxisState& Of(ChartAxis a) const { return axes[a == ChartAxis::Bottom ? 0 : 1]; }
@@ -95,10 +107,20 @@ public:
         if (chart_.Destroying()) return false;
         auto& s = *chart_.s_;
         const auto type = event->type();
+        if (type == QEvent::Wheel && s.zoom) {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            const int steps = wheel->angleDelta().y();
+            if (steps == 0) return true;
+            chart_.RememberRanges();
+            s.chart->zoom(steps > 0 ? 1.25 : 0.8);
+            if (chart_.WheelZoomed) chart_.WheelZoomed();
+            return true;
+        }
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
             return false;
         auto* e = static_cast<QMouseEvent*>(event);
         if (s.cursorActive && CursorEvent(s, type, e)) return true;
+        if (s.zoom && ZoomEvent(s, type, e)) return true;
         // The right button is the pan button; without panning it does nothing (the drawing
         // layer's own zoom-out on a right click is not the chart's).
         if (!s.pan)
@@ -113,7 +135,9 @@ public:
         if (type == QEvent::MouseMove && s.panning) {
             const QPoint d = p - s.panFrom;
             s.panFrom = p;
+            chart_.RememberRanges();
             s.chart->scroll(-d.x(), d.y());
+            if (chart_.Scrolled) chart_.Scrolled();
             return true;
         }
         if (type == QEvent::MouseButtonRelease && e->button() == Qt::RightButton && s.panning) {
@@ -124,6 +148,36 @@ public:
     }
 
 private:
+    // The zoom rectangle: drawn while the left button drags, then a zoom to it (dragged to the
+    // lower right) or the undo (dragged to the left).
+    bool ZoomEvent(Chart::State& s, QEvent::Type type, QMouseEvent* e) {
+        const QPointF at = s.chart->mapFromScene(s.view->mapToScene(e->position().toPoint()));
+        if (type == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
+            if (!s.chart->plotArea().contains(at)) return false;
+            s.dragging = true;
+            s.dragFrom = at;
+            s.zoomRect->setRect(QRectF(at, at));
+            s.zoomRect->show();
+            return true;
+        }
+        if (!s.dragging) return false;
+        if (type == QEvent::MouseMove) {
+            s.zoomRect->setRect(QRectF(s.dragFrom, at).normalized());
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) {
+            s.dragging = false;
+            s.zoomRect->hide();
+            if (at.x() < s.dragFrom.x()) {
+                chart_.UndoZoom();
+            } else if (at.x() > s.dragFrom.x() && at.y() > s.dragFrom.y()) {
+                chart_.ZoomTo(QRectF(s.dragFrom, at).intersected(s.chart->plotArea()));
+            }
+            return true;
+        }
+        return false;
+    }
+
     // The left button on the plot moves the cursor; true when the event was the cursor's.
     bool CursorEvent(Chart::State& s, QEvent::Type type, QMouseEvent* e) {
         const QPointF at = s.view->mapToScene(e->position().toPoint());
@@ -168,6 +222,10 @@ Chart::Chart(Form& form, std::string name, int index, QWidget* container)
             if (!s_->settingRange) s_->axes[a].automatic = false;
         });
     }
+    s_->zoomRect = new QGraphicsRectItem(s_->chart);
+    s_->zoomRect->setPen(QPen(Qt::black, 1));
+    s_->zoomRect->setZValue(101);
+    s_->zoomRect->hide();
     s_->cursorLine = new QGraphicsLineItem(s_->chart);
     s_->cursorLine->setPen(QPen(Qt::black, 1));
     s_->cursorLine->setZValue(100);
@@ -324,7 +382,84 @@ void Chart::SetAxisGridPenStyle(ChartAxis axis, int style) {
 bool Chart::ZoomEnabled() const { return s_->zoom; }
 void Chart::SetZoomEnabled(bool on) {
     s_->zoom = on;
-    s_->view->setRubberBand(on ? QChartView::RectangleRubberBand : QChartView::NoRubberBand);
+    if (!on && s_->dragging) {
+        s_->dragging = false;
+        s_->zoomRect->hide();
+    }
+}
+VbColor Chart::ZoomPenColor() const { return s_->zoomColor; }
+int Chart::ZoomPenStyle() const { return s_->zoomStyle; }
+void Chart::SetZoomPen(VbColor color, int style) {
+    s_->zoomColor = color;
+    s_->zoomStyle = style;
+    QPen pen(ToQColor(color), 1);
+    pen.setStyle(ToPenStyle(style));
+    s_->zoomRect->setPen(pen);
+}
+bool Chart::ZoomRectangleVisible() const { return s_->zoomRect->isVisible(); }
+
+// The ranges shown before the first zoom or scroll since the last undo.
+void Chart::RememberRanges() {
+    if (s_->zoomed) return;
+    s_->zoomed = true;
+    for (int a = 0; a < 2; ++a) {
+        s_->before[a][0] = s_->axes[a].axis->min();
+        s_->before[a][1] = s_->axes[a].axis->max();
+        s_->beforeAutomatic[a] = s_->axes[a].automatic;
+    }
+}
+
+void Chart::ZoomTo(const QRectF& plotRect) {
+    if (plotRect.width() <= 0 || plotRect.height() <= 0) return;
+    RememberRanges();
+    s_->chart->zoomIn(plotRect);
+    if (Zoomed) Zoomed();
+}
+
+void Chart::UndoZoom() {
+    if (s_->zoomed) {
+        s_->zoomed = false;
+        for (int a = 0; a < 2; ++a) {
+            s_->settingRange = true;
+            s_->axes[a].axis->setRange(s_->before[a][0], s_->before[a][1]);
+            s_->settingRange = false;
+            s_->axes[a].automatic = s_->beforeAutomatic[a];
+        }
+        ApplyAutomaticRanges();
+    }
+    if (ZoomUndone) ZoomUndone();
+}
+
+double Chart::SeriesMinimum(ChartAxis axis) const {
+    bool any = false;
+    double v = 0.0;
+    for (const auto& entry : s_->series)
+        for (const ChartPoint& p : entry.points) {
+            const double x = axis == ChartAxis::Bottom ? p.x : p.y;
+            v = any ? std::min(v, x) : x;
+            any = true;
+        }
+    return v;
+}
+double Chart::SeriesMaximum(ChartAxis axis) const {
+    bool any = false;
+    double v = 0.0;
+    for (const auto& entry : s_->series)
+        for (const ChartPoint& p : entry.points) {
+            const double x = axis == ChartAxis::Bottom ? p.x : p.y;
+            v = any ? std::max(v, x) : x;
+            any = true;
+        }
+    return v;
+}
+int Chart::MousePointer() const { return s_->pointer; }
+void Chart::SetMousePointer(int code) {
+    s_->pointer = code;
+    if (code == chartPointerHand) {
+        s_->view->viewport()->setCursor(Qt::OpenHandCursor);
+    } else {
+        s_->view->viewport()->unsetCursor();
+    }
 }
 bool Chart::PanEnabled() const { return s_->pan; }
 void Chart::SetPanEnabled(bool on) { s_->pan = on; }

@@ -12,6 +12,8 @@
 
 #include "platform/forms/controls.h"
 
+class QRectF;
+
 namespace twr::forms {
 
 enum class ChartSeriesKind { Line, Point };
@@ -24,6 +26,8 @@ constexpr int chartPenDot = 2;
 
 // A point's colour of its own: the series' colour.
 constexpr VbColor kChartSeriesColor = -1;
+// The hand pointer's code.
+constexpr int chartPointerHand = -21;
 
 struct ChartPoint {
     double x = 0.0;
@@ -67,12 +71,34 @@ public:
     int AxisGridPenStyle(ChartAxis axis) const;
     void SetAxisGridPenStyle(ChartAxis axis, int style);
 
-    // Zoom by dragging a rectangle with the left button; off at the start.
+    // Zoom with the mouse; off at the start. Dragging a rectangle with the left button towards
+    // the lower right shows that part (Zoomed); dragging towards the left undoes every zoom and
+    // scroll since the first zoom (ZoomUndone); the wheel zooms in or out about the plot's centre
+    // (WheelZoomed). The rectangle is drawn with the zoom pen (black, solid at the start).
     bool ZoomEnabled() const;
     void SetZoomEnabled(bool on);
-    // Scrolling the view by dragging with the right button; off at the start.
+    VbColor ZoomPenColor() const;
+    int ZoomPenStyle() const;
+    void SetZoomPen(VbColor color, int style);
+    // The rectangle being dragged is on view.
+    bool ZoomRectangleVisible() const;
+    // Scrolling the view by dragging with the right button (Scrolled on each move); off at the
+    // start.
     bool PanEnabled() const;
     void SetPanEnabled(bool on);
+    // The range notifications: raised by the user's zoom, undo, wheel and pan only, never by a
+    // range the program sets.
+    std::function<void()> Zoomed;
+    std::function<void()> ZoomUndone;
+    std::function<void()> WheelZoomed;
+    std::function<void()> Scrolled;
+    // The smallest and largest value of all series along an axis (x for the bottom axis, y for the
+    // left one); 0 without points.
+    double SeriesMinimum(ChartAxis axis) const;
+    double SeriesMaximum(ChartAxis axis) const;
+    // The pointer over the chart: 0 the default, -21 the hand (as the original control's codes).
+    int MousePointer() const;
+    void SetMousePointer(int code);
     // The legend naming the series; hidden at the start.
     bool LegendVisible() const;
     void SetLegendVisible(bool visible);
@@ -93,6 +119,9 @@ private:
     friend class ChartMouseFilter;
     void ApplyAutomaticRanges();
     void PlaceCursorLine();
+    void ZoomTo(const QRectF& plotRect);
+    void UndoZoom();
+    void RememberRanges();
     struct State;
     std::unique_ptr<State> s_;
 };

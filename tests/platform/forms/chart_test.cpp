@@ -108,16 +108,41 @@ TEST_F(ChartTest, TheMouseZoomsAndPansOnlyWhenSwitchedOn) {
     Drag(Qt::LeftButton, from, to);
     EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Bottom), 100.0) << "zoom is off";
     chart.SetZoomEnabled(true);
+    int zoomed = 0, undone = 0, scrolled = 0;
+    chart.Zoomed = [&] { ++zoomed; };
+    chart.ZoomUndone = [&] { ++undone; };
+    chart.Scrolled = [&] { ++scrolled; };
+    chart.SetZoomPen(vbBlack, chartPenDot);
+    QWidget* v = Viewport();
+    QTest::mousePress(v, Qt::LeftButton, {}, from);
+    QMouseEvent half(QEvent::MouseMove, QPointF(to), v->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(v, &half);
+    EXPECT_TRUE(chart.ZoomRectangleVisible());
+    QTest::mouseRelease(v, Qt::LeftButton, {}, to);
+    EXPECT_FALSE(chart.ZoomRectangleVisible());
+    EXPECT_EQ(zoomed, 1);
+    const double zoomedMax = chart.AxisMaximum(ChartAxis::Bottom);
+    Drag(Qt::LeftButton, to, from);  // to the upper left: the undo
+    EXPECT_EQ(undone, 1);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Bottom), 100.0);
+    EXPECT_TRUE(chart.AxisAutomatic(ChartAxis::Bottom));
+    chart.SetAxisRange(ChartAxis::Bottom, 0.0, zoomedMax);
+    EXPECT_EQ(zoomed, 1) << "a range set by the program raises nothing";
     Drag(Qt::LeftButton, from, to);
+    EXPECT_EQ(zoomed, 2);
     EXPECT_LT(chart.AxisMaximum(ChartAxis::Bottom) - chart.AxisMinimum(ChartAxis::Bottom), 60.0);
+    EXPECT_DOUBLE_EQ(chart.SeriesMaximum(ChartAxis::Bottom), 100.0);
+    EXPECT_DOUBLE_EQ(chart.SeriesMinimum(ChartAxis::Left), 0.0);
     EXPECT_FALSE(chart.AxisAutomatic(ChartAxis::Bottom)) << "the zoomed range stays";
     const double before = chart.AxisMinimum(ChartAxis::Bottom);
     Drag(Qt::RightButton, area.center(), area.center() + QPoint(40, 0));
     EXPECT_LE(std::abs(chart.AxisMinimum(ChartAxis::Bottom) - before), 1e-9) << "panning is off";
     chart.SetPanEnabled(true);
-    const double zoomed = chart.AxisMinimum(ChartAxis::Bottom);
+    const double zoomedMin = chart.AxisMinimum(ChartAxis::Bottom);
     Drag(Qt::RightButton, area.center(), area.center() + QPoint(40, 0));
-    EXPECT_LT(chart.AxisMinimum(ChartAxis::Bottom), zoomed) << "dragged right: earlier values come into view";
+    EXPECT_LT(chart.AxisMinimum(ChartAxis::Bottom), zoomedMin) << "dragged right: earlier values come into view";
+    EXPECT_GT(scrolled, 0);
 }
 
 TEST_F(ChartTest, TheCursorToolFollowsTheMouseOnlyWhileActive) {

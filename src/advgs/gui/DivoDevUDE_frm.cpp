@@ -364,6 +364,7 @@ void DivoDevUDE_frm::BuildResultPages() {
         HeaData& record = k == 0 ? OffGsHea : OnGsHea;
         grid.Move(240, 780, 3120, 5700);
         grid.SetEditable(true);
+        grid.SetDblClickEdits(true);
         grid.BeforeEdit = [this, &grid, &record](int row, int col, bool& cancel) {
             SearchGrid_BeforeEdit(grid, record, row, col, cancel);
         };

@@ -67,6 +67,7 @@ HEASetting_frm::HEASetting_frm() : Form("HEASetting_frm", forms::FormKind::Dialo
     VSFlexGridSetDetail = std::make_unique<FlexGrid>(*this, "VSFlexGridSetDetail");
     VSFlexGridSetDetail->Move(kGridLeft, kGridTop, kGridWidth, kGridHeight);
     VSFlexGridSetDetail->SetEditable(true);
+    VSFlexGridSetDetail->SetDblClickEdits(true);
     VSFlexGridSetDetail->BeforeEdit = [this](int row, int col, bool& cancel) {
         VSFlexGridSetDetail_BeforeEdit(row, col, cancel);
     };

@@ -29,8 +29,8 @@ using forms::Label;
 
 // Geometry (twips). The window is laid out for the pages with the write frame (3 and 4); the
 // other pages shorten it.
-constexpr int kWidth = 9360;
-constexpr int kHeight = 8040;
+constexpr int kDetailWidth = 9360;
+constexpr int kDetailHeight = 8040;
 constexpr int kGridLeft = 120;
 constexpr int kGridTop = 720;
 constexpr int kGridWidth = 9000;
@@ -52,9 +52,9 @@ constexpr int kParaListWidth = 11400;
 constexpr int kParaListHeight = 7200;
 constexpr int kNameColumn = 5150;
 
-DivoDevUDE_frm* Wizard() { return dynamic_cast<DivoDevUDE_frm*>(forms::FindLoadedForm("DivoDevUDE_frm")); }
+DivoDevUDE_frm* DetailWizard() { return dynamic_cast<DivoDevUDE_frm*>(forms::FindLoadedForm("DivoDevUDE_frm")); }
 
-const std::string& Text(const std::vector<std::string>& t, int n) { return t[static_cast<std::size_t>(n)]; }
+const std::string& DetailText(const std::vector<std::string>& t, int n) { return t[static_cast<std::size_t>(n)]; }
 
 }  // namespace hea_setting
 
@@ -94,7 +94,7 @@ HEASetting_frm::HEASetting_frm() : Form("HEASetting_frm", forms::FormKind::Dialo
     CommandSetHEA[1]->Move(kGridLeft + kGridWidth - 2 * kButtonWidth - 120, kWritePageButtons, kButtonWidth,
                            kButtonHeight);
     CommandSetHEA[0]->Move(kGridLeft + kGridWidth - kButtonWidth, kWritePageButtons, kButtonWidth, kButtonHeight);
-    Move(0, 0, kWidth, kHeight);
+    Move(0, 0, kDetailWidth, kDetailHeight);
 }
 
 HEASetting_frm::~HEASetting_frm() = default;
@@ -107,20 +107,20 @@ void HEASetting_frm::Form_Load() {
             Unload();
             return;
         }
-        SetCaption(Text(Texts, 1));
-        CommandSetHEA[0]->SetCaption(Text(Texts, 4));
-        CommandSetHEA[1]->SetCaption(Text(Texts, 5));
-        CommandWP[0]->SetCaption(Text(Texts, 6));
-        CommandWP[1]->SetCaption(Text(Texts, 6));
-        FrameWP->SetCaption(Text(Texts, 7));
-        Label1[2]->SetCaption(Text(Texts, 8));
-        Label1[3]->SetCaption(Text(Texts, 9));
+        SetCaption(DetailText(Texts, 1));
+        CommandSetHEA[0]->SetCaption(DetailText(Texts, 4));
+        CommandSetHEA[1]->SetCaption(DetailText(Texts, 5));
+        CommandWP[0]->SetCaption(DetailText(Texts, 6));
+        CommandWP[1]->SetCaption(DetailText(Texts, 6));
+        FrameWP->SetCaption(DetailText(Texts, 7));
+        Label1[2]->SetCaption(DetailText(Texts, 8));
+        Label1[3]->SetCaption(DetailText(Texts, 9));
         Label1[0]->SetVisible(false);
         // Every opening starts from the records the wizard handed over, at the designed size.
-        Move(Left(), Top(), kWidth, kHeight);
+        Move(Left(), Top(), kDetailWidth, kDetailHeight);
         EditCopy = HeaEditData;
         ConditionsCopy = HeaConditionsCopy;
-        const DivoDevUDE_frm* w = Wizard();
+        const DivoDevUDE_frm* w = DetailWizard();
         Page = w ? w->FrameIndex : -1;
         if (!SelectGrid()) return;
         LayOutForPage();
@@ -139,14 +139,14 @@ void HEASetting_frm::LayOutForPage() {
         SetHeight(Height() - kFirstPageShorter);
         FrameWP->SetVisible(false);
         buttonsAt(kFirstPageButtons);
-        Label1[1]->SetCaption(Text(Texts, 12));
+        Label1[1]->SetCaption(DetailText(Texts, 12));
         break;
     case 3:
     case 4: {
         SetHeight(Height() + kWritePageTaller);
         FrameWP->SetVisible(true);
         buttonsAt(kWritePageButtons);
-        Label1[1]->SetCaption(Text(Texts, Page == 3 ? 13 : 14));
+        Label1[1]->SetCaption(DetailText(Texts, Page == 3 ? 13 : 14));
         const bool done = HeaPageDone[static_cast<std::size_t>(Page)];
         for (int k = 0; k < 2; ++k) {
             CommandWP[static_cast<std::size_t>(k)]->SetEnabled(done);
@@ -160,8 +160,8 @@ void HEASetting_frm::LayOutForPage() {
         FrameWP->SetVisible(false);
         buttonsAt(kOnlinePageButtons);
         Label1[0]->SetVisible(true);
-        Label1[0]->SetCaption(Text(Texts, 2));
-        Label1[1]->SetCaption(Text(Texts, 15));
+        Label1[0]->SetCaption(DetailText(Texts, 2));
+        Label1[1]->SetCaption(DetailText(Texts, 15));
         break;
     default: break;
     }
@@ -193,8 +193,8 @@ bool HEASetting_frm::SetVsFlexGridBase() {
     g.SetColWidth(1, 3000);
     g.SetColWidth(2, 3300);
     g.SetColWidth(3, 2000);
-    g.SetTextMatrix(0, 2, Text(Texts, 10));
-    g.SetTextMatrix(0, 3, Text(Texts, 11));
+    g.SetTextMatrix(0, 2, DetailText(Texts, 10));
+    g.SetTextMatrix(0, 3, DetailText(Texts, 11));
     g.SetRedraw(true);
     return true;
 }
@@ -205,7 +205,7 @@ bool HEASetting_frm::SetFirstGrid() {
     std::int16_t row = 1;
     SetAdGSShortCut(row);
     ++row;
-    AddMarginBlock(grid, EditCopy.Margins, row, 0, Text(Texts, 38), 0);
+    AddMarginBlock(grid, EditCopy.Margins, row, 0, DetailText(Texts, 38), 0);
     return true;
 }
 
@@ -213,7 +213,7 @@ bool HEASetting_frm::SetFBtuneGrid() {
     if (!SetVsFlexGridBase()) return false;
     FlexSettingsGrid grid(*VSFlexGridSetDetail);
     std::int16_t row = 1;
-    AddMarginBlock(grid, EditCopy.Margins, row, 0, Text(Texts, 38), 0);
+    AddMarginBlock(grid, EditCopy.Margins, row, 0, DetailText(Texts, 38), 0);
     return true;
 }
 
@@ -253,38 +253,40 @@ bool HEASetting_frm::SetOnGsGrid() {
 
 bool HEASetting_frm::SetAdGSShortCut(std::int16_t& row) {
     FlexSettingsGrid grid(*VSFlexGridSetDetail);
-    AddGroupRow(grid, row, Text(Texts, 30), true, 1);
+    AddGroupRow(grid, row, DetailText(Texts, 30), true, 1);
     ++row;
-    AddItemRow(grid, row, Text(Texts, 31), Text(Texts, EditCopy.AutoRun ? 40 : 39), false, 2, 0, kIdAutoRun);
+    AddItemRow(grid, row, DetailText(Texts, 31), DetailText(Texts, EditCopy.AutoRun ? 40 : 39), false, 2, 0,
+               kIdAutoRun);
     return true;
 }
 
 bool HEASetting_frm::SetGridFriction(std::int16_t& row) {
     FlexSettingsGrid grid(*VSFlexGridSetDetail);
-    AddGroupRow(grid, row, Text(Texts, 16), true, 1);
+    AddGroupRow(grid, row, DetailText(Texts, 16), true, 1);
     ++row;
-    AddItemRow(grid, row, Text(Texts, 17), vb::CStr(EditCopy.Friction), false, 2, 0, kIdFriction);
+    AddItemRow(grid, row, DetailText(Texts, 17), vb::CStr(EditCopy.Friction), false, 2, 0, kIdFriction);
     return true;
 }
 
 bool HEASetting_frm::SetGridPG1Search(std::int16_t& row) {
     FlexSettingsGrid grid(*VSFlexGridSetDetail);
-    AddGroupRow(grid, row, Text(Texts, 22), true, 1);
+    AddGroupRow(grid, row, DetailText(Texts, 22), true, 1);
     ++row;
-    AddItemRow(grid, row, Text(Texts, 22), Text(Texts, EditCopy.PG1Search ? 20 : 21), false, 2, 0, kIdPG1Search);
+    AddItemRow(grid, row, DetailText(Texts, 22), DetailText(Texts, EditCopy.PG1Search ? 20 : 21), false, 2, 0,
+               kIdPG1Search);
     return true;
 }
 
 bool HEASetting_frm::SetOffGsAnalogData(std::int16_t& row) {
     FlexSettingsGrid grid(*VSFlexGridSetDetail);
-    AddGroupRow(grid, row, Text(Texts, 24), true, 1);
+    AddGroupRow(grid, row, DetailText(Texts, 24), true, 1);
     for (std::size_t k = 0; k < EditCopy.OffGsAnalogChannels.size(); ++k) {
         // A code the channel table does not hold shows an empty name.
         AnalogChannelInfo info;
         FindAnalogInfo(info, EditCopy.OffGsAnalogChannels[k].SignalCode);
         const std::string name = text::Trim(info.ChannelText.substr(0, kChannelNameLength));
         ++row;
-        AddItemRow(grid, row, Text(Texts, 25) + std::to_string(k + 1), name, false, 2, 0,
+        AddItemRow(grid, row, DetailText(Texts, 25) + std::to_string(k + 1), name, false, 2, 0,
                    kIdAnalogChannel + static_cast<std::int32_t>(k));
     }
     return true;
@@ -292,10 +294,10 @@ bool HEASetting_frm::SetOffGsAnalogData(std::int16_t& row) {
 
 bool HEASetting_frm::SetTrqVibratePara(std::int16_t& row) {
     FlexSettingsGrid grid(*VSFlexGridSetDetail);
-    AddGroupRow(grid, row, Text(Texts, 26), true, 1);
+    AddGroupRow(grid, row, DetailText(Texts, 26), true, 1);
     for (int k = 0; k < 3; ++k) {
         ++row;
-        AddItemRow(grid, row, Text(Texts, 27 + k),
+        AddItemRow(grid, row, DetailText(Texts, 27 + k),
                    vb::Format(EditCopy.TorqueVibration[static_cast<std::size_t>(k)], "0.0"), false, 2, 0,
                    kIdTorqueVibration + k);
     }
@@ -304,25 +306,27 @@ bool HEASetting_frm::SetTrqVibratePara(std::int16_t& row) {
 
 bool HEASetting_frm::SetGridPulseScale(std::int16_t& row) {
     FlexSettingsGrid grid(*VSFlexGridSetDetail);
-    AddGroupRow(grid, row, Text(Texts, 36), true, 1);
+    AddGroupRow(grid, row, DetailText(Texts, 36), true, 1);
     ++row;
-    AddItemRow(grid, row, Text(Texts, 37), vb::Format(EditCopy.Target.PulseScale, "##0.0"), false, 2, 0, kIdPulseScale);
+    AddItemRow(grid, row, DetailText(Texts, 37), vb::Format(EditCopy.Target.PulseScale, "##0.0"), false, 2, 0,
+               kIdPulseScale);
     return true;
 }
 
 bool HEASetting_frm::SetGridGraph(std::int16_t& row) {
     FlexSettingsGrid grid(*VSFlexGridSetDetail);
-    AddGroupRow(grid, row, Text(Texts, 18), true, 1);
+    AddGroupRow(grid, row, DetailText(Texts, 18), true, 1);
     ++row;
-    AddItemRow(grid, row, Text(Texts, 19), Text(Texts, EditCopy.SaveGraphs ? 20 : 21), false, 2, 0, kIdSaveGraphs);
+    AddItemRow(grid, row, DetailText(Texts, 19), DetailText(Texts, EditCopy.SaveGraphs ? 20 : 21), false, 2, 0,
+               kIdSaveGraphs);
     return true;
 }
 
 bool HEASetting_frm::SetGridBothDirections(std::int16_t& row) {
     FlexSettingsGrid grid(*VSFlexGridSetDetail);
-    AddGroupRow(grid, row, Text(Texts, 32), true, 1);
+    AddGroupRow(grid, row, DetailText(Texts, 32), true, 1);
     ++row;
-    AddItemRow(grid, row, Text(Texts, 33), Text(Texts, EditCopy.BothDirections ? 34 : 35), false, 2, 0,
+    AddItemRow(grid, row, DetailText(Texts, 33), DetailText(Texts, EditCopy.BothDirections ? 34 : 35), false, 2, 0,
                kIdBothDirections);
     return true;
 }
@@ -353,7 +357,7 @@ void HEASetting_frm::VSFlexGridSetDetail_ValidateEdit(int row, int col, bool& ca
 
 void HEASetting_frm::CommandSetHEA_Click(int index) {
     if (index == 1) {
-        DivoDevUDE_frm* w = Wizard();
+        DivoDevUDE_frm* w = DetailWizard();
         const bool asks = Page == 0 || (Page >= 3 && Page <= 5);
         if (w && (!asks || w->CheckEraseProduct(Page))) {
             HeaEditData = EditCopy;
@@ -406,7 +410,7 @@ void HeaParaList_frm::Form_Load() {
             Unload();
             return;
         }
-        SetCaption(Text(Texts, 1));
+        SetCaption(DetailText(Texts, 1));
         ListCopy = HeaEditData;
         FlexGrid& g = *VSFlexGridFirstPara;
         g.SetRedraw(false);
@@ -415,7 +419,7 @@ void HeaParaList_frm::Form_Load() {
         g.SetFixedRows(1);
         g.SetFixedCols(1);
         g.SetColWidth(0, 230);
-        for (int c = 2; c <= 7; ++c) g.SetTextMatrix(0, c, Text(Texts, c));
+        for (int c = 2; c <= 7; ++c) g.SetTextMatrix(0, c, DetailText(Texts, c));
         for (int c = 1; c <= 7; ++c) g.SetColWidth(c, g.TextWidthTwips(g.TextMatrix(0, c)) + 100);
         g.SetColWidth(4, kNameColumn);
         FlexSettingsGrid grid(g);
@@ -424,7 +428,7 @@ void HeaParaList_frm::Form_Load() {
         std::int16_t row = 1;
         for (int k = 0; k < 4; ++k) {
             if (k > 0) ++row;
-            AddParamListRows(grid, Text(Texts, 8 + k), *tables[k], row);
+            AddParamListRows(grid, DetailText(Texts, 8 + k), *tables[k], row);
         }
         g.SetRedraw(true);
     } catch (const vb::VbError& e) {

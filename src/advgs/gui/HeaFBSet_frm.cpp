@@ -21,17 +21,19 @@ using forms::Frame;
 using forms::Label;
 using forms::TextBox;
 
-constexpr int kKeyReturn = 13;
-constexpr int kWidth = 7200;
-constexpr int kHeight = 6960;
-constexpr int kFrameWidth = 6840;
+constexpr int kFbSetEnterKey = 13;
+constexpr int kFbSetWidth = 7200;
+constexpr int kFbSetHeight = 6960;
+constexpr int kFbSetFrameWidth = 6840;
 
-DivoDevUDE_frm* Wizard() { return dynamic_cast<DivoDevUDE_frm*>(forms::FindLoadedForm("DivoDevUDE_frm")); }
+DivoDevUDE_frm* FbSetWizard() { return dynamic_cast<DivoDevUDE_frm*>(forms::FindLoadedForm("DivoDevUDE_frm")); }
 
 std::string LeadingChars(const std::string& s, std::size_t n) { return s.substr(0, std::min(n, s.size())); }
 std::string Right1(const std::string& s) { return s.empty() ? std::string() : s.substr(s.size() - 1); }
 // Digit k (from 1) of a parameter word; empty past its end.
-std::string Digit(const std::string& s, std::size_t k) { return k <= s.size() ? s.substr(k - 1, 1) : std::string(); }
+std::string WordDigit(const std::string& s, std::size_t k) {
+    return k <= s.size() ? s.substr(k - 1, 1) : std::string();
+}
 
 // A list index from a stored digit; a digit beyond the list raises the invalid-value error.
 void SelectFromDigit(ComboBox& list, const std::string& digit) {
@@ -40,14 +42,14 @@ void SelectFromDigit(ComboBox& list, const std::string& digit) {
     list.SetListIndex(index);
 }
 
-void SelectMode(ComboBox& list, std::int32_t mode) {
+void SelectModeIndex(ComboBox& list, std::int32_t mode) {
     if (mode < 0 || mode >= list.ListCount()) throw vb::VbError(vb::VbErrInvalidPropertyValue);
     list.SetListIndex(mode);
 }
 
-class BoxView final : public TextBoxView {
+class FbSetBoxView final : public TextBoxView {
 public:
-    explicit BoxView(TextBox& box) : box_(box) {}
+    explicit FbSetBoxView(TextBox& box) : box_(box) {}
     std::string Text() const override { return box_.Text(); }
     void SetText(const std::string& text) override { box_.SetText(text); }
 
@@ -57,14 +59,14 @@ private:
 
 // Reads a row, changes its Value, writes every row of that abbreviation.
 template <typename F>
-void ChangeRow(HeaData& record, const char* abbrev, F change) {
+void ChangeFbSetRow(HeaData& record, const char* abbrev, F change) {
     HeaParamRow row;
     GetHeaParam(row, record, abbrev);
     row.Value = change(row.Value);
     SetHeaParam(row, record, abbrev);
 }
 
-std::string Index(const ComboBox& list) { return std::to_string(std::max(list.ListIndex(), 0)); }
+std::string ListIndexDigit(const ComboBox& list) { return std::to_string(std::max(list.ListIndex(), 0)); }
 
 }  // namespace hea_fbset
 
@@ -75,7 +77,7 @@ HeaFBSet_frm::HeaFBSet_frm() : Form("HeaFBSet_frm", forms::FormKind::Dialog) {
     const int frameHeight[4] = {900, 2280, 1260, 900};
     for (int f = 0; f < 4; ++f) {
         Frame1[static_cast<std::size_t>(f)] = std::make_unique<Frame>(*this, "Frame1", f);
-        Frame1[static_cast<std::size_t>(f)]->Move(120, frameTop[f], kFrameWidth, frameHeight[f]);
+        Frame1[static_cast<std::size_t>(f)]->Move(120, frameTop[f], kFbSetFrameWidth, frameHeight[f]);
     }
     auto label = [&](int k, int frame, int left, int top, int width) {
         Label[static_cast<std::size_t>(k)] =
@@ -168,7 +170,7 @@ HeaFBSet_frm::HeaFBSet_frm() : Form("HeaFBSet_frm", forms::FormKind::Dialog) {
     BoxEvents(*TextNHFrq[1], "NH2");
     BoxEvents(*TextVRF[0], "VRF1");
     BoxEvents(*TextVRF[1], "VRF2");
-    Move(0, 0, kWidth, kHeight);
+    Move(0, 0, kFbSetWidth, kFbSetHeight);
 }
 
 HeaFBSet_frm::~HeaFBSet_frm() = default;
@@ -179,13 +181,13 @@ void HeaFBSet_frm::BoxEvents(TextBox& box, const char* abbrev) {
         box.SetSelLength(static_cast<int>(box.Text().size()));
     };
     box.KeyDown = [this, &box, abbrev](int& keyCode, int) {
-        if (keyCode == kKeyReturn) ApplyBox(box, abbrev);
+        if (keyCode == kFbSetEnterKey) ApplyBox(box, abbrev);
     };
     box.LostFocus = [this, &box, abbrev] { ApplyBox(box, abbrev); };
 }
 
 void HeaFBSet_frm::ApplyBox(TextBox& box, const char* abbrev) {
-    BoxView view(box);
+    FbSetBoxView view(box);
     ApplyTextBoxParam(WorkCopy, abbrev, view);
 }
 
@@ -221,7 +223,7 @@ void HeaFBSet_frm::LoadSettings() {
     };
     // 4. The load-inertia ratio.
     fill(*ComboGD2, {19, 20});
-    SelectMode(*ComboGD2, WorkCopy.InertiaMode);
+    SelectModeIndex(*ComboGD2, WorkCopy.InertiaMode);
     if (WorkCopy.InertiaMode == 0) TextGD2->SetEnabled(false);
     for (const HeaParamRow& r : WorkCopy.GainRows) {
         if (r.Abbrev != "GD2") continue;
@@ -235,13 +237,13 @@ void HeaFBSet_frm::LoadSettings() {
         fill(*ComboNHWidth[i], {24, 25, 26, 27});
         fill(*ComboNHDeep[i], {28, 29, 30, 31});
         for (const HeaParamRow& r : WorkCopy.FilterRows) {
-            if (r.Abbrev == "FILT" && j == 0) SelectMode(*ComboNH[0], WorkCopy.Notch1Mode);
-            if (r.Abbrev == "NHQ2" && j == 1) SelectMode(*ComboNH[1], WorkCopy.Notch2Mode);
+            if (r.Abbrev == "FILT" && j == 0) SelectModeIndex(*ComboNH[0], WorkCopy.Notch1Mode);
+            if (r.Abbrev == "NHQ2" && j == 1) SelectModeIndex(*ComboNH[1], WorkCopy.Notch2Mode);
             if (r.Abbrev == "NH1" && j == 0) TextNHFrq[0]->SetText(r.Value);
             if (r.Abbrev == "NH2" && j == 1) TextNHFrq[1]->SetText(r.Value);
             if ((r.Abbrev == "NHQ1" && j == 0) || (r.Abbrev == "NHQ2" && j == 1)) {
-                SelectFromDigit(*ComboNHDeep[i], Digit(r.Value, 3));
-                SelectFromDigit(*ComboNHWidth[i], Digit(r.Value, 2));
+                SelectFromDigit(*ComboNHDeep[i], WordDigit(r.Value, 3));
+                SelectFromDigit(*ComboNHWidth[i], WordDigit(r.Value, 2));
             }
         }
         const int mode = ComboNH[i]->ListIndex();
@@ -253,7 +255,7 @@ void HeaFBSet_frm::LoadSettings() {
     }
     // 6. The vibration suppression.
     fill(*ComboVRFT, {21, 22, 23});
-    SelectMode(*ComboVRFT, WorkCopy.VibSupMode);
+    SelectModeIndex(*ComboVRFT, WorkCopy.VibSupMode);
     for (const HeaParamRow& r : WorkCopy.VibSupRows) {
         if (r.Abbrev == "VRF1") TextVRF[0]->SetText(r.Value);
         if (r.Abbrev == "VRF2") TextVRF[1]->SetText(r.Value);
@@ -264,7 +266,7 @@ void HeaFBSet_frm::LoadSettings() {
     }
     // 7. The low-pass filter.
     fill(*ComboVFBF, {22, 23});
-    SelectMode(*ComboVFBF, WorkCopy.LowPassMode);
+    SelectModeIndex(*ComboVFBF, WorkCopy.LowPassMode);
     for (const HeaParamRow& r : WorkCopy.FilterRows) {
         if (r.Abbrev == "LPF") TextLPF->SetText(r.Value);
     }
@@ -273,34 +275,40 @@ void HeaFBSet_frm::LoadSettings() {
 
 void HeaFBSet_frm::Command1_Click(int index) {
     if (index == 0) {
-        DivoDevUDE_frm* w = Wizard();
+        DivoDevUDE_frm* w = FbSetWizard();
         if (w && w->CheckEraseProduct(3)) {
             try {
                 HeaData& c = WorkCopy;
                 const std::string gd2 = vb::Format(vb::CDbl(TextGD2->Text()), "0.0");
-                ChangeRow(c, "GD2", [&](const std::string&) { return gd2; });
+                ChangeFbSetRow(c, "GD2", [&](const std::string&) { return gd2; });
                 if (c.Notch1Mode != 1) {
-                    ChangeRow(c, "FILT", [&](const std::string& v) { return LeadingChars(v, 3) + Index(*ComboNH[0]); });
-                    ChangeRow(c, "NH1", [&](const std::string&) { return TextNHFrq[0]->Text(); });
-                    ChangeRow(c, "NHQ1", [&](const std::string& v) {
-                        return LeadingChars(v, 1) + Index(*ComboNHWidth[0]) + Index(*ComboNHDeep[0]) + Right1(v);
+                    ChangeFbSetRow(c, "FILT", [&](const std::string& v) {
+                        return LeadingChars(v, 3) + ListIndexDigit(*ComboNH[0]);
+                    });
+                    ChangeFbSetRow(c, "NH1", [&](const std::string&) { return TextNHFrq[0]->Text(); });
+                    ChangeFbSetRow(c, "NHQ1", [&](const std::string& v) {
+                        return LeadingChars(v, 1) + ListIndexDigit(*ComboNHWidth[0]) + ListIndexDigit(*ComboNHDeep[0]) +
+                               Right1(v);
                     });
                 }
                 if (c.Notch2Mode != 1) {
-                    ChangeRow(c, "NH2", [&](const std::string&) { return TextNHFrq[1]->Text(); });
-                    ChangeRow(c, "NHQ2", [&](const std::string& v) {
+                    ChangeFbSetRow(c, "NH2", [&](const std::string&) { return TextNHFrq[1]->Text(); });
+                    ChangeFbSetRow(c, "NHQ2", [&](const std::string& v) {
                         if (c.Notch2Mode != 0 && c.Notch2Mode != 2) return v;
-                        return LeadingChars(v, 1) + Index(*ComboNHWidth[1]) + Index(*ComboNHDeep[1]) +
+                        return LeadingChars(v, 1) + ListIndexDigit(*ComboNHWidth[1]) + ListIndexDigit(*ComboNHDeep[1]) +
                                (c.Notch2Mode == 0 ? "0" : "1");
                     });
                 }
-                ChangeRow(c, "VFBF",
-                          [&](const std::string& v) { return LeadingChars(v, 2) + Index(*ComboVFBF) + Right1(v); });
-                ChangeRow(c, "LPF", [&](const std::string&) { return TextLPF->Text(); });
+                ChangeFbSetRow(c, "VFBF", [&](const std::string& v) {
+                    return LeadingChars(v, 2) + ListIndexDigit(*ComboVFBF) + Right1(v);
+                });
+                ChangeFbSetRow(c, "LPF", [&](const std::string&) { return TextLPF->Text(); });
                 if (c.VibSupMode != 1) {
-                    ChangeRow(c, "VRFT", [&](const std::string& v) { return LeadingChars(v, 3) + Index(*ComboVRFT); });
-                    ChangeRow(c, "VRF1", [&](const std::string&) { return TextVRF[0]->Text(); });
-                    ChangeRow(c, "VRF2", [&](const std::string&) { return TextVRF[1]->Text(); });
+                    ChangeFbSetRow(c, "VRFT", [&](const std::string& v) {
+                        return LeadingChars(v, 3) + ListIndexDigit(*ComboVRFT);
+                    });
+                    ChangeFbSetRow(c, "VRF1", [&](const std::string&) { return TextVRF[0]->Text(); });
+                    ChangeFbSetRow(c, "VRF2", [&](const std::string&) { return TextVRF[1]->Text(); });
                 }
                 HeaEditData = c;
                 w->ReflectHeaData();

@@ -9,9 +9,9 @@ namespace twr::advgs {
 
 namespace chart_scroll {
 
-constexpr int kHorizontalBar = -1;
+constexpr int kFbHorizontalBar = -1;
 
-int OtherChart(int chart) { return chart == 0 ? 1 : 0; }
+int OtherFbChart(int chart) { return chart == 0 ? 1 : 0; }
 
 }  // namespace chart_scroll
 
@@ -71,9 +71,9 @@ void AutoScaleLeftAxis(ChartAxisRange& axis) {
 }
 
 bool SetScrollMinMax4TChart(FbChartPairView& view, int chart) {
-    for (int bar : {chart, kHorizontalBar}) {
+    for (int bar : {chart, kFbHorizontalBar}) {
         ScrollBarValues b = view.Bar(bar);
-        SetScrollMinimum(view.Axis(chart, bar == kHorizontalBar ? FbAxis::Bottom : FbAxis::Left), b);
+        SetScrollMinimum(view.Axis(chart, bar == kFbHorizontalBar ? FbAxis::Bottom : FbAxis::Left), b);
         view.SetBarMinimum(bar, b.Min);
     }
     SetScrollValue4TChart(view, chart);
@@ -81,9 +81,9 @@ bool SetScrollMinMax4TChart(FbChartPairView& view, int chart) {
 }
 
 bool SetScrollValue4TChart(FbChartPairView& view, int chart) {
-    for (int bar : {chart, kHorizontalBar}) {
+    for (int bar : {chart, kFbHorizontalBar}) {
         ScrollBarValues b = view.Bar(bar);
-        const bool horizontal = bar == kHorizontalBar;
+        const bool horizontal = bar == kFbHorizontalBar;
         SetScrollValue(view.Axis(chart, horizontal ? FbAxis::Bottom : FbAxis::Left), b, horizontal);
         view.SetBarValue(bar, b.Value);
     }
@@ -91,8 +91,8 @@ bool SetScrollValue4TChart(FbChartPairView& view, int chart) {
 }
 
 bool ScrollTChart(FbChartPairView& view, int chart) {
-    for (int bar : {chart, kHorizontalBar}) {
-        const bool horizontal = bar == kHorizontalBar;
+    for (int bar : {chart, kFbHorizontalBar}) {
+        const bool horizontal = bar == kFbHorizontalBar;
         const FbAxis which = horizontal ? FbAxis::Bottom : FbAxis::Left;
         ChartAxisRange axis = view.Axis(chart, which);
         ScrollAxis(axis, view.Bar(bar), horizontal);
@@ -120,7 +120,7 @@ void OnScrollBarChange(FbChartPairView& view) {
 
 void CopyFrequencyRange(FbChartPairView& view, int chart) {
     const ChartAxisRange mine = view.Axis(chart, FbAxis::Bottom);
-    const int other = OtherChart(chart);
+    const int other = OtherFbChart(chart);
     if (view.Axis(other, FbAxis::Bottom).Min > mine.Max) return;
     view.SetAxisRange(other, FbAxis::Bottom, mine.Min, mine.Max);
     SetScrollMinMax4TChart(view, other);
@@ -129,12 +129,12 @@ void CopyFrequencyRange(FbChartPairView& view, int chart) {
 namespace chart_scroll {
 
 // The scroll guard for the time of a handler, released on every way out.
-class Guarded {
+class ScrollGuardHold {
 public:
-    explicit Guarded(FbChartPairView& view) : view_(view) { view_.SetScrollGuard(true); }
-    ~Guarded() { view_.SetScrollGuard(false); }
-    Guarded(const Guarded&) = delete;
-    Guarded& operator=(const Guarded&) = delete;
+    explicit ScrollGuardHold(FbChartPairView& view) : view_(view) { view_.SetScrollGuard(true); }
+    ~ScrollGuardHold() { view_.SetScrollGuard(false); }
+    ScrollGuardHold(const ScrollGuardHold&) = delete;
+    ScrollGuardHold& operator=(const ScrollGuardHold&) = delete;
 
 private:
     FbChartPairView& view_;
@@ -145,7 +145,7 @@ private:
 void OnRangeNotificationA(FbChartPairView& view, int chart) {
     const ChartAxisRange mine = view.Axis(chart, FbAxis::Bottom);
     if (mine.Max == mine.Min) return;
-    Guarded guard(view);
+    ScrollGuardHold guard(view);
     view.SetBottomAxisAutomatic(0, false);
     view.SetBottomAxisAutomatic(1, false);
     CopyFrequencyRange(view, chart);
@@ -158,14 +158,14 @@ void OnRangeNotificationB(FbChartPairView& view, int chart) {
 }
 
 void OnRangeNotificationC(FbChartPairView& view, int chart) {
-    Guarded guard(view);
+    ScrollGuardHold guard(view);
     AutoScaleForTChart(view, 0);
     AutoScaleForTChart(view, 1);
     CopyFrequencyRange(view, chart);
 }
 
 void OnRangeNotificationD(FbChartPairView& view, int chart) {
-    Guarded guard(view);
+    ScrollGuardHold guard(view);
     CopyFrequencyRange(view, chart);
 }
 

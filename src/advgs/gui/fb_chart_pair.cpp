@@ -39,6 +39,9 @@ FbChartPair::FbChartPair(std::array<forms::Chart*, 2> charts, forms::ScrollBar& 
         chart.ZoomUndone = [this, c] { OnRangeNotificationC(*this, c); };
         chart.WheelZoomed = [this, c] { OnRangeNotificationD(*this, c); };
         chart.CursorMoved = [this, c] { CopyCursor(c); };
+        chart.AfterDraw = [this, c] {
+            if (Drawn) Drawn(c);
+        };
         vertical_[static_cast<std::size_t>(c)]->Change = [this] { OnScrollBarChange(*this); };
     }
     horizontal_.Change = [this] { OnScrollBarChange(*this); };

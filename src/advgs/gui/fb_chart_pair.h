@@ -29,6 +29,8 @@ public:
     // The point index of a frequency in chart 0's series of a position; by default the point
     // whose x value is nearest.
     std::function<bool(std::int32_t& index, std::int16_t position, double frequency)> PointIndexOf;
+    // A chart has drawn itself (the page draws its fixed frequency grid over it).
+    std::function<void(int chart)> Drawn;
 
     // Mouse zoom for one chart: a dotted black rectangle, the hand pointer.
     bool SetTchartZoom(int chart);

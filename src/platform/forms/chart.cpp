@@ -39,6 +39,19 @@ const std::vector<ChartPoint>& NoPoints() {
     return none;
 }
 
+// The view that tells the chart when it has drawn.
+class DrawingChartView final : public QChartView {
+public:
+    explicit DrawingChartView(QChart* chart) : QChartView(chart) {}
+    std::function<void()> drawn;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QChartView::paintEvent(event);
+        if (drawn) drawn();
+    }
+};
+
 }  // namespace
 
 struct Chart::State {
@@ -207,7 +220,11 @@ Chart::Chart(Form& form, std::string name, int index, QWidget* container)
     s_->chart = new QChart;
     s_->chart->legend()->hide();
     s_->chart->setMargins(QMargins(4, 4, 4, 4));
-    s_->view = new QChartView(s_->chart);
+    auto* view = new DrawingChartView(s_->chart);
+    view->drawn = [this] {
+        if (!Destroying() && AfterDraw) AfterDraw();
+    };
+    s_->view = view;
     s_->view->setRubberBand(QChartView::NoRubberBand);
     const Qt::Alignment sides[2] = {Qt::AlignBottom, Qt::AlignLeft};
     for (int a = 0; a < 2; ++a) {

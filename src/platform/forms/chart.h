@@ -114,6 +114,8 @@ public:
     // Whether the line is drawn (the tool active and its x inside the visible range).
     bool CursorLineVisible() const;
     std::function<void()> CursorMoved;
+    // The chart has drawn itself (after every redraw), so that the program can draw over it.
+    std::function<void()> AfterDraw;
 
 private:
     friend class ChartMouseFilter;

@@ -126,7 +126,12 @@ TEST_F(FbChartPairTest, AZoomOnOneChartZoomsBothFrequencyAxesAndTheBarsFollow) {
     EXPECT_DOUBLE_EQ(Max(form.phase), Max(form.gain));
 }
 
-TEST_F(FbChartPairTest, ARangeTheProgramSetsStaysOnItsChart) {
+TEST_F(FbChartPairTest, ARangeTheProgramSetsStaysOnItsChartAndEachDrawingIsReported) {
+    std::vector<int> drawn;
+    pair.Drawn = [&](int chart) { drawn.push_back(chart); };
+    form.phase.Widget()->grab();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back(), 1);
     const double before = Max(form.phase);
     form.gain.SetAxisRange(forms::ChartAxis::Bottom, 10.0, 100.0);
     QApplication::processEvents();

@@ -87,8 +87,11 @@ TEST_F(ChartTest, ALineIsDrawnInItsSeriesColour) {
     chart.SetSeriesColor(s, RGB(255, 0, 0));
     chart.AddXY(s, 0.0, 0.0);
     chart.AddXY(s, 10.0, 10.0);
+    int drawn = 0;
+    chart.AfterDraw = [&] { ++drawn; };
     QApplication::processEvents();
     const QImage image = chart.Widget()->grab().toImage();
+    EXPECT_GT(drawn, 0);
     int red = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {

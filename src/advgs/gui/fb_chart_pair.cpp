@@ -3,19 +3,19 @@
 #include <cmath>
 
 #include "advgs/gui/HeaFBSet_frm.h"
-#include "platform/forms/chart.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/forms/response_chart.h"
 
 namespace twr::advgs {
 
 namespace fb_chart_pair {
 
-forms::ChartAxis ChartAxisOf(FbAxis axis) {
-    return axis == FbAxis::Bottom ? forms::ChartAxis::Bottom : forms::ChartAxis::Left;
+forms::ResponseAxis ChartAxisOf(FbAxis axis) {
+    return axis == FbAxis::Bottom ? forms::ResponseAxis::Bottom : forms::ResponseAxis::Left;
 }
 
-bool NearestPoint(const forms::Chart& chart, std::int32_t& index, std::int16_t position, double frequency) {
+bool NearestPoint(const forms::ResponseChart& chart, std::int32_t& index, std::int16_t position, double frequency) {
     const auto& points = chart.Points(position);
     if (points.empty()) return false;
     std::size_t best = 0;
@@ -29,11 +29,11 @@ bool NearestPoint(const forms::Chart& chart, std::int32_t& index, std::int16_t p
 
 using namespace fb_chart_pair;
 
-FbChartPair::FbChartPair(std::array<forms::Chart*, 2> charts, forms::ScrollBar& horizontal,
+FbChartPair::FbChartPair(std::array<forms::ResponseChart*, 2> charts, forms::ScrollBar& horizontal,
                          std::array<forms::ScrollBar*, 2> vertical, bool& scrollGuard)
     : charts_(charts), horizontal_(horizontal), vertical_(vertical), guard_(scrollGuard) {
     for (int c = 0; c < 2; ++c) {
-        forms::Chart& chart = *charts_[static_cast<std::size_t>(c)];
+        forms::ResponseChart& chart = *charts_[static_cast<std::size_t>(c)];
         chart.Zoomed = [this, c] { OnRangeNotificationA(*this, c); };
         chart.Scrolled = [this, c] { OnRangeNotificationB(*this, c); };
         chart.ZoomUndone = [this, c] { OnRangeNotificationC(*this, c); };
@@ -48,17 +48,17 @@ FbChartPair::FbChartPair(std::array<forms::Chart*, 2> charts, forms::ScrollBar& 
 }
 
 bool FbChartPair::SetTchartZoom(int chart) {
-    forms::Chart& c = *charts_[static_cast<std::size_t>(chart)];
+    forms::ResponseChart& c = *charts_[static_cast<std::size_t>(chart)];
     c.SetZoomEnabled(true);
-    c.SetZoomPen(forms::vbBlack, forms::chartPenDot);
-    c.SetMousePointer(forms::chartPointerHand);
+    c.SetZoomPen(forms::vbBlack, forms::responsePenDot);
+    c.SetMousePointer(forms::responsePointerHand);
     return true;
 }
 
 void FbChartPair::CopyCursor(int chart) {
-    forms::Chart& mine = *charts_[static_cast<std::size_t>(chart)];
+    forms::ResponseChart& mine = *charts_[static_cast<std::size_t>(chart)];
     charts_[static_cast<std::size_t>(chart == 0 ? 1 : 0)]->SetCursorX(mine.CursorX());
-    forms::Chart& gain = *charts_[0];
+    forms::ResponseChart& gain = *charts_[0];
     if (!gain.CursorActive()) return;
     const double frequency = gain.CursorX();
     const auto position = static_cast<std::int16_t>(SelectedPosition ? SelectedPosition() : 0);
@@ -77,8 +77,8 @@ void FbChartPair::CopyCursor(int chart) {
 }
 
 ChartAxisRange FbChartPair::Axis(int chart, FbAxis axis) const {
-    const forms::Chart& c = *charts_[static_cast<std::size_t>(chart)];
-    const forms::ChartAxis a = ChartAxisOf(axis);
+    const forms::ResponseChart& c = *charts_[static_cast<std::size_t>(chart)];
+    const forms::ResponseAxis a = ChartAxisOf(axis);
     return {c.AxisMinimum(a), c.AxisMaximum(a), c.SeriesMinimum(a), c.SeriesMaximum(a)};
 }
 
@@ -87,7 +87,7 @@ void FbChartPair::SetAxisRange(int chart, FbAxis axis, double minimum, double ma
 }
 
 void FbChartPair::SetBottomAxisAutomatic(int chart, bool automatic) {
-    charts_[static_cast<std::size_t>(chart)]->SetAxisAutomatic(forms::ChartAxis::Bottom, automatic);
+    charts_[static_cast<std::size_t>(chart)]->SetAxisAutomatic(forms::ResponseAxis::Bottom, automatic);
 }
 
 forms::ScrollBar& FbChartPair::BarOf(int bar) const {

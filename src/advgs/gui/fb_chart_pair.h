@@ -12,7 +12,7 @@
 #include "advgs/wizard/chart_scroll.h"
 
 namespace twr::forms {
-class Chart;
+class ResponseChart;
 class ScrollBar;
 }  // namespace twr::forms
 
@@ -21,7 +21,7 @@ namespace twr::advgs {
 class FbChartPair final : public FbChartPairView {
 public:
     // gain and phase are TChartFBtune(0) and (1); vertical[i] belongs to chart i.
-    FbChartPair(std::array<forms::Chart*, 2> charts, forms::ScrollBar& horizontal,
+    FbChartPair(std::array<forms::ResponseChart*, 2> charts, forms::ScrollBar& horizontal,
                 std::array<forms::ScrollBar*, 2> vertical, bool& scrollGuard);
 
     // The machine position whose curves the read-out shows (the page's position choice).
@@ -49,7 +49,7 @@ public:
 
 private:
     forms::ScrollBar& BarOf(int bar) const;
-    std::array<forms::Chart*, 2> charts_;
+    std::array<forms::ResponseChart*, 2> charts_;
     forms::ScrollBar& horizontal_;
     std::array<forms::ScrollBar*, 2> vertical_;
     bool& guard_;

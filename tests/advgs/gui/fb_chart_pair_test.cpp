@@ -21,8 +21,8 @@
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/startup.h"
-#include "platform/forms/chart.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/response_chart.h"
 #include "support/window_fixture.h"
 
 namespace twr::advgs {
@@ -42,8 +42,8 @@ public:
             b->SetValue(100);
         }
     }
-    forms::Chart gain{*this, "TChartFBtune", 0};
-    forms::Chart phase{*this, "TChartFBtune", 1};
+    forms::ResponseChart gain{*this, "TChartFBtune", 0};
+    forms::ResponseChart phase{*this, "TChartFBtune", 1};
     forms::ScrollBar horizontal{*this, "HScrollFB"};
     std::array<forms::ScrollBar, 2> vertical{forms::ScrollBar{*this, "VScrollFB", 0, nullptr, true},
                                              forms::ScrollBar{*this, "VScrollFB", 1, nullptr, true}};
@@ -60,7 +60,7 @@ protected:
         Wire();
         form.Move(0, 0, 6900, 6600);
         // One position: gain from 20 down to -40 dB, phase from -90 to -180 deg, 1 to 1000 Hz.
-        for (forms::Chart* c : {&form.gain, &form.phase}) c->AddSeries(forms::ChartSeriesKind::Line);
+        for (forms::ResponseChart* c : {&form.gain, &form.phase}) c->AddSeries(forms::ResponseSeriesKind::Line);
         for (int k = 0; k <= 30; ++k) {
             const double f = std::pow(10.0, k / 10.0);
             form.gain.AddXY(0, f, 20.0 - 2.0 * k);
@@ -75,8 +75,8 @@ protected:
         form.Unload();
         WindowFixture::TearDown();
     }
-    static QWidget* Viewport(forms::Chart& c) { return static_cast<QChartView*>(c.Widget())->viewport(); }
-    static void Drag(forms::Chart& c, QPoint from, QPoint to) {
+    static QWidget* Viewport(forms::ResponseChart& c) { return static_cast<QChartView*>(c.Widget())->viewport(); }
+    static void Drag(forms::ResponseChart& c, QPoint from, QPoint to) {
         QWidget* v = Viewport(c);
         QTest::mousePress(v, Qt::LeftButton, {}, from);
         for (int k = 1; k <= 4; ++k) {
@@ -87,8 +87,12 @@ protected:
         QTest::mouseRelease(v, Qt::LeftButton, {}, to);
         QApplication::processEvents();
     }
-    double Min(forms::Chart& c, forms::ChartAxis a = forms::ChartAxis::Bottom) { return c.AxisMinimum(a); }
-    double Max(forms::Chart& c, forms::ChartAxis a = forms::ChartAxis::Bottom) { return c.AxisMaximum(a); }
+    double Min(forms::ResponseChart& c, forms::ResponseAxis a = forms::ResponseAxis::Bottom) {
+        return c.AxisMinimum(a);
+    }
+    double Max(forms::ResponseChart& c, forms::ResponseAxis a = forms::ResponseAxis::Bottom) {
+        return c.AxisMaximum(a);
+    }
 
     ChartsForm form;
     bool guard = false;
@@ -96,11 +100,11 @@ protected:
 };
 
 TEST_F(FbChartPairTest, AZoomOnOneChartZoomsBothFrequencyAxesAndTheBarsFollow) {
-    EXPECT_EQ(form.gain.MousePointer(), forms::chartPointerHand);
-    EXPECT_EQ(form.gain.ZoomPenStyle(), forms::chartPenDot);
+    EXPECT_EQ(form.gain.MousePointer(), forms::responsePointerHand);
+    EXPECT_EQ(form.gain.ZoomPenStyle(), forms::responsePenDot);
     const QRect area = Viewport(form.phase)->rect();
-    const double phaseLeftMin = Min(form.phase, forms::ChartAxis::Left);
-    const double gainLeftMin = Min(form.gain, forms::ChartAxis::Left);
+    const double phaseLeftMin = Min(form.phase, forms::ResponseAxis::Left);
+    const double gainLeftMin = Min(form.gain, forms::ResponseAxis::Left);
     Drag(form.phase, area.center() - QPoint(area.width() / 6, area.height() / 6),
          area.center() + QPoint(area.width() / 6, area.height() / 6));
     ASSERT_LT(Max(form.phase) - Min(form.phase), 600.0) << "the phase chart zoomed";
@@ -108,15 +112,15 @@ TEST_F(FbChartPairTest, AZoomOnOneChartZoomsBothFrequencyAxesAndTheBarsFollow) {
     EXPECT_DOUBLE_EQ(Max(form.gain), Max(form.phase));
     EXPECT_LT(form.horizontal.Min(), 100) << "the horizontal bar can travel now";
     EXPECT_EQ(form.vertical[0].Min(), 100) << "all of chart 0's gain is still in view";
-    EXPECT_DOUBLE_EQ(Min(form.gain, forms::ChartAxis::Left), gainLeftMin) << "no scroll from the bars";
-    EXPECT_NE(Min(form.phase, forms::ChartAxis::Left), phaseLeftMin);
+    EXPECT_DOUBLE_EQ(Min(form.gain, forms::ResponseAxis::Left), gainLeftMin) << "no scroll from the bars";
+    EXPECT_NE(Min(form.phase, forms::ResponseAxis::Left), phaseLeftMin);
     EXPECT_FALSE(guard);
 
     // Dragged to the left: the undo fits both charts again.
     Drag(form.gain, area.center(), area.center() - QPoint(60, 0));
     EXPECT_NEAR(Min(form.gain), 1.0, 1e-9);
     EXPECT_NEAR(Max(form.phase), 1000.0, 1e-9);
-    EXPECT_NEAR(Min(form.gain, forms::ChartAxis::Left), -44.0, 1e-9);
+    EXPECT_NEAR(Min(form.gain, forms::ResponseAxis::Left), -44.0, 1e-9);
 
     // The wheel on the gain chart.
     QWheelEvent wheel(QPointF(area.center()), Viewport(form.gain)->mapToGlobal(QPointF(area.center())), QPoint(),
@@ -133,7 +137,7 @@ TEST_F(FbChartPairTest, ARangeTheProgramSetsStaysOnItsChartAndEachDrawingIsRepor
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back(), 1);
     const double before = Max(form.phase);
-    form.gain.SetAxisRange(forms::ChartAxis::Bottom, 10.0, 100.0);
+    form.gain.SetAxisRange(forms::ResponseAxis::Bottom, 10.0, 100.0);
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(Max(form.phase), before);
     EXPECT_EQ(form.horizontal.Min(), 100);

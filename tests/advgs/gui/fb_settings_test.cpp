@@ -21,9 +21,9 @@
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
 #include "app/startup.h"
-#include "platform/forms/chart.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/response_chart.h"
 #include "support/form_layout.h"
 #include "support/window_click.h"
 #include "support/window_fixture.h"
@@ -246,15 +246,15 @@ TEST_F(FbSettingsTest, AStoredDigitBeyondItsListStopsTheLoadingWithTheWindowOpen
 
 TEST_F(FbSettingsTest, TheReadOutShowsTheCursorValuesAndSwitchesTheCursorsOffWhenClosed) {
     // The page's two charts with their cursors on.
-    forms::Chart gain(*w, "TChartFBtune", 0, w->FrameHEA[3]->Container());
-    forms::Chart phase(*w, "TChartFBtune", 1, w->FrameHEA[3]->Container());
+    forms::ResponseChart gain(*w, "TChartFBtune", 0, w->FrameHEA[3]->Container());
+    forms::ResponseChart phase(*w, "TChartFBtune", 1, w->FrameHEA[3]->Container());
     w->ShowPageFrame(0, false);
     w->ShowPageFrame(3, true);
     gain.Move(240, 780, 4000, 2400);
     phase.Move(240, 3300, 4000, 2400);
-    for (forms::Chart* c : {&gain, &phase}) {
+    for (forms::ResponseChart* c : {&gain, &phase}) {
         c->SetVisible(true);
-        c->AddSeries(forms::ChartSeriesKind::Line);
+        c->AddSeries(forms::ResponseSeriesKind::Line);
         c->AddXY(0, 1.0, 0.0);
         c->AddXY(0, 100.0, 1.0);
         c->SetCursorActive(true);

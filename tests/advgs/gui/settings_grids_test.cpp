@@ -20,9 +20,9 @@
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/startup.h"
-#include "platform/forms/chart.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/forms/qt_convert.h"
+#include "platform/forms/response_chart.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "support/window_fixture.h"
@@ -80,7 +80,7 @@ class GridForm final : public forms::Form {
 public:
     GridForm() : Form("grid_test_frm", forms::FormKind::TopLevel) {}
     forms::FlexGrid Grid{*this, "VSFlexGridOffGS"};
-    forms::Chart TChartFBtune{*this, "TChartFBtune", 0};
+    forms::ResponseChart TChartFBtune{*this, "TChartFBtune", 0};
 };
 
 class SettingsGridsTest : public test::WindowFixture {
@@ -452,7 +452,7 @@ TEST_F(SettingsGridsTest, DetailRowsStoreTheirSettings) {
 // The F/B charts: points in Hz from rad/s into the caller's series, which a clear and a new plot
 // reuse; a result chart reset to its look.
 TEST_F(SettingsGridsTest, FrequencyResponsesGoIntoTheCallersSeries) {
-    forms::Chart& chart = form.TChartFBtune;
+    forms::ResponseChart& chart = form.TChartFBtune;
     const FreqResponseArrays response{std::vector<double>{1, 3, 6.283185308, 62.83185308, 628.3185308},
                                       std::vector<double>{1, 3, -3.0, -20.0, -40.0},
                                       std::vector<double>{1, 3, -90.0, -135.0, -180.0}};
@@ -483,11 +483,11 @@ TEST_F(SettingsGridsTest, FrequencyResponsesGoIntoTheCallersSeries) {
     EXPECT_EQ(chart.SeriesCount(), 3);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(chart.PointCount(k), 0);
     EXPECT_FALSE(chart.ZoomEnabled());
-    for (forms::ChartAxis a : {forms::ChartAxis::Bottom, forms::ChartAxis::Left}) {
+    for (forms::ResponseAxis a : {forms::ResponseAxis::Bottom, forms::ResponseAxis::Left}) {
         EXPECT_EQ(chart.AxisLabelFontSize(a), 7);
-        EXPECT_EQ(chart.AxisGridPenStyle(a), forms::chartPenDot);
+        EXPECT_EQ(chart.AxisGridPenStyle(a), forms::responsePenDot);
     }
-    EXPECT_TRUE(chart.AxisGridVisible(forms::ChartAxis::Bottom));
+    EXPECT_TRUE(chart.AxisGridVisible(forms::ResponseAxis::Bottom));
 }
 
 }  // namespace settings_grids_test

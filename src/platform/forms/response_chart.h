@@ -1,9 +1,9 @@
-// A chart control: numbered series of (x, y) points drawn as lines or as points over a bottom and
-// a left value axis, with mouse zoom that the program switches on and off. The control keeps its
-// own record of every series (kind, colour, points), so what the program reads back is what it
-// put in, whatever the drawing layer does with it; the drawing is over Qt Charts. Series numbers
-// start at 0; a number outside the chart's series is ignored (reads give 0 or empty). GUI thread
-// only.
+// A chart control for curves over two value axes (the frequency responses of the F/B tuning
+// page): numbered line or point series of (x, y) points, axis ranges that follow the data until
+// the program or the user sets them, mouse zoom, pan and a cursor tool that the program switches
+// on and off. The control keeps its own record of every series (kind, colour, points), so what the
+// program reads back is what it put in; the drawing is over Qt Charts. Series numbers start at 0;
+// a number outside the chart's series is ignored (reads give 0 or empty). GUI thread only.
 #pragma once
 #include <functional>
 #include <memory>
@@ -16,60 +16,60 @@ class QRectF;
 
 namespace twr::forms {
 
-enum class ChartSeriesKind { Line, Point };
-enum class ChartAxis { Bottom, Left };
+enum class ResponseSeriesKind { Line, Point };
+enum class ResponseAxis { Bottom, Left };
 
 // Pen styles of the grid lines (0 solid, 1 dashed, 2 dotted).
-constexpr int chartPenSolid = 0;
-constexpr int chartPenDash = 1;
-constexpr int chartPenDot = 2;
+constexpr int responsePenSolid = 0;
+constexpr int responsePenDash = 1;
+constexpr int responsePenDot = 2;
 
 // A point's colour of its own: the series' colour.
-constexpr VbColor kChartSeriesColor = -1;
+constexpr VbColor kResponseSeriesColor = -1;
 // The hand pointer's code.
-constexpr int chartPointerHand = -21;
+constexpr int responsePointerHand = -21;
 
-struct ChartPoint {
+struct ResponsePoint {
     double x = 0.0;
     double y = 0.0;
     std::string label;
-    VbColor color = kChartSeriesColor;
+    VbColor color = kResponseSeriesColor;
 };
 
-class Chart : public Control {
+class ResponseChart : public Control {
 public:
-    Chart(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
-    ~Chart() override;
+    ResponseChart(Form& form, std::string name, int index = -1, QWidget* container = nullptr);
+    ~ResponseChart() override;
 
     int SeriesCount() const;
     // A new empty series at the end; its number.
-    int AddSeries(ChartSeriesKind kind);
+    int AddSeries(ResponseSeriesKind kind);
     void RemoveSeries(int series);
     void RemoveAllSeries();
-    ChartSeriesKind SeriesKind(int series) const;
+    ResponseSeriesKind SeriesKind(int series) const;
     VbColor SeriesColor(int series) const;
     void SetSeriesColor(int series, VbColor color);
 
-    void AddXY(int series, double x, double y, const std::string& label = {}, VbColor color = kChartSeriesColor);
+    void AddXY(int series, double x, double y, const std::string& label = {}, VbColor color = kResponseSeriesColor);
     // Removes the series' points; the series stays.
     void ClearSeries(int series);
     int PointCount(int series) const;
-    const std::vector<ChartPoint>& Points(int series) const;
+    const std::vector<ResponsePoint>& Points(int series) const;
 
     // An axis either follows the data (automatic, the start) or shows a set range.
-    bool AxisAutomatic(ChartAxis axis) const;
-    void SetAxisAutomatic(ChartAxis axis, bool automatic);
+    bool AxisAutomatic(ResponseAxis axis) const;
+    void SetAxisAutomatic(ResponseAxis axis, bool automatic);
     // Sets the range and switches the automatic range off.
-    void SetAxisRange(ChartAxis axis, double minimum, double maximum);
+    void SetAxisRange(ResponseAxis axis, double minimum, double maximum);
     // The range shown.
-    double AxisMinimum(ChartAxis axis) const;
-    double AxisMaximum(ChartAxis axis) const;
-    int AxisLabelFontSize(ChartAxis axis) const;
-    void SetAxisLabelFontSize(ChartAxis axis, int points);
-    bool AxisGridVisible(ChartAxis axis) const;
-    void SetAxisGridVisible(ChartAxis axis, bool visible);
-    int AxisGridPenStyle(ChartAxis axis) const;
-    void SetAxisGridPenStyle(ChartAxis axis, int style);
+    double AxisMinimum(ResponseAxis axis) const;
+    double AxisMaximum(ResponseAxis axis) const;
+    int AxisLabelFontSize(ResponseAxis axis) const;
+    void SetAxisLabelFontSize(ResponseAxis axis, int points);
+    bool AxisGridVisible(ResponseAxis axis) const;
+    void SetAxisGridVisible(ResponseAxis axis, bool visible);
+    int AxisGridPenStyle(ResponseAxis axis) const;
+    void SetAxisGridPenStyle(ResponseAxis axis, int style);
 
     // Zoom with the mouse; off at the start. Dragging a rectangle with the left button towards
     // the lower right shows that part (Zoomed); dragging towards the left undoes every zoom and
@@ -94,8 +94,8 @@ public:
     std::function<void()> Scrolled;
     // The smallest and largest value of all series along an axis (x for the bottom axis, y for the
     // left one); 0 without points.
-    double SeriesMinimum(ChartAxis axis) const;
-    double SeriesMaximum(ChartAxis axis) const;
+    double SeriesMinimum(ResponseAxis axis) const;
+    double SeriesMaximum(ResponseAxis axis) const;
     // The pointer over the chart: 0 the default, -21 the hand (as the original control's codes).
     int MousePointer() const;
     void SetMousePointer(int code);
@@ -118,7 +118,7 @@ public:
     std::function<void()> AfterDraw;
 
 private:
-    friend class ChartMouseFilter;
+    friend class ResponseChartMouseFilter;
     void ApplyAutomaticRanges();
     void PlaceCursorLine();
     void ZoomTo(const QRectF& plotRect);

@@ -1,5 +1,5 @@
-// The chart control over Qt Charts.
-#include "platform/forms/chart.h"
+// The response chart over Qt Charts.
+#include "platform/forms/response_chart.h"
 
 #include <QChart>
 #include <QChartView>
@@ -20,29 +20,30 @@ namespace twr::forms {
 
 namespace {
 
-constexpr int kDefaultLabelSize = 8;
+constexpr int kResponseLabelSize = 8;
 
 // Colours a series starts with, in turn, as the original control gives them.
-constexpr VbColor kSeriesColours[] = {RGB(255, 0, 0),     RGB(0, 128, 0),     RGB(255, 255, 0), RGB(0, 0, 255),
-                                      RGB(255, 255, 255), RGB(128, 128, 128), RGB(255, 0, 255), RGB(255, 128, 0)};
+constexpr VbColor kResponseSeriesColours[] = {RGB(255, 0, 0),   RGB(0, 128, 0),     RGB(255, 255, 0),
+                                              RGB(0, 0, 255),   RGB(255, 255, 255), RGB(128, 128, 128),
+                                              RGB(255, 0, 255), RGB(255, 128, 0)};
 
-Qt::PenStyle ToPenStyle(int style) {
+Qt::PenStyle ToResponsePenStyle(int style) {
     switch (style) {
-    case chartPenDash: return Qt::DashLine;
-    case chartPenDot: return Qt::DotLine;
+    case responsePenDash: return Qt::DashLine;
+    case responsePenDot: return Qt::DotLine;
     default: return Qt::SolidLine;
     }
 }
 
-const std::vector<ChartPoint>& NoPoints() {
-    static const std::vector<ChartPoint> none;
+const std::vector<ResponsePoint>& NoResponsePoints() {
+    static const std::vector<ResponsePoint> none;
     return none;
 }
 
 // The view that tells the chart when it has drawn.
-class DrawingChartView final : public QChartView {
+class ResponseChartView final : public QChartView {
 public:
-    explicit DrawingChartView(QChart* chart) : QChartView(chart) {}
+    explicit ResponseChartView(QChart* chart) : QChartView(chart) {}
     std::function<void()> drawn;
 
 protected:
@@ -54,18 +55,18 @@ protected:
 
 }  // namespace
 
-struct Chart::State {
+struct ResponseChart::State {
     struct Series {
-        ChartSeriesKind kind = ChartSeriesKind::Line;
+        ResponseSeriesKind kind = ResponseSeriesKind::Line;
         VbColor color = 0;
-        std::vector<ChartPoint> points;
+        std::vector<ResponsePoint> points;
         QXYSeries* drawn = nullptr;
     };
     struct AxisState {
         QValueAxis* axis = nullptr;
         bool automatic = true;
-        int labelSize = kDefaultLabelSize;
-        int gridStyle = chartPenSolid;
+        int labelSize = kResponseLabelSize;
+        int gridStyle = responsePenSolid;
     };
     QChartView* view = nullptr;
     QChart* chart = nullptr;
@@ -86,25 +87,25 @@ struct Chart::State {
     bool dragging = false;
     QPointF dragFrom;
     VbColor zoomColor = 0;
-    int zoomStyle = chartPenSolid;
+    int zoomStyle = responsePenSolid;
     bool zoomed = false;
     double before[2][2] = {{0, 0}, {0, 0}};
     bool beforeAutomatic[2] = {true, true};
     int pointer = 0;
 
-    AxisState& Of(ChartAxis a) { return axes[a == ChartAxis::Bottom ? 0 : 1]; }
-    const AxisState& Of(ChartAxis a) const { return axes[a == ChartAxis::Bottom ? 0 : 1]; }
+    AxisState& Of(ResponseAxis a) { return axes[a == ResponseAxis::Bottom ? 0 : 1]; }
+    const AxisState& Of(ResponseAxis a) const { return axes[a == ResponseAxis::Bottom ? 0 : 1]; }
     bool Has(int s) const { return s >= 0 && s < static_cast<int>(series.size()); }
 };
 
 namespace {
 // A change the program makes: the axes' range changes it brings are no user's zoom.
-class ProgramChange {
+class ResponseProgramChange {
 public:
-    explicit ProgramChange(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~ProgramChange() { flag_ = was_; }
-    ProgramChange(const ProgramChange&) = delete;
-    ProgramChange& operator=(const ProgramChange&) = delete;
+    explicit ResponseProgramChange(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~ResponseProgramChange() { flag_ = was_; }
+    ResponseProgramChange(const ResponseProgramChange&) = delete;
+    ResponseProgramChange& operator=(const ResponseProgramChange&) = delete;
 
 private:
     bool& flag_;
@@ -113,9 +114,9 @@ private:
 }  // namespace
 
 // Dragging with the right button scrolls the view while panning is on.
-class ChartMouseFilter : public QObject {
+class ResponseChartMouseFilter : public QObject {
 public:
-    explicit ChartMouseFilter(Chart& chart) : chart_(chart) {}
+    explicit ResponseChartMouseFilter(ResponseChart& chart) : chart_(chart) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (chart_.Destroying()) return false;
         auto& s = *chart_.s_;
@@ -163,7 +164,7 @@ public:
 private:
     // The zoom rectangle: drawn while the left button drags, then a zoom to it (dragged to the
     // lower right) or the undo (dragged to the left).
-    bool ZoomEvent(Chart::State& s, QEvent::Type type, QMouseEvent* e) {
+    bool ZoomEvent(ResponseChart::State& s, QEvent::Type type, QMouseEvent* e) {
         const QPointF at = s.chart->mapFromScene(s.view->mapToScene(e->position().toPoint()));
         if (type == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
             if (!s.chart->plotArea().contains(at)) return false;
@@ -192,7 +193,7 @@ private:
     }
 
     // The left button on the plot moves the cursor; true when the event was the cursor's.
-    bool CursorEvent(Chart::State& s, QEvent::Type type, QMouseEvent* e) {
+    bool CursorEvent(ResponseChart::State& s, QEvent::Type type, QMouseEvent* e) {
         const QPointF at = s.view->mapToScene(e->position().toPoint());
         const QPointF inChart = s.chart->mapFromScene(at);
         const QRectF plot = s.chart->plotArea();
@@ -212,15 +213,15 @@ private:
         return true;
     }
 
-    Chart& chart_;
+    ResponseChart& chart_;
 };
 
-Chart::Chart(Form& form, std::string name, int index, QWidget* container)
-    : Control(form, std::move(name), index, "Chart"), s_(std::make_unique<State>()) {
+ResponseChart::ResponseChart(Form& form, std::string name, int index, QWidget* container)
+    : Control(form, std::move(name), index, "ResponseChart"), s_(std::make_unique<State>()) {
     s_->chart = new QChart;
     s_->chart->legend()->hide();
     s_->chart->setMargins(QMargins(4, 4, 4, 4));
-    auto* view = new DrawingChartView(s_->chart);
+    auto* view = new ResponseChartView(s_->chart);
     view->drawn = [this] {
         if (!Destroying() && AfterDraw) AfterDraw();
     };
@@ -232,7 +233,7 @@ Chart::Chart(Form& form, std::string name, int index, QWidget* container)
         s_->chart->addAxis(axis, sides[a]);
         s_->axes[a].axis = axis;
         QFont font = axis->labelsFont();
-        font.setPointSize(kDefaultLabelSize);
+        font.setPointSize(kResponseLabelSize);
         axis->setLabelsFont(font);
         // A range the user's zoom or scroll gives is kept: the axis no longer follows the data.
         QObject::connect(axis, &QValueAxis::rangeChanged, axis, [this, a](qreal, qreal) {
@@ -251,22 +252,22 @@ Chart::Chart(Form& form, std::string name, int index, QWidget* container)
     QObject::connect(s_->axes[0].axis, &QValueAxis::rangeChanged, s_->chart,
                      [this](qreal, qreal) { PlaceCursorLine(); });
     Attach(s_->view, container);
-    auto* filter = new ChartMouseFilter(*this);
+    auto* filter = new ResponseChartMouseFilter(*this);
     filter->setParent(s_->view);
     s_->view->viewport()->installEventFilter(filter);
 }
 
-Chart::~Chart() { DestroyWidget(); }
+ResponseChart::~ResponseChart() { DestroyWidget(); }
 
-int Chart::SeriesCount() const { return static_cast<int>(s_->series.size()); }
+int ResponseChart::SeriesCount() const { return static_cast<int>(s_->series.size()); }
 
-int Chart::AddSeries(ChartSeriesKind kind) {
-    ProgramChange quiet(s_->settingRange);
+int ResponseChart::AddSeries(ResponseSeriesKind kind) {
+    ResponseProgramChange quiet(s_->settingRange);
     State::Series entry;
     entry.kind = kind;
-    entry.color = kSeriesColours[static_cast<std::size_t>(s_->added++) % std::size(kSeriesColours)];
+    entry.color = kResponseSeriesColours[static_cast<std::size_t>(s_->added++) % std::size(kResponseSeriesColours)];
     QXYSeries* drawn = nullptr;
-    if (kind == ChartSeriesKind::Point) {
+    if (kind == ResponseSeriesKind::Point) {
         auto* points = new QScatterSeries;
         points->setMarkerSize(6);
         points->setBorderColor(Qt::transparent);
@@ -283,8 +284,8 @@ int Chart::AddSeries(ChartSeriesKind kind) {
     return SeriesCount() - 1;
 }
 
-void Chart::RemoveSeries(int series) {
-    ProgramChange quiet(s_->settingRange);
+void ResponseChart::RemoveSeries(int series) {
+    ResponseProgramChange quiet(s_->settingRange);
     if (!s_->Has(series)) return;
     QXYSeries* drawn = s_->series[static_cast<std::size_t>(series)].drawn;
     s_->chart->removeSeries(drawn);
@@ -293,40 +294,40 @@ void Chart::RemoveSeries(int series) {
     ApplyAutomaticRanges();
 }
 
-void Chart::RemoveAllSeries() {
+void ResponseChart::RemoveAllSeries() {
     while (SeriesCount() > 0) RemoveSeries(SeriesCount() - 1);
 }
 
-ChartSeriesKind Chart::SeriesKind(int series) const {
-    return s_->Has(series) ? s_->series[static_cast<std::size_t>(series)].kind : ChartSeriesKind::Line;
+ResponseSeriesKind ResponseChart::SeriesKind(int series) const {
+    return s_->Has(series) ? s_->series[static_cast<std::size_t>(series)].kind : ResponseSeriesKind::Line;
 }
 
-VbColor Chart::SeriesColor(int series) const {
+VbColor ResponseChart::SeriesColor(int series) const {
     return s_->Has(series) ? s_->series[static_cast<std::size_t>(series)].color : 0;
 }
 
-void Chart::SetSeriesColor(int series, VbColor color) {
+void ResponseChart::SetSeriesColor(int series, VbColor color) {
     if (!s_->Has(series)) return;
     auto& entry = s_->series[static_cast<std::size_t>(series)];
     entry.color = color;
     entry.drawn->setColor(ToQColor(color));
 }
 
-void Chart::AddXY(int series, double x, double y, const std::string& label, VbColor color) {
-    ProgramChange quiet(s_->settingRange);
+void ResponseChart::AddXY(int series, double x, double y, const std::string& label, VbColor color) {
+    ResponseProgramChange quiet(s_->settingRange);
     if (!s_->Has(series)) return;
     auto& entry = s_->series[static_cast<std::size_t>(series)];
     entry.points.push_back({x, y, label, color});
     entry.drawn->append(x, y);
-    if (color != kChartSeriesColor) {
+    if (color != kResponseSeriesColor) {
         entry.drawn->setPointConfiguration(static_cast<int>(entry.points.size()) - 1,
                                            QXYSeries::PointConfiguration::Color, ToQColor(color));
     }
     ApplyAutomaticRanges();
 }
 
-void Chart::ClearSeries(int series) {
-    ProgramChange quiet(s_->settingRange);
+void ResponseChart::ClearSeries(int series) {
+    ResponseProgramChange quiet(s_->settingRange);
     if (!s_->Has(series)) return;
     auto& entry = s_->series[static_cast<std::size_t>(series)];
     entry.points.clear();
@@ -334,21 +335,21 @@ void Chart::ClearSeries(int series) {
     ApplyAutomaticRanges();
 }
 
-int Chart::PointCount(int series) const {
+int ResponseChart::PointCount(int series) const {
     return s_->Has(series) ? static_cast<int>(s_->series[static_cast<std::size_t>(series)].points.size()) : 0;
 }
 
-const std::vector<ChartPoint>& Chart::Points(int series) const {
-    return s_->Has(series) ? s_->series[static_cast<std::size_t>(series)].points : NoPoints();
+const std::vector<ResponsePoint>& ResponseChart::Points(int series) const {
+    return s_->Has(series) ? s_->series[static_cast<std::size_t>(series)].points : NoResponsePoints();
 }
 
 // The automatic axes over the data of every series (a flat extent widened by one either side).
-void Chart::ApplyAutomaticRanges() {
+void ResponseChart::ApplyAutomaticRanges() {
     for (int a = 0; a < 2; ++a) {
         if (!s_->axes[a].automatic) continue;
         double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
         for (const auto& entry : s_->series) {
-            for (const ChartPoint& p : entry.points) {
+            for (const ResponsePoint& p : entry.points) {
                 const double v = a == 0 ? p.x : p.y;
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
@@ -359,64 +360,66 @@ void Chart::ApplyAutomaticRanges() {
             lo -= 1.0;
             hi += 1.0;
         }
-        ProgramChange quiet(s_->settingRange);
+        ResponseProgramChange quiet(s_->settingRange);
         s_->axes[a].axis->setRange(lo, hi);
     }
 }
 
-bool Chart::AxisAutomatic(ChartAxis axis) const { return s_->Of(axis).automatic; }
-void Chart::SetAxisAutomatic(ChartAxis axis, bool automatic) {
+bool ResponseChart::AxisAutomatic(ResponseAxis axis) const { return s_->Of(axis).automatic; }
+void ResponseChart::SetAxisAutomatic(ResponseAxis axis, bool automatic) {
     s_->Of(axis).automatic = automatic;
     if (automatic) ApplyAutomaticRanges();
 }
-void Chart::SetAxisRange(ChartAxis axis, double minimum, double maximum) {
+void ResponseChart::SetAxisRange(ResponseAxis axis, double minimum, double maximum) {
     auto& a = s_->Of(axis);
     a.automatic = false;
-    ProgramChange quiet(s_->settingRange);
+    ResponseProgramChange quiet(s_->settingRange);
     a.axis->setRange(minimum, maximum);
 }
-double Chart::AxisMinimum(ChartAxis axis) const { return s_->Of(axis).axis->min(); }
-double Chart::AxisMaximum(ChartAxis axis) const { return s_->Of(axis).axis->max(); }
-int Chart::AxisLabelFontSize(ChartAxis axis) const { return s_->Of(axis).labelSize; }
-void Chart::SetAxisLabelFontSize(ChartAxis axis, int points) {
+double ResponseChart::AxisMinimum(ResponseAxis axis) const { return s_->Of(axis).axis->min(); }
+double ResponseChart::AxisMaximum(ResponseAxis axis) const { return s_->Of(axis).axis->max(); }
+int ResponseChart::AxisLabelFontSize(ResponseAxis axis) const { return s_->Of(axis).labelSize; }
+void ResponseChart::SetAxisLabelFontSize(ResponseAxis axis, int points) {
     auto& a = s_->Of(axis);
     a.labelSize = std::max(points, 1);
     QFont font = a.axis->labelsFont();
     font.setPointSize(a.labelSize);
     a.axis->setLabelsFont(font);
 }
-bool Chart::AxisGridVisible(ChartAxis axis) const { return s_->Of(axis).axis->isGridLineVisible(); }
-void Chart::SetAxisGridVisible(ChartAxis axis, bool visible) { s_->Of(axis).axis->setGridLineVisible(visible); }
-int Chart::AxisGridPenStyle(ChartAxis axis) const { return s_->Of(axis).gridStyle; }
-void Chart::SetAxisGridPenStyle(ChartAxis axis, int style) {
+bool ResponseChart::AxisGridVisible(ResponseAxis axis) const { return s_->Of(axis).axis->isGridLineVisible(); }
+void ResponseChart::SetAxisGridVisible(ResponseAxis axis, bool visible) {
+    s_->Of(axis).axis->setGridLineVisible(visible);
+}
+int ResponseChart::AxisGridPenStyle(ResponseAxis axis) const { return s_->Of(axis).gridStyle; }
+void ResponseChart::SetAxisGridPenStyle(ResponseAxis axis, int style) {
     auto& a = s_->Of(axis);
     a.gridStyle = style;
     QPen pen = a.axis->gridLinePen();
-    pen.setStyle(ToPenStyle(style));
+    pen.setStyle(ToResponsePenStyle(style));
     a.axis->setGridLinePen(pen);
 }
 
-bool Chart::ZoomEnabled() const { return s_->zoom; }
-void Chart::SetZoomEnabled(bool on) {
+bool ResponseChart::ZoomEnabled() const { return s_->zoom; }
+void ResponseChart::SetZoomEnabled(bool on) {
     s_->zoom = on;
     if (!on && s_->dragging) {
         s_->dragging = false;
         s_->zoomRect->hide();
     }
 }
-VbColor Chart::ZoomPenColor() const { return s_->zoomColor; }
-int Chart::ZoomPenStyle() const { return s_->zoomStyle; }
-void Chart::SetZoomPen(VbColor color, int style) {
+VbColor ResponseChart::ZoomPenColor() const { return s_->zoomColor; }
+int ResponseChart::ZoomPenStyle() const { return s_->zoomStyle; }
+void ResponseChart::SetZoomPen(VbColor color, int style) {
     s_->zoomColor = color;
     s_->zoomStyle = style;
     QPen pen(ToQColor(color), 1);
-    pen.setStyle(ToPenStyle(style));
+    pen.setStyle(ToResponsePenStyle(style));
     s_->zoomRect->setPen(pen);
 }
-bool Chart::ZoomRectangleVisible() const { return s_->zoomRect->isVisible(); }
+bool ResponseChart::ZoomRectangleVisible() const { return s_->zoomRect->isVisible(); }
 
 // The ranges shown before the first zoom or scroll since the last undo.
-void Chart::RememberRanges() {
+void ResponseChart::RememberRanges() {
     if (s_->zoomed) return;
     s_->zoomed = true;
     for (int a = 0; a < 2; ++a) {
@@ -426,14 +429,14 @@ void Chart::RememberRanges() {
     }
 }
 
-void Chart::ZoomTo(const QRectF& plotRect) {
+void ResponseChart::ZoomTo(const QRectF& plotRect) {
     if (plotRect.width() <= 0 || plotRect.height() <= 0) return;
     RememberRanges();
     s_->chart->zoomIn(plotRect);
     if (Zoomed) Zoomed();
 }
 
-void Chart::UndoZoom() {
+void ResponseChart::UndoZoom() {
     if (s_->zoomed) {
         s_->zoomed = false;
         for (int a = 0; a < 2; ++a) {
@@ -447,56 +450,56 @@ void Chart::UndoZoom() {
     if (ZoomUndone) ZoomUndone();
 }
 
-double Chart::SeriesMinimum(ChartAxis axis) const {
+double ResponseChart::SeriesMinimum(ResponseAxis axis) const {
     bool any = false;
     double v = 0.0;
     for (const auto& entry : s_->series)
-        for (const ChartPoint& p : entry.points) {
-            const double x = axis == ChartAxis::Bottom ? p.x : p.y;
+        for (const ResponsePoint& p : entry.points) {
+            const double x = axis == ResponseAxis::Bottom ? p.x : p.y;
             v = any ? std::min(v, x) : x;
             any = true;
         }
     return v;
 }
-double Chart::SeriesMaximum(ChartAxis axis) const {
+double ResponseChart::SeriesMaximum(ResponseAxis axis) const {
     bool any = false;
     double v = 0.0;
     for (const auto& entry : s_->series)
-        for (const ChartPoint& p : entry.points) {
-            const double x = axis == ChartAxis::Bottom ? p.x : p.y;
+        for (const ResponsePoint& p : entry.points) {
+            const double x = axis == ResponseAxis::Bottom ? p.x : p.y;
             v = any ? std::max(v, x) : x;
             any = true;
         }
     return v;
 }
-int Chart::MousePointer() const { return s_->pointer; }
-void Chart::SetMousePointer(int code) {
+int ResponseChart::MousePointer() const { return s_->pointer; }
+void ResponseChart::SetMousePointer(int code) {
     s_->pointer = code;
-    if (code == chartPointerHand) {
+    if (code == responsePointerHand) {
         s_->view->viewport()->setCursor(Qt::OpenHandCursor);
     } else {
         s_->view->viewport()->unsetCursor();
     }
 }
-bool Chart::PanEnabled() const { return s_->pan; }
-void Chart::SetPanEnabled(bool on) { s_->pan = on; }
-bool Chart::LegendVisible() const { return s_->chart->legend()->isVisible(); }
-void Chart::SetLegendVisible(bool visible) { s_->chart->legend()->setVisible(visible); }
+bool ResponseChart::PanEnabled() const { return s_->pan; }
+void ResponseChart::SetPanEnabled(bool on) { s_->pan = on; }
+bool ResponseChart::LegendVisible() const { return s_->chart->legend()->isVisible(); }
+void ResponseChart::SetLegendVisible(bool visible) { s_->chart->legend()->setVisible(visible); }
 
-bool Chart::CursorActive() const { return s_->cursorActive; }
-void Chart::SetCursorActive(bool active) {
+bool ResponseChart::CursorActive() const { return s_->cursorActive; }
+void ResponseChart::SetCursorActive(bool active) {
     s_->cursorActive = active;
     s_->draggingCursor = false;
     PlaceCursorLine();
 }
-double Chart::CursorX() const { return s_->cursorX; }
-void Chart::SetCursorX(double x) {
+double ResponseChart::CursorX() const { return s_->cursorX; }
+void ResponseChart::SetCursorX(double x) {
     s_->cursorX = x;
     PlaceCursorLine();
 }
-bool Chart::CursorLineVisible() const { return s_->cursorLine->isVisible(); }
+bool ResponseChart::CursorLineVisible() const { return s_->cursorLine->isVisible(); }
 
-void Chart::PlaceCursorLine() {
+void ResponseChart::PlaceCursorLine() {
     QValueAxis* axis = s_->axes[0].axis;
     const QRectF plot = s_->chart->plotArea();
     const bool inView = axis->max() > axis->min() && s_->cursorX >= axis->min() && s_->cursorX <= axis->max();

@@ -11,20 +11,20 @@
 
 #include <cmath>
 
-#include "platform/forms/chart.h"
 #include "platform/forms/form.h"
+#include "platform/forms/response_chart.h"
 #include "support/qt_application.h"
 
 namespace twr::forms {
-namespace chart_test {
+namespace response_chart_test {
 
-class ChartForm : public Form {
+class ResponseChartForm : public Form {
 public:
-    ChartForm() : Form("chart_frm", FormKind::TopLevel) {}
-    Chart TChart1{*this, "TChart1"};
+    ResponseChartForm() : Form("chart_frm", FormKind::TopLevel) {}
+    ResponseChart TChart1{*this, "TChart1"};
 };
 
-class ChartTest : public ::testing::Test {
+class ResponseChartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::EnsureQtApplication();
@@ -46,17 +46,17 @@ protected:
         QApplication::processEvents();
     }
     test::QtApp app;
-    ChartForm form;
-    Chart& chart = form.TChart1;
+    ResponseChartForm form;
+    ResponseChart& chart = form.TChart1;
 };
 
-TEST_F(ChartTest, SeriesKeepWhatWasPutInAndTheAxesFollowTheData) {
+TEST_F(ResponseChartTest, SeriesKeepWhatWasPutInAndTheAxesFollowTheData) {
     EXPECT_EQ(chart.SeriesCount(), 0);
-    const int line = chart.AddSeries(ChartSeriesKind::Line);
-    const int points = chart.AddSeries(ChartSeriesKind::Point);
+    const int line = chart.AddSeries(ResponseSeriesKind::Line);
+    const int points = chart.AddSeries(ResponseSeriesKind::Point);
     EXPECT_EQ(line, 0);
     EXPECT_EQ(points, 1);
-    EXPECT_EQ(chart.SeriesKind(1), ChartSeriesKind::Point);
+    EXPECT_EQ(chart.SeriesKind(1), ResponseSeriesKind::Point);
     chart.AddXY(line, 1.0, -40.0);
     chart.AddXY(line, 100.0, 20.0, "top", RGB(1, 2, 3));
     chart.SetSeriesColor(line, RGB(0, 0, 255));
@@ -64,26 +64,26 @@ TEST_F(ChartTest, SeriesKeepWhatWasPutInAndTheAxesFollowTheData) {
     ASSERT_EQ(chart.PointCount(line), 2);
     EXPECT_EQ(chart.Points(line)[1].label, "top");
     EXPECT_EQ(chart.Points(line)[1].color, RGB(1, 2, 3));
-    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxis::Bottom), 1.0);
-    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Left), 20.0);
-    chart.SetAxisRange(ChartAxis::Left, -100.0, 100.0);
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ResponseAxis::Bottom), 1.0);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ResponseAxis::Left), 20.0);
+    chart.SetAxisRange(ResponseAxis::Left, -100.0, 100.0);
     chart.AddXY(points, 50.0, 300.0);
-    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Left), 100.0) << "a set range stays";
-    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Bottom), 100.0);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ResponseAxis::Left), 100.0) << "a set range stays";
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ResponseAxis::Bottom), 100.0);
     chart.ClearSeries(line);
     EXPECT_EQ(chart.PointCount(line), 0);
     EXPECT_EQ(chart.SeriesCount(), 2);
     chart.RemoveSeries(0);
     EXPECT_EQ(chart.SeriesCount(), 1);
-    EXPECT_EQ(chart.SeriesKind(0), ChartSeriesKind::Point);
+    EXPECT_EQ(chart.SeriesKind(0), ResponseSeriesKind::Point);
     EXPECT_EQ(chart.PointCount(5), 0);  // no such series
     chart.AddXY(5, 1.0, 1.0);           // ignored
     chart.RemoveAllSeries();
     EXPECT_EQ(chart.SeriesCount(), 0);
 }
 
-TEST_F(ChartTest, ALineIsDrawnInItsSeriesColour) {
-    const int s = chart.AddSeries(ChartSeriesKind::Line);
+TEST_F(ResponseChartTest, ALineIsDrawnInItsSeriesColour) {
+    const int s = chart.AddSeries(ResponseSeriesKind::Line);
     chart.SetSeriesColor(s, RGB(255, 0, 0));
     chart.AddXY(s, 0.0, 0.0);
     chart.AddXY(s, 10.0, 10.0);
@@ -101,21 +101,21 @@ TEST_F(ChartTest, ALineIsDrawnInItsSeriesColour) {
     EXPECT_GT(red, 50);
 }
 
-TEST_F(ChartTest, TheMouseZoomsAndPansOnlyWhenSwitchedOn) {
-    const int s = chart.AddSeries(ChartSeriesKind::Line);
+TEST_F(ResponseChartTest, TheMouseZoomsAndPansOnlyWhenSwitchedOn) {
+    const int s = chart.AddSeries(ResponseSeriesKind::Line);
     for (int k = 0; k <= 100; ++k) chart.AddXY(s, k, k);
     QApplication::processEvents();
     const QRect area = Viewport()->rect();
     const QPoint from = area.center() - QPoint(area.width() / 8, area.height() / 8);
     const QPoint to = area.center() + QPoint(area.width() / 8, area.height() / 8);
     Drag(Qt::LeftButton, from, to);
-    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Bottom), 100.0) << "zoom is off";
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ResponseAxis::Bottom), 100.0) << "zoom is off";
     chart.SetZoomEnabled(true);
     int zoomed = 0, undone = 0, scrolled = 0;
     chart.Zoomed = [&] { ++zoomed; };
     chart.ZoomUndone = [&] { ++undone; };
     chart.Scrolled = [&] { ++scrolled; };
-    chart.SetZoomPen(vbBlack, chartPenDot);
+    chart.SetZoomPen(vbBlack, responsePenDot);
     QWidget* v = Viewport();
     QTest::mousePress(v, Qt::LeftButton, {}, from);
     QMouseEvent half(QEvent::MouseMove, QPointF(to), v->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
@@ -125,31 +125,31 @@ TEST_F(ChartTest, TheMouseZoomsAndPansOnlyWhenSwitchedOn) {
     QTest::mouseRelease(v, Qt::LeftButton, {}, to);
     EXPECT_FALSE(chart.ZoomRectangleVisible());
     EXPECT_EQ(zoomed, 1);
-    const double zoomedMax = chart.AxisMaximum(ChartAxis::Bottom);
+    const double zoomedMax = chart.AxisMaximum(ResponseAxis::Bottom);
     Drag(Qt::LeftButton, to, from);  // to the upper left: the undo
     EXPECT_EQ(undone, 1);
-    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Bottom), 100.0);
-    EXPECT_TRUE(chart.AxisAutomatic(ChartAxis::Bottom));
-    chart.SetAxisRange(ChartAxis::Bottom, 0.0, zoomedMax);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ResponseAxis::Bottom), 100.0);
+    EXPECT_TRUE(chart.AxisAutomatic(ResponseAxis::Bottom));
+    chart.SetAxisRange(ResponseAxis::Bottom, 0.0, zoomedMax);
     EXPECT_EQ(zoomed, 1) << "a range set by the program raises nothing";
     Drag(Qt::LeftButton, from, to);
     EXPECT_EQ(zoomed, 2);
-    EXPECT_LT(chart.AxisMaximum(ChartAxis::Bottom) - chart.AxisMinimum(ChartAxis::Bottom), 60.0);
-    EXPECT_DOUBLE_EQ(chart.SeriesMaximum(ChartAxis::Bottom), 100.0);
-    EXPECT_DOUBLE_EQ(chart.SeriesMinimum(ChartAxis::Left), 0.0);
-    EXPECT_FALSE(chart.AxisAutomatic(ChartAxis::Bottom)) << "the zoomed range stays";
-    const double before = chart.AxisMinimum(ChartAxis::Bottom);
+    EXPECT_LT(chart.AxisMaximum(ResponseAxis::Bottom) - chart.AxisMinimum(ResponseAxis::Bottom), 60.0);
+    EXPECT_DOUBLE_EQ(chart.SeriesMaximum(ResponseAxis::Bottom), 100.0);
+    EXPECT_DOUBLE_EQ(chart.SeriesMinimum(ResponseAxis::Left), 0.0);
+    EXPECT_FALSE(chart.AxisAutomatic(ResponseAxis::Bottom)) << "the zoomed range stays";
+    const double before = chart.AxisMinimum(ResponseAxis::Bottom);
     Drag(Qt::RightButton, area.center(), area.center() + QPoint(40, 0));
-    EXPECT_LE(std::abs(chart.AxisMinimum(ChartAxis::Bottom) - before), 1e-9) << "panning is off";
+    EXPECT_LE(std::abs(chart.AxisMinimum(ResponseAxis::Bottom) - before), 1e-9) << "panning is off";
     chart.SetPanEnabled(true);
-    const double zoomedMin = chart.AxisMinimum(ChartAxis::Bottom);
+    const double zoomedMin = chart.AxisMinimum(ResponseAxis::Bottom);
     Drag(Qt::RightButton, area.center(), area.center() + QPoint(40, 0));
-    EXPECT_LT(chart.AxisMinimum(ChartAxis::Bottom), zoomedMin) << "dragged right: earlier values come into view";
+    EXPECT_LT(chart.AxisMinimum(ResponseAxis::Bottom), zoomedMin) << "dragged right: earlier values come into view";
     EXPECT_GT(scrolled, 0);
 }
 
-TEST_F(ChartTest, TheCursorToolFollowsTheMouseOnlyWhileActive) {
-    const int s = chart.AddSeries(ChartSeriesKind::Line);
+TEST_F(ResponseChartTest, TheCursorToolFollowsTheMouseOnlyWhileActive) {
+    const int s = chart.AddSeries(ResponseSeriesKind::Line);
     chart.AddXY(s, 0.0, 0.0);
     chart.AddXY(s, 100.0, 1.0);
     QApplication::processEvents();
@@ -165,12 +165,12 @@ TEST_F(ChartTest, TheCursorToolFollowsTheMouseOnlyWhileActive) {
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, area.center());
     EXPECT_EQ(moved, 1);
     EXPECT_NEAR(chart.CursorX(), 50.0, 10.0) << "about the middle of the bottom axis";
-    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Bottom), 100.0) << "no zoom while the cursor is on";
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ResponseAxis::Bottom), 100.0) << "no zoom while the cursor is on";
     chart.SetCursorActive(false);
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, area.center() + QPoint(40, 0));
     EXPECT_EQ(moved, 1);
     EXPECT_FALSE(chart.CursorLineVisible());
 }
 
-}  // namespace chart_test
+}  // namespace response_chart_test
 }  // namespace twr::forms

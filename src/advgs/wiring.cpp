@@ -4,6 +4,8 @@
 
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/GetMotName_frm.h"
+#include "advgs/gui/HEASetting_frm.h"
+#include "advgs/gui/HeaFBSet_frm.h"
 #include "advgs/gui/HeaOutPutGpf_frm.h"
 #include "advgs/gui/heaGpfSave_frm.h"
 #include "advgs/gui/hea_forms.h"
@@ -34,6 +36,10 @@ void Wire() {
     forms::RegisterFormType("HeaOutPutGpf_frm", [] { return std::make_unique<HeaOutPutGpf_frm>(); });
     forms::RegisterFormType("HeaRunOffGs_frm", [] { return std::make_unique<HeaRunOffGs_frm>(); });
     forms::RegisterFormType("HeaRunFBtuneAndOffGs_frm", [] { return std::make_unique<HeaRunFBtuneAndOffGs_frm>(); });
+    forms::RegisterFormType("HEASetting_frm", [] { return std::make_unique<HEASetting_frm>(); });
+    forms::RegisterFormType("HeaParaList_frm", [] { return std::make_unique<HeaParaList_frm>(); });
+    forms::RegisterFormType("HeaFBSet_frm", [] { return std::make_unique<HeaFBSet_frm>(); });
+    forms::RegisterFormType("HeaFBCursor_frm", [] { return std::make_unique<HeaFBCursor_frm>(); });
     monitor::Hooks().isHeaFormOpen = static_cast<void (*)(std::int16_t, std::int16_t&)>(IsHeaFormOpen);
     // The graph window reads and clears the wizard's request for the gain-search presets.
     graph::Hooks().heaGpfFlg = []() -> std::int16_t {

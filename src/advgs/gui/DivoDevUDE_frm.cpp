@@ -7,6 +7,9 @@
 #include <QColor>
 #include <QImage>
 
+#include "advgs/display/grid_edit.h"
+#include "advgs/display/grid_rows.h"
+#include "advgs/gui/flex_settings_grid.h"
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/wizard_page.h"
 #include "advgs/io/amp_params.h"
@@ -201,7 +204,7 @@ void DivoDevUDE_frm::BuildConditionsPage() {
     }
     CommandShowParaList = std::make_unique<CommandButton>(*this, "CommandShowParaList", -1, initial);
     CommandShowParaList->Move(6720, 630, 2280, 375);
-    CommandShowParaList->Click = [this] { NotYetAvailable("CommandShowParaList_Click"); };
+    CommandShowParaList->Click = [this] { CommandShowParaList_Click(); };
     label(14, initial, 240, 1080, 8760);
 
     // Tuning target.
@@ -372,7 +375,25 @@ void DivoDevUDE_frm::BuildResultPages() {
         ComboSetCommand[1 + k] = std::make_unique<ComboBox>(*this, "ComboSetCommand", 1 + k, page);
         ComboSetCommand[1 + k]->Move(5400, 330, 2040, 315);
         Frame1[k] = std::make_unique<Frame>(*this, "Frame1", k, page);
-        Frame1[k]->Move(240, 780, 9000, 5700);
+        Frame1[k]->Move(3480, 780, 5760, 5700);
+    }
+    // The settings grids beside the result areas; the F/B page's below its position choice.
+    VSFlexGridFBTune = std::make_unique<FlexGrid>(*this, "VSFlexGridFBTune", -1, FrameHEA[3]->Container());
+    VSFlexGridFBTune->Move(240, 780, 3120, 5700);
+    VSFlexGridOffGS = std::make_unique<FlexGrid>(*this, "VSFlexGridOffGS", -1, FrameHEA[4]->Container());
+    VSFlexGridOnGS = std::make_unique<FlexGrid>(*this, "VSFlexGridOnGS", -1, FrameHEA[5]->Container());
+    for (int k = 0; k < 2; ++k) {
+        FlexGrid& grid = k == 0 ? *VSFlexGridOffGS : *VSFlexGridOnGS;
+        HeaData& record = k == 0 ? OffGsHea : OnGsHea;
+        grid.Move(240, 780, 3120, 5700);
+        grid.SetEditable(true);
+        grid.SetDblClickEdits(true);
+        grid.BeforeEdit = [this, &grid, &record](int row, int col, bool& cancel) {
+            SearchGrid_BeforeEdit(grid, record, row, col, cancel);
+        };
+        grid.ValidateEdit = [this, k](int row, int col, bool& cancel) {
+            SearchGrid_ValidateEdit(4 + k, row, col, cancel);
+        };
     }
     ComboSetCcwOrCw = std::make_unique<ComboBox>(*this, "ComboSetCcwOrCw", -1, FrameHEA[5]->Container());
     ComboSetCcwOrCw->Move(7560, 330, 1680, 315);
@@ -738,6 +759,28 @@ bool DivoDevUDE_frm::CopyFileIN(bool machine, int index) {
 bool DivoDevUDE_frm::CopyHgfFile() { return CopyRegisteredFiles(true); }
 bool DivoDevUDE_frm::CopyGpfFile() { return CopyRegisteredFiles(false); }
 
+void DivoDevUDE_frm::SearchGrid_BeforeEdit(FlexGrid& grid, HeaData& record, int row, int col, bool& cancel) {
+    FlexSettingsGrid view(grid);
+    if (!PrepareGridEdit(view, record, row, col, cancel)) cancel = true;
+}
+
+// An edit of the off-line (4) or on-line (5) settings: later results are discarded first (a
+// refusal puts the cell's text back, so the edit changes nothing), then the entry is checked and
+// stored and the grid rebuilt from the record.
+void DivoDevUDE_frm::SearchGrid_ValidateEdit(std::int32_t page, int row, int col, bool& cancel) {
+    FlexGrid& grid = page == 4 ? *VSFlexGridOffGS : *VSFlexGridOnGS;
+    if (!CheckEraseProduct(page)) {
+        grid.SetEditText(grid.TextMatrix(row, col));
+        return;
+    }
+    HeaData& record = page == 4 ? OffGsHea : OnGsHea;
+    FlexSettingsGrid view(grid);
+    ValidateGridEdit(view, record, row, col, cancel);
+    if (cancel) return;
+    RefreshHeaGrids(view, record, page == 4 ? 1 : 2);
+    if (page == 5) OnGsFrameEnable(false, true);
+}
+
 void DivoDevUDE_frm::RunFbTuneAndOffGs() {
     forms::Form* dialog = forms::FormInstance("HeaRunFBtuneAndOffGs_frm");
     if (!dialog) {
@@ -749,7 +792,7 @@ void DivoDevUDE_frm::RunFbTuneAndOffGs() {
 }
 
 bool DivoDevUDE_frm::OnGsFrameEnable(bool tf, bool vsTf) {
-    (void)vsTf;
+    VSFlexGridOnGS->SetEnabled(vsTf);
     ComboSetPosition[2]->SetEnabled(tf);
     ComboSetCommand[2]->SetEnabled(tf);
     ComboSetCcwOrCw->SetEnabled(tf);
@@ -758,7 +801,10 @@ bool DivoDevUDE_frm::OnGsFrameEnable(bool tf, bool vsTf) {
     return true;
 }
 
-bool DivoDevUDE_frm::RefreshOnGsGrid() { return NotYetAvailable("RefreshHeaGrids"); }
+bool DivoDevUDE_frm::RefreshOnGsGrid() {
+    FlexSettingsGrid grid(*VSFlexGridOnGS);
+    return RefreshHeaGrids(grid, OnGsHea, 2);
+}
 
 bool DivoDevUDE_frm::BuildFinalPage() {
     if (!SetHeaResult()) return false;
@@ -1069,6 +1115,15 @@ void DivoDevUDE_frm::CommandSetDetail_Click(int index) {
         return;
     }
     dialog->Show(forms::vbModal);
+}
+
+void DivoDevUDE_frm::CommandShowParaList_Click() {
+    if (!HeaPageDone[0]) {
+        app::ShowMessage("0470", "", app::kStyleExclamation, 0);
+        return;
+    }
+    HeaEditData = ConditionsHea;
+    if (forms::Form* dialog = forms::FormInstance("HeaParaList_frm")) dialog->Show(forms::vbModal);
 }
 
 // ---- settings changes and restored pages

@@ -80,6 +80,10 @@ public:
 
     // ---- page 4, the off-line search
     std::unique_ptr<forms::CommandButton> CommandOffGs, CommandSelectBestOffGs, CommandShowGpfOffGs;
+    // ---- the settings grids of pages 3, 4 and 5
+    std::unique_ptr<forms::FlexGrid> VSFlexGridFBTune, VSFlexGridOffGS, VSFlexGridOnGS;
+    void SearchGrid_BeforeEdit(forms::FlexGrid& grid, HeaData& record, int row, int col, bool& cancel);
+    void SearchGrid_ValidateEdit(std::int32_t page, int row, int col, bool& cancel);
 
     // ---- page 6
     Array<forms::Label, 3> LabelLast_Unit;
@@ -110,6 +114,7 @@ public:
     void CheckOvsManual_Click();
     void ComboFixMargin_Click();
     void CommandSetDetail_Click(int index);
+    void CommandShowParaList_Click();
     bool InputTuneSetting(int index);
     bool SetDispFixMargin();
     bool SetGainPhaseVisible(bool visible);

@@ -3,19 +3,20 @@
 // them its controls through FbTuneWindowPage.
 #include <memory>
 
+#include "advgs/display/grid_rows.h"
 #include "advgs/gui/DivoDevUDE_frm.h"
+#include "advgs/gui/flex_settings_grid.h"
 #include "advgs/wizard/fb_page.h"
 #include "app/message_service.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/flex_grid.h"
 #include "platform/forms/form.h"
 
 namespace twr::advgs {
 
 namespace fb_tune_page {
 
-// The page's controls as the page's routines ask for them. The settings grid and the two charts
-// answer once the grid and chart controls are in place: until then the grid refresh reports
-// itself unavailable and nothing is drawn.
+// The page's controls as the page's routines ask for them.
 class FbTuneWindowPage final : public FbTunePageView {
 public:
     explicit FbTuneWindowPage(DivoDevUDE_frm& w) : w_(w) {}
@@ -30,10 +31,13 @@ public:
         list.SetListIndexQuiet(chosen);
     }
     bool RefreshGrid(int kind) override {
-        (void)kind;
-        if (!gridNoticeShown_) app::ShowMessage("9900", "RefreshHeaGrids", app::kStyleExclamation, 0);
-        gridNoticeShown_ = true;
-        return false;
+        // Kind 0 is this page's grid; 1 and 2 the search pages' grids, each on its own record.
+        forms::FlexGrid& target = kind == 0   ? *w_.VSFlexGridFBTune
+                                  : kind == 1 ? *w_.VSFlexGridOffGS
+                                              : *w_.VSFlexGridOnGS;
+        const HeaData& record = kind == 0 ? w_.FbTuneHea : kind == 1 ? w_.OffGsHea : w_.OnGsHea;
+        FlexSettingsGrid grid(target);
+        return RefreshHeaGrids(grid, record, kind);
     }
     void SetHourglass(bool on) override { forms::SetMousePointer(on ? forms::vbHourglass : forms::vbDefault); }
     void ShowInertiaRatioDialog() override {
@@ -43,7 +47,6 @@ public:
 
 private:
     DivoDevUDE_frm& w_;
-    bool gridNoticeShown_ = false;
 };
 
 }  // namespace fb_tune_page

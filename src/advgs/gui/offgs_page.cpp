@@ -4,8 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "advgs/display/grid_rows.h"
 #include "advgs/engine/offline_runs.h"
 #include "advgs/gui/DivoDevUDE_frm.h"
+#include "advgs/gui/flex_settings_grid.h"
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/hea_run_fbtune_offgs_frm.h"
 #include "advgs/gui/hea_run_offgs_frm.h"
@@ -15,6 +17,7 @@
 #include "advgs/wizard/offgs_page_rules.h"
 #include "advgs/wizard/offgs_search.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/flex_grid.h"
 
 namespace twr::advgs {
 
@@ -67,10 +70,10 @@ void DivoDevUDE_frm::BuildOffGsPage() {
     CommandOffGs->Click = [this] { CommandOffGs_Click(); };
     QWidget* results = Frame1[0]->Container();
     CommandSelectBestOffGs = std::make_unique<forms::CommandButton>(*this, "CommandSelectBestOffGs", -1, results);
-    CommandSelectBestOffGs->Move(5280, 5160, 1800, 375);
+    CommandSelectBestOffGs->Move(2040, 5160, 1800, 375);
     CommandSelectBestOffGs->Click = [this] { CommandSelectBestOffGs_Click(); };
     CommandShowGpfOffGs = std::make_unique<forms::CommandButton>(*this, "CommandShowGpfOffGs", -1, results);
-    CommandShowGpfOffGs->Move(7200, 5160, 1560, 375);
+    CommandShowGpfOffGs->Move(3960, 5160, 1560, 375);
     CommandShowGpfOffGs->Click = [this] { CommandShowGpfOffGs_Click(); };
     ComboSelectResultOff[0]->Click = [this] { ComboSelectResultOff_Click(0); };
 }
@@ -101,7 +104,10 @@ bool DivoDevUDE_frm::ProcessBeforeOffGsFrame() {
     return true;
 }
 
-bool DivoDevUDE_frm::RefreshOffGsGrid() { return NotYetAvailable("RefreshHeaGrids"); }
+bool DivoDevUDE_frm::RefreshOffGsGrid() {
+    FlexSettingsGrid grid(*VSFlexGridOffGS);
+    return RefreshHeaGrids(grid, OffGsHea, 1);
+}
 
 bool DivoDevUDE_frm::OffGsFrameEnable(bool tf, bool vsTf) {
     Frame1[0]->SetEnabled(tf);

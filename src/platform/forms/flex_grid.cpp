@@ -103,6 +103,7 @@ struct FlexGrid::State {
     int editRow = -1;
     int editCol = -1;
     bool editable = false;
+    bool dblClickEdits = false;
     bool settingEditText = false;
     std::vector<int> colAlignment;
     std::vector<int> fixedAlignment;
@@ -203,7 +204,8 @@ public:
                 return true;
             }
         }
-        if (watched == s.table->viewport() && event->type() == QEvent::MouseButtonDblClick && s.editable) {
+        if (watched == s.table->viewport() && event->type() == QEvent::MouseButtonDblClick && s.editable &&
+            s.dblClickEdits) {
             QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             const int row = s.table->rowAt(p.y()), col = s.table->columnAt(p.x());
             if (row == s.row && col == s.col && !grid_.Editing()) {
@@ -727,8 +729,8 @@ int FlexGrid::CellHeight() const { return PixelsToTwips(s_->table->rowHeight(s_-
 int FlexGrid::TopRow() const { return s_->table->verticalScrollBar()->value() + s_->fixedRows; }
 void FlexGrid::SetTopRow(int row) {
     if (row < s_->fixedRows || row >= Rows()) return;
-    // Rows just added reach the scroll bar's range only at the next layout: lay out now.
-    s_->table->doItemsLayout();
+    // Rows added since the last layout are not in the scroll range yet.
+    if (row - s_->fixedRows > s_->table->verticalScrollBar()->maximum()) s_->table->doItemsLayout();
     s_->table->verticalScrollBar()->setValue(row - s_->fixedRows);
 }
 
@@ -868,6 +870,8 @@ void FlexGrid::EditCell() {
     s_->editor->setFocus(Qt::OtherFocusReason);
 }
 
+bool FlexGrid::DblClickEdits() const { return s_->dblClickEdits; }
+void FlexGrid::SetDblClickEdits(bool on) { s_->dblClickEdits = on; }
 bool FlexGrid::Editable() const { return s_->editable; }
 void FlexGrid::SetEditable(bool on) { s_->editable = on; }
 bool FlexGrid::Editing() const { return s_->editRow >= 0; }

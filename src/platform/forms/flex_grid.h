@@ -154,6 +154,10 @@ public:
     // character replaces the cell's text in it); off at the start.
     bool Editable() const;
     void SetEditable(bool on);
+    // With Editable, a double click on the current cell opens the editor too (after DblClick);
+    // off at the start.
+    bool DblClickEdits() const;
+    void SetDblClickEdits(bool on);
     bool Editing() const;
     std::string EditText() const;
     void SetEditText(const std::string& text);

@@ -91,8 +91,7 @@ TEST_F(FbTunePageWindowTest, EnteringThePageStartsFromTheConditionsWithTheEstima
     ASSERT_EQ(w.ComboSelectFBtuneDispData->ListCount(), 1);
     EXPECT_EQ(w.ComboSelectFBtuneDispData->List(0), w.WizardText[119]);
     EXPECT_EQ(w.Command2->Caption(), w.WizardText[76]);
-    // The settings grid is filled by the settings-grid routines, not in this build.
-    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
+    EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(test::FormLayoutFindings(w), std::vector<std::string>{});
 }
 

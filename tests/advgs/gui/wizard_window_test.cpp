@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -669,11 +670,16 @@ TEST_F(WizardWindowTest, TheLegendPicturesFollowTheirState) {
 TEST_F(WizardWindowTest, TheDetailSettingsGetTheConditionsRecord) {
     DivoDevUDE_frm& w = Open();
     w.ConditionsHea.Target.Overshoot = "55";
-    Answer(1);
+    // The dialog opens on both records handed over; Cancel closes it.
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = forms::FindLoadedForm("HEASetting_frm") != nullptr;
+        EXPECT_EQ(HeaEditData.Target.Overshoot, "55");
+        if (auto* d = forms::FindLoadedForm("HEASetting_frm")) d->Unload();
+    });
     Click(*w.CommandSetDetail[0]);
-    // The dialog is not in this build: refused, naming it, with both records handed over.
-    EXPECT_EQ(Shown(), std::vector<std::string>{"9900"});
-    EXPECT_NE(ui.Requests().back().text.find("HEASetting_frm"), std::string::npos);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(HeaEditData.Target.Overshoot, "55");
     EXPECT_EQ(HeaConditionsCopy.Target.Overshoot, "55");
 }

@@ -342,6 +342,7 @@ TEST_F(FlexGridTest, BeforeEditChoosesBetweenDropDownAndTypedEntry) {
     EXPECT_EQ(grid.TextMatrix(3, 3), "7");
 
     // Column 2 refused by BeforeEdit, by key and by double click.
+    grid.SetDblClickEdits(true);
     grid.SetCol(2);
     Key(grid.Widget(), Qt::Key_F2, QString());
     EXPECT_FALSE(grid.Editing());
@@ -349,8 +350,13 @@ TEST_F(FlexGridTest, BeforeEditChoosesBetweenDropDownAndTypedEntry) {
     const QPoint cell(table->columnViewportPosition(2) + 5, table->rowViewportPosition(3) + 5);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
     EXPECT_FALSE(grid.Editing());
-    // A double click on an allowed cell opens it.
+    // A double click on an allowed cell opens it where the grid asks for it.
     grid.SetCol(3);
+    grid.SetDblClickEdits(false);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {},
+                       QPoint(table->columnViewportPosition(3) + 5, table->rowViewportPosition(3) + 5));
+    EXPECT_FALSE(grid.Editing()) << "not asked for";
+    grid.SetDblClickEdits(true);
     const QPoint value(table->columnViewportPosition(3) + 5, table->rowViewportPosition(3) + 5);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, value);
     EXPECT_TRUE(grid.Editing());

@@ -1,0 +1,53 @@
+#include "advgs/gui/gs_charts.h"
+
+#include <exception>
+
+#include "advgs/records/value_ranges.h"
+#include "platform/forms/response_chart.h"
+
+namespace twr::advgs {
+
+namespace gs_charts {
+
+constexpr double kRadPerHz = 6.283185308;
+constexpr int kResultLabelSize = 7;
+
+}  // namespace gs_charts
+
+bool PlotFreqResponse(forms::ResponseChart& chart, const FreqResponseArrays& response, int seriesIndex,
+                      forms::VbColor colour, int kind) {
+    try {
+        if (seriesIndex < 0) return false;
+        while (chart.SeriesCount() <= seriesIndex) chart.AddSeries(forms::ResponseSeriesKind::Line);
+        const std::vector<double>& frequency = response[0];
+        const std::vector<double>& values = kind == 0 ? response[1] : response[2];
+        for (std::size_t i = 2; i < frequency.size(); ++i) {
+            chart.AddXY(seriesIndex, frequency[i] / gs_charts::kRadPerHz, values.at(i));
+        }
+        chart.SetSeriesColor(seriesIndex, colour);
+        return true;
+    } catch (const std::exception& e) {
+        ShowFailure(e.what());
+        return false;
+    }
+}
+
+bool ClearChartSeries(forms::ResponseChart& chart) {
+    for (int s = 0; s < chart.SeriesCount(); ++s) chart.ClearSeries(s);
+    return true;
+}
+
+bool ResetGsChart(forms::ResponseChart& chart) {
+    ClearChartSeries(chart);
+    chart.SetAxisLabelFontSize(forms::ResponseAxis::Bottom, gs_charts::kResultLabelSize);
+    chart.SetAxisGridVisible(forms::ResponseAxis::Bottom, true);
+    chart.SetAxisGridPenStyle(forms::ResponseAxis::Bottom, forms::responsePenDot);
+    chart.SetAxisLabelFontSize(forms::ResponseAxis::Left, gs_charts::kResultLabelSize);
+    chart.SetAxisGridPenStyle(forms::ResponseAxis::Left, forms::responsePenDot);
+    chart.SetZoomEnabled(false);
+    chart.SetPanEnabled(false);
+    chart.SetLegendVisible(false);
+    return true;
+}
+
+}  // namespace twr::advgs

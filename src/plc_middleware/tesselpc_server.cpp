@@ -9,6 +9,7 @@
 #include "plc_middleware/tl_monitoring.h"
 #include "plc_middleware/tl_program_code.h"
 #include "plc_middleware/tl_sub_function.h"
+#include "plc_middleware/tl_system.h"
 
 namespace twr::plcmw {
 
@@ -74,7 +75,6 @@ protected:
         }                                                                        \
     };
 
-TESSELPC_ONE_CHAIN_CLASS(CTlSystem, ICTlSystem, ICTlSystem)
 TESSELPC_ONE_CHAIN_CLASS(CTlCompiler, ICTlCompiler, ICTlCompiler)
 
 #pragma GCC diagnostic pop

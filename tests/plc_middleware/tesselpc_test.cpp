@@ -290,9 +290,11 @@ TEST_F(TesselPcTest, AMethodOfAFamilyNotBuiltAnswersNotSupported) {
     EXPECT_EQ(board->KBSendExist(0, 0, 0, &word, nullptr), E_POINTER);
     ComPtr<ICTlSystem> sys;
     ASSERT_EQ(Create(MakeGuid(Classes()[7].clsid), sys), S_OK);
+    // the slot past the system interface's fifteen methods
     code = 0;
-    EXPECT_EQ(sys->GetSupportCpuTypeSize(nullptr, &code), E_FAIL);
+    EXPECT_EQ(sys->ReservedSlot18(&code), E_FAIL);
     EXPECT_EQ(code, 0x10000001);
+    EXPECT_EQ(sys->ReservedSlot18(nullptr), E_POINTER);
 }
 
 TEST_F(TesselPcTest, MethodCountsOfEveryVersion) {
@@ -370,7 +372,7 @@ TEST_F(TesselPcTest, MethodCountsOfEveryVersion) {
         {"ICTlSubFunction", 13},
         {"ICTlSubFunction2", 14},
         {"ICTlConfigurationData", 5},
-        {"ICTlSystem", 15},
+        {"ICTlSystem", 16},
         {"ICTlCompiler", 23},
     };
     std::map<std::string, int> actual;
@@ -387,7 +389,7 @@ TEST_F(TesselPcTest, MethodCountsOfEveryVersion) {
                        ICTlMonitoring5::kMethodCount + ICTlDeviceMonitor::kMethodCount + ICTlDataBase::kMethodCount +
                        ICTlProgramCode3::kMethodCount + ICTlDeviceCode2::kMethodCount + ICTlSubFunction2::kMethodCount +
                        ICTlConfigurationData::kMethodCount + ICTlSystem::kMethodCount + ICTlCompiler::kMethodCount;
-    EXPECT_EQ(newest, 458);
+    EXPECT_EQ(newest, 459);
 }
 
 // An outer object that aggregates a TesselPc object.

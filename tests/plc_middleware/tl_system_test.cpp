@@ -1,6 +1,7 @@
 // The system object through the registry: the support lists and install folder of the
 // installation, the run of the own simulator product (with the shared-memory server it needs) and
 // a communication object opened to its PLC, and the entry-list files in the install folder.
+#include <dlfcn.h>
 #include <signal.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "outside/plc/abi/plc_helper_programs.h"
 #include "outside/plc/abi/plc_simulator_programs.h"
+#include "platform/named/named.h"
 #include "platform/process/process.h"
 #include "platform/winmsg/winmsg.h"
 #include "plc_middleware/plc_records.h"
@@ -213,6 +215,28 @@ TEST_F(TlSystemTest, AFailedRunKeepsTheServerUntilTheObjectGoes) {
     EXPECT_NE(winmsg::FindWindow(plc::kSharedMemoryServerTitle), 0u);
     sys.Reset();
     EXPECT_TRUE(process::WaitWindowGone(plc::kSharedMemoryServerTitle, 10000));
+}
+
+TEST_F(TlSystemTest, TheServerUnloadsWhileTheSimulatorItStartedRunsOn) {
+    LONG rc = -1;
+    ASSERT_EQ(sys->QSMRun(0x41, 0, &rc), S_OK) << std::hex << rc;
+    {
+        // a client of another process holds the simulator as well
+        named::NamedFileMapping block;
+        ASSERT_TRUE(block.Open(plc::kQsmRunCountBlock));
+        const std::int32_t shared[2] = {0x41, 2};
+        std::memcpy(block.View(), shared, sizeof shared);
+    }
+    sys.Reset();  // the release leaves the simulator to the other client
+    EXPECT_NE(winmsg::FindWindow(plc::kQsmMainTitle), 0u);
+    CoFreeUnusedLibraries();
+    const std::string server = fs::canonical(twr::test::BuildDir() / "lib" / "libTesselPc.so").string();
+    EXPECT_EQ(dlopen(server.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    // the programs the unloaded server started end afterwards; nothing of it runs for them
+    winmsg::PostMessage(winmsg::FindWindow(plc::kQsmManagerTitle), winmsg::WM_CLOSE, 0, 0);
+    EXPECT_TRUE(process::WaitWindowGone(plc::kQsmMainTitle, 10000));
+    EXPECT_TRUE(process::WaitWindowGone(plc::kQsmManagerTitle, 10000));
+    named::Clock::SleepFor(200);
 }
 
 }  // namespace tl_system_test

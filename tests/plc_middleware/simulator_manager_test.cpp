@@ -6,10 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "outside/plc/abi/plc_helper_programs.h"
 #include "platform/named/named.h"
+#include "platform/process/process.h"
 #include "platform/winmsg/winmsg.h"
 #include "plc_middleware/helper_processes.h"
 #include "plc_middleware/simulator_manager.h"
@@ -20,6 +22,11 @@ namespace simulator_manager_test {
 
 namespace fs = std::filesystem;
 using namespace twr::plc;
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 bool AnyTitle(std::initializer_list<const char*> titles) {
     for (const char* t : titles)
@@ -139,23 +146,35 @@ TEST_F(SimulatorManagerTest, ProgramsByKindAsArgumentVectors) {
 
 TEST_F(SimulatorManagerTest, TwoClientsShareOneSimulatorTheLastStopEndsIt) {
     ASSERT_EQ(StartSharedMemoryServer(), 0);
-    SimulatorManager other;  // a second client process's manager: the same named objects
     ASSERT_EQ(Simulators().RunSequence(typeA, 0), 0);
     EXPECT_EQ(Block(), std::make_pair(typeA, 1));
     EXPECT_TRUE(AnyTitle({kQsmMainTitle}) && AnyTitle({kQsmManagerTitleJapanese}));
+    const pid_t simulator = winmsg::GetWindowProcessId(winmsg::FindWindow(kQsmMainTitle));
     EXPECT_EQ(Simulators().RunSequence(typeA, 0), kQsmAlreadyStarted);
-    ASSERT_EQ(other.RunSequence(typeA, 0), 0);
+
+    // a client process joins the running simulator, waits, and leaves it
+    const fs::path joined = tempDir / "joined", leave = tempDir / "leave", left = tempDir / "left";
+    const std::string type = std::to_string(typeA);
+    process::ProcessHandle client =
+        process::Spawn(TWR_HELPER_CLIENT, {"run-simulator", type, "mark", joined.string(), "hold", leave.string(),
+                                           "stop-simulator", type, "mark", left.string()});
+    ASSERT_TRUE(client.Valid());
+    for (int i = 0; i < 3000 && !fs::exists(joined); ++i) named::Clock::SleepFor(10);
+    EXPECT_EQ(ReadText(joined), "run-simulator 0\n");
     EXPECT_EQ(Block(), std::make_pair(typeA, 2));
+    EXPECT_EQ(winmsg::GetWindowProcessId(winmsg::FindWindow(kQsmMainTitle)), simulator);  // started once
 
     // another type is refused while A runs, with A in the request
-    SimulatorManager third;
+    SimulatorManager other;
     QsmRequest request;
     request.cpuType = typeB;
-    EXPECT_EQ(third.Start(request), -7);
+    EXPECT_EQ(other.Start(request), -7);
     EXPECT_EQ(request.cpuType, typeA);
-    EXPECT_EQ(third.RunSequence(typeB, 0), kQsmOtherCpuType);
+    EXPECT_EQ(other.RunSequence(typeB, 0), kQsmOtherCpuType);
 
-    ASSERT_EQ(other.StopSequence(typeA, 0), 0);
+    std::ofstream(leave).put('\n');
+    ASSERT_TRUE(client.WaitForExit(20000));
+    EXPECT_EQ(ReadText(left), "run-simulator 0\nstop-simulator 0\n");
     EXPECT_EQ(Block(), std::make_pair(typeA, 1));
     EXPECT_TRUE(AnyTitle({kQsmMainTitle}));  // no close request yet
     QsmRequest probe;

@@ -171,6 +171,13 @@ TEST_F(SimulatorManagerTest, TwoClientsShareOneSimulatorTheLastStopEndsIt) {
     EXPECT_EQ(other.Start(request), -7);
     EXPECT_EQ(request.cpuType, typeA);
     EXPECT_EQ(other.RunSequence(typeB, 0), kQsmOtherCpuType);
+    QsmRequest status;
+    status.cpuType = typeA;
+    EXPECT_EQ(other.RunStatus(status), 0);
+    EXPECT_EQ(status.runCount, 2);
+    status.cpuType = typeB;
+    EXPECT_EQ(other.RunStatus(status), -7);
+    EXPECT_EQ(status.cpuType, typeA);
 
     std::ofstream(leave).put('\n');
     ASSERT_TRUE(client.WaitForExit(20000));
@@ -200,8 +207,10 @@ TEST_F(SimulatorManagerTest, RunRefusals) {
     ASSERT_EQ(SetText(kQsmCurrentVersionKey, "MinorVersion", "150"), ERROR_SUCCESS);
     request.cpuType = 0x101;
     EXPECT_EQ(Simulators().Start(request), -14);
-    // a type the information file lacks
+    // a type the information file lacks, or whose representing record is missing
     WriteCpuInfo("// none\n");
+    EXPECT_EQ(Simulators().Start(request), -4);
+    WriteCpuInfo("0x101,0x101,T,0,0,SIM-B101,0,1,GONE,0,0,0\n");
     EXPECT_EQ(Simulators().Start(request), -4);
     EXPECT_EQ(Block(), std::make_pair(-1, 0));
 }
@@ -215,11 +224,21 @@ TEST_F(SimulatorManagerTest, KindOutsideTheTableStartsBothProgramsBare) {
     StandIn("KCnCommunicationManager", product / "Common",
             "echo $# > '" + managerCount.string() + ".part' && mv '" + managerCount.string() + ".part' '" +
                 managerCount.string() + "'");
-    WriteCpuInfo("0x41,0x41,T,4,0,SIM-A41,0,0,,0,0,0\n");
+    // the first record is represented by the second, whose name its field 8 gives
+    WriteCpuInfo("0x41,0x41,T,4,0,SIM-A41,0,1,REP,0,0,0,5\n0x77,0x77,U,1,0,REP,0,0,,0,0,0,6\n");
     QsmRequest request;
     request.cpuType = 0x41;
     ASSERT_EQ(Simulators().Start(request), 0);
     EXPECT_EQ(request.runCount, 1);
+    named::NamedFileMapping status, representation;
+    ASSERT_TRUE(status.Open(kQsmCpuStatusBlock) && representation.Open(kQsmCpuRepresentationBlock));
+    QsmCpuInfo published[2];
+    std::memcpy(&published[0], status.View(), sizeof(QsmCpuInfo));
+    std::memcpy(&published[1], representation.View(), sizeof(QsmCpuInfo));
+    EXPECT_STREQ(published[0].cpuName, "SIM-A41");
+    EXPECT_EQ(published[0].extra[0], 5);  // carried unchanged
+    EXPECT_STREQ(published[1].cpuName, "REP");
+    EXPECT_EQ(published[1].extra[0], 6);
     for (const fs::path& f : {simulatorCount, managerCount}) {
         for (int i = 0; i < 200 && !fs::exists(f); ++i) named::Clock::SleepFor(20);
         std::string count;

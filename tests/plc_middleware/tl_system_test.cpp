@@ -12,6 +12,7 @@
 
 #include "outside/plc/abi/plc_helper_programs.h"
 #include "outside/plc/abi/plc_simulator_programs.h"
+#include "outside/plc/plcsim/control_server.h"
 #include "platform/named/named.h"
 #include "platform/process/process.h"
 #include "platform/winmsg/winmsg.h"
@@ -192,6 +193,9 @@ TEST_F(TlSystemTest, TheSimulatorRunsAPlcThatACommunicationObjectReaches) {
     LONG rc = -1;
     ASSERT_EQ(sys->QSMRun(0x41, 0, &rc), S_OK) << std::hex << rc;
     EXPECT_NE(winmsg::FindWindow(plc::kSharedMemoryServerTitle), 0u);
+    const std::string listed = plc::ControlRequest("qsm", "list");
+    EXPECT_EQ(listed.rfind("ok", 0), 0u) << listed;
+    EXPECT_NE(listed.find("SIM-A41"), std::string::npos) << listed;
     Open("plcsim:SIM-A41", 0x41);
     auto devices = As<ICTlDeviceAccess2>();
     DWORD values[3] = {11, 22, 33};

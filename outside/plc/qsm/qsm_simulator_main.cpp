@@ -2,7 +2,8 @@
 // for the CPU type that the simulator manager published in the block "__QSM_CPUSTATUS__".
 //   qsmsim /T<letter><CPU name> /C0x<CPU code>
 // The record's CPU code must be the one given; its field 11 is the loopback port of the PLC (0:
-// any free one; a client finds it through the window "plcsim:<CPU name>"). The program shows its
+// any free one; a client finds it through the window "plcsim:<CPU name>", a person through the
+// control "qsm": `plcsim ctl --name qsm list`). The program shows its
 // main, device-memory and I/O-settings windows (both forms of each title) and a window titled with
 // its own path, and ends with its PLC on WM_CLOSE.
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "outside/plc/abi/plc_simulator_programs.h"
 #include "outside/plc/helper_program.h"
+#include "outside/plc/plcsim/control_server.h"
 #include "outside/plc/plcsim/simulator.h"
 #include "platform/named/named.h"
 #include "platform/process/process.h"
@@ -64,10 +66,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qsmsim: its windows cannot be created\n");
         return 1;
     }
+    ControlServer control([&simulator](const std::string& line) { return simulator.Control(line); });
+    if (!control.Start("qsm", &error)) {
+        std::fprintf(stderr, "qsmsim: control: %s\n", error.c_str());
+        return 1;
+    }
     simulator.StartClock();
     LeaveStandardStreams();
     windows.SetWork([&windows] { return WindowsListed(windows); }, kListedCheckMs);
     windows.Run();
+    control.Stop();
     simulator.DestroyWindows();
     simulator.Stop();
     return 0;

@@ -275,6 +275,7 @@ std::int32_t SimulatorManager::Start(QsmRequest& request) {
     if (LoadCpuInformation(request.cpuType) != 0) return -4;
     if (status_.lowestMajor > major || (status_.lowestMajor == major && status_.lowestMinor > minor)) return -14;
 
+    request.lockTimeout = static_cast<std::int32_t>(named::kInfinite);
     ManagerLock lock;
     if (const std::int32_t r = lock.Take(); r != 0) return r;
     std::int32_t type = -1, count = 0;
@@ -320,6 +321,7 @@ std::int32_t SimulatorManager::Start(QsmRequest& request) {
 
 std::int32_t SimulatorManager::Stop(QsmRequest& request) {
     if (!statusLoaded_) return -4;
+    request.lockTimeout = static_cast<std::int32_t>(named::kInfinite);
     ManagerLock lock;
     if (const std::int32_t r = lock.Take(); r != 0) return r;
     std::int32_t type = -1, count = 0;

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <fstream>
+
+#include "outside/plc/abi/plc_simulator_programs.h"
 #include "outside/plc/model/cpu_types.h"
 #include "outside/plc/plccomm/plccomm.h"
 #include "platform/registry/registry.h"
@@ -47,6 +50,48 @@ const std::vector<PlcComponent>& PlcComponents() {
     };
     return components;
 }
+
+namespace {
+
+// The own simulator product in "QSM/" of the install folder: its program in each CPU data folder,
+// its communication manager in "Common/", the product's keys, and the middleware's CPU
+// information file with one record (kind 0, version 9.0 or later) per supported CPU type.
+LONG InstallSimulatorProduct(const fs::path& root, const fs::path& library,
+                             const std::vector<std::pair<std::string, DWORD>>& cpus, std::string* error) {
+    const auto fail = [&](LONG code, const std::string& what) {
+        if (error) *error = what;
+        return code;
+    };
+    std::error_code ec;
+    const fs::path product = root / "QSM";
+    const std::pair<const char*, const char*> programs[] = {
+        {"KHCPU", "qsmsim"}, {"KBCPU", "qsmsim"}, {"KDCPU", "qsmsim"}, {"KCNCPU", "qsmsim"}, {"Common", "qsmcomm"}};
+    for (const auto& [folder, file] : programs) {
+        fs::create_directories(product / folder, ec);
+        if (ec) return fail(ERROR_PATH_NOT_FOUND, (product / folder).string() + ": " + ec.message());
+        if (!fs::exists(library / file)) continue;  // not built yet
+        fs::remove(product / folder / file, ec);
+        fs::create_symlink(library / file, product / folder / file, ec);
+        if (ec) return fail(ERROR_WRITE_FAULT, (product / folder / file).string() + ": " + ec.message());
+    }
+    LONG r = reg::SetString(Hive::LocalMachine, kQsmCurrentVersionKey, "InstallPath", product.string() + "/");
+    if (r == ERROR_SUCCESS) r = reg::SetDword(Hive::LocalMachine, kQsmCurrentVersionKey, "MajorVersion", 9);
+    if (r == ERROR_SUCCESS) r = reg::SetString(Hive::LocalMachine, kQsmCurrentVersionKey, "MinorVersion", "20");
+    for (const char* value : {"KHSimulator", "KCSimulator", "KDSimulator", "KCnSimulator"})
+        if (r == ERROR_SUCCESS) r = reg::SetString(Hive::LocalMachine, kQsmExeKey, value, "qsmsim");
+    for (const char* value : {"CommunicationManager", "KDCommunicationManager", "KCnCommunicationManager"})
+        if (r == ERROR_SUCCESS) r = reg::SetString(Hive::LocalMachine, kQsmExeKey, value, "qsmcomm");
+    if (r != ERROR_SUCCESS) return fail(r, "simulator product registry values");
+    std::ofstream info(root / "Communication" / kQsmCpuInfoFile, std::ios::binary | std::ios::trunc);
+    info << "// type, code, target, kind, value, CPU name, -, represented, representing name, major, minor, port\n";
+    for (const auto& [name, type] : cpus)
+        info << "0x" << std::hex << type << ",0x" << type << std::dec << "," << name << ",0,0," << name
+             << ",0,0,,9,0,0\n";
+    info.flush();
+    return info ? ERROR_SUCCESS : fail(ERROR_WRITE_FAULT, kQsmCpuInfoFile);
+}
+
+}  // namespace
 
 LONG InstallPlcMiddleware(const std::string& installFolder, const std::string& libraryFolder, std::string* error) {
     const auto fail = [&](LONG code, const std::string& what) {
@@ -107,7 +152,8 @@ LONG InstallPlcMiddleware(const std::string& installFolder, const std::string& l
     r = list("SupportCPU", cpus);
     if (r == ERROR_SUCCESS)
         r = list("SupportProtocol", {{"Loopback network (model)", static_cast<DWORD>(kNetworkProtocolType)}});
-    return r == ERROR_SUCCESS ? r : fail(r, "supported CPU and protocol lists");
+    if (r != ERROR_SUCCESS) return fail(r, "supported CPU and protocol lists");
+    return InstallSimulatorProduct(root, library, cpus, error);
 }
 
 }  // namespace twr::plc

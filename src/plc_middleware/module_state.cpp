@@ -4,6 +4,7 @@
 #include "platform/state/state_resets.h"
 #include "plc_middleware/array_allocator.h"
 #include "plc_middleware/helper_processes.h"
+#include "plc_middleware/simulator_manager.h"
 #include "plc_middleware/user_counts.h"
 
 namespace twr::plcmw {
@@ -17,9 +18,11 @@ void ModuleStart() {
     ModuleState().codePage = install::InstallationCodePage();
     CreateCommLibrary();
     CreateModuleSecurityAttributes();
+    CreateSimulatorManager();
 }
 
 void ModuleExit() {
+    DeleteSimulatorManager();
     CloseSharedMemoryServerHandle();
     DeleteCommLibrary();
     DeleteModuleSecurityAttributes();

@@ -300,3 +300,12 @@ static_assert(sizeof(tagSTICPUTIME) == 14);
 static_assert(sizeof(tagSTIMULTIPLEINFORMATION) == 16);
 static_assert(sizeof(tagSTISTEPNUMBER) == 12);
 static_assert(sizeof(tagSTIREMOTESTATUS) == 20);
+
+// One entry of an entry-list file as a client passes and receives it: two 16-bit values and two
+// wide texts (the reader's texts are task memory, each freed by the client).
+struct tagSTIENTRYLIST {
+    USHORT wValue1;
+    USHORT wValue2;
+    LPWSTR lpszText1;
+    LPWSTR lpszText2;
+};

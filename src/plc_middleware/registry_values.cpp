@@ -106,9 +106,9 @@ std::int32_t OpenNumberedEntry(const std::string& listKey, int index, RegistryKe
     return 0;
 }
 
-std::int32_t ReadSupportCpu(int index, std::string& name, std::int32_t& type) {
+std::int32_t ReadSupportEntry(const std::string& listKey, int index, std::string& name, std::int32_t& type) {
     if (index < 0) return kRegistryValueMissing;
-    const std::string entry = NumberedEntryKey(kSupportCpuKey, index);
+    const std::string entry = NumberedEntryKey(listKey, index);
     std::string n;
     std::int32_t t = 0;
     if (ReadRegistryText(entry, "Name", n) != 0 || ReadRegistryDword(entry, "Type", t) != 0)
@@ -116,6 +116,19 @@ std::int32_t ReadSupportCpu(int index, std::string& name, std::int32_t& type) {
     name = n;
     type = t;
     return 0;
+}
+
+std::int32_t ReadSupportCpu(int index, std::string& name, std::int32_t& type) {
+    return ReadSupportEntry(kSupportCpuKey, index, name, type);
+}
+std::int32_t ReadSupportUnit(int index, std::string& name, std::int32_t& type) {
+    return ReadSupportEntry(kSupportUnitKey, index, name, type);
+}
+std::int32_t ReadSupportPacket(int index, std::string& name, std::int32_t& type) {
+    return ReadSupportEntry(kSupportPacketKey, index, name, type);
+}
+std::int32_t ReadSupportProtocol(int index, std::string& name, std::int32_t& type) {
+    return ReadSupportEntry(kSupportProtocolKey, index, name, type);
 }
 
 }  // namespace twr::plcmw

@@ -67,5 +67,11 @@ std::int32_t OpenNumberedEntry(const std::string& listKey, int index, RegistryKe
 
 // Entry `index` of the supported CPUs ("SupportCPU"): its "Name" and "Type".
 std::int32_t ReadSupportCpu(int index, std::string& name, std::int32_t& type);
+// Entry `index` of the supported units, packet types and protocols, as ReadSupportCpu; and of any
+// numbered list whose entries hold "Name" and "Type".
+std::int32_t ReadSupportUnit(int index, std::string& name, std::int32_t& type);
+std::int32_t ReadSupportPacket(int index, std::string& name, std::int32_t& type);
+std::int32_t ReadSupportProtocol(int index, std::string& name, std::int32_t& type);
+std::int32_t ReadSupportEntry(const std::string& listKey, int index, std::string& name, std::int32_t& type);
 
 }  // namespace twr::plcmw

@@ -11,30 +11,11 @@
 #include "plc_middleware/tl_monitoring.h"
 #include "plc_middleware/tl_program_code.h"
 #include "plc_middleware/tl_sub_function.h"
+#include "plc_middleware/tl_system.h"
 
 namespace twr::plcmw {
 
 namespace {
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-
-// A class answering one interface chain.
-#define TESSELPC_ONE_CHAIN_CLASS(Class, First, Newest)                           \
-    class Class final : public com::ObjectBase, public Newest {                  \
-    public:                                                                      \
-        explicit Class(IUnknown* outer) : ObjectBase(TesselPcModule(), outer) {} \
-        TESSELPC_OUTER_IUNKNOWN                                                  \
-        First##_VERSIONS(TESSELPC_STUBS_OF)                                      \
-                                                                                 \
-            protected : IUnknown* FindInterface(REFIID riid) override {          \
-            return com::FindInterfaceIn(riid, {com::ChainEntry<Newest>(this)});  \
-        }                                                                        \
-    };
-
-TESSELPC_ONE_CHAIN_CLASS(CTlSystem, ICTlSystem, ICTlSystem)
-
-#pragma GCC diagnostic pop
 
 // ---- the class table
 

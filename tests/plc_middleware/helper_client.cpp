@@ -4,7 +4,8 @@
 // Steps: start-server, stop-server, start-logger, stop-logger; "mark FILE" writes the lines so far
 // to FILE (whole, by a rename); "hold FILE" waits (at most 30 s) until FILE exists; "cycle-server
 // N" starts and stops the shared-memory server N times and after every start checks that exactly
-// one server window is there ("cycle-server 0", or the first fault).
+// one server window is there ("cycle-server 0", or the first fault); "run-simulator TYPE" and
+// "stop-simulator TYPE" run the simulator manager's run and stop sequences.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "platform/winmsg/winmsg.h"
 #include "plc_middleware/helper_processes.h"
 #include "plc_middleware/module_state.h"
+#include "plc_middleware/simulator_manager.h"
 
 namespace {
 
@@ -64,6 +66,11 @@ int main(int argc, char** argv) {
             line = step + " " + Code(StopMonitoringLogger());
         } else if (step == "cycle-server" && *value) {
             line = step + " " + CycleServer(std::atoi(argv[++i]));
+        } else if ((step == "run-simulator" || step == "stop-simulator") && *value) {
+            const auto type = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 0));
+            line =
+                step + " " +
+                Code(step == "run-simulator" ? Simulators().RunSequence(type, 0) : Simulators().StopSequence(type, 0));
         } else if (step == "mark" && *value) {
             const std::string file = argv[++i];
             std::ofstream(file + ".part") << lines;

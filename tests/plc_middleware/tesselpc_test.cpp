@@ -279,13 +279,15 @@ TEST_F(TesselPcTest, EachClassIsCreatedByItsProgIdsAndAnswersItsInterfaceMap) {
 
 TEST_F(TesselPcTest, AMethodOfAFamilyNotBuiltAnswersNotSupported) {
     RegisterServer();
-    // (Every method of the communication object is built; the system object's are not yet.)
+    // Every method of every object is built; the system interface's reserved slot is not one.
     LONG code = 0;
     ComPtr<ICTlSystem> sys;
     ASSERT_EQ(Create(MakeGuid(Classes()[7].clsid), sys), S_OK);
-    EXPECT_EQ(sys->GetSupportCpuTypeSize(nullptr, &code), E_FAIL);
+    // the slot past the system interface's fifteen methods
+    code = 0;
+    EXPECT_EQ(sys->ReservedSlot18(&code), E_FAIL);
     EXPECT_EQ(code, 0x10000001);
-    EXPECT_EQ(sys->GetSupportCpuTypeSize(nullptr, nullptr), E_POINTER);
+    EXPECT_EQ(sys->ReservedSlot18(nullptr), E_POINTER);
 }
 
 TEST_F(TesselPcTest, MethodCountsOfEveryVersion) {
@@ -363,7 +365,7 @@ TEST_F(TesselPcTest, MethodCountsOfEveryVersion) {
         {"ICTlSubFunction", 13},
         {"ICTlSubFunction2", 14},
         {"ICTlConfigurationData", 5},
-        {"ICTlSystem", 15},
+        {"ICTlSystem", 16},
         {"ICTlCompiler", 23},
     };
     std::map<std::string, int> actual;
@@ -380,7 +382,7 @@ TEST_F(TesselPcTest, MethodCountsOfEveryVersion) {
                        ICTlMonitoring5::kMethodCount + ICTlDeviceMonitor::kMethodCount + ICTlDataBase::kMethodCount +
                        ICTlProgramCode3::kMethodCount + ICTlDeviceCode2::kMethodCount + ICTlSubFunction2::kMethodCount +
                        ICTlConfigurationData::kMethodCount + ICTlSystem::kMethodCount + ICTlCompiler::kMethodCount;
-    EXPECT_EQ(newest, 458);
+    EXPECT_EQ(newest, 459);
 }
 
 // An outer object that aggregates a TesselPc object.

@@ -74,6 +74,10 @@ if(twr_shards LESS 1)
   set(twr_shards 1)
 endif()
 math(EXPR twr_last "${twr_shards} - 1")
+# A shard of twr_shard_cases cases takes about a minute: its cost, in seconds, for CTest to start
+# the longest shards first (with no timings of an earlier run, on a fresh clone, it would start
+# them in the order of the folders and could end on one long shard with the other cores idle).
+math(EXPR twr_cost "(60 * ${twr_count}) / (${twr_shards} * ${twr_shard_cases}) + 1")
 foreach(twr_index RANGE ${twr_last})
   math(EXPR twr_number "${twr_index} + 1")
   set(twr_name "${twr_prog}.shard${twr_number}of${twr_shards}")
@@ -81,6 +85,7 @@ foreach(twr_index RANGE ${twr_last})
   set_tests_properties("${twr_name}" PROPERTIES
     ENVIRONMENT "${twr_env};GTEST_TOTAL_SHARDS=${twr_shards};GTEST_SHARD_INDEX=${twr_index}"
     LABELS shard
+    COST ${twr_cost}
     FAIL_REGULAR_EXPRESSION "Running 0 tests from"
     TIMEOUT 900)
 endforeach()

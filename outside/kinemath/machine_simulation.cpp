@@ -47,7 +47,7 @@ double CommandProfile::Position(double t) {
 
 // ---- the loops
 
-void ServoLoops::Configure(const LoopSettings& s) {
+void ServoLoops::Configure(const ServoLoopSettings& s) {
     s_ = s;
     model_.Configure(s.pg1, s.period);
     // The gain J wv: Jm VG2 on the total inertia J = Jm R, VG2 = wv R.
@@ -344,7 +344,7 @@ std::int32_t RunSimulation(const SimulationRecords& in, const SimulationModel* m
 
     // The parts.
     const double jm = motor[0] * servo::kMotCnstInertiaUnit;
-    LoopSettings loops;
+    ServoLoopSettings loops;
     loops.period = in.ts;
     loops.inertia = model ? machine[7] : jm * (machine[2] + machine[3]);
     loops.pg1 = gains[0];

@@ -52,7 +52,7 @@ private:
 };
 
 // The amplifier's loops as the simulation steps them, each every `period`.
-struct LoopSettings {
+struct ServoLoopSettings {
     double period = servo::kMachineSimulationStep;
     double inertia = 0;             // J, kg m^2: the speed loop's gain J wv and the feed-forward J x model acceleration
     double pg1 = 0;                 // rad/s; 0: no model loop
@@ -68,7 +68,7 @@ struct LoopSettings {
 
 class ServoLoops {
 public:
-    void Configure(const LoopSettings& s);
+    void Configure(const ServoLoopSettings& s);
     // At rest at angle 0: every state cleared.
     void Reset();
     // The encoder reads the motor angle (rad): this step's measured angle and detected speed.
@@ -89,7 +89,7 @@ public:
     double TorqueBeforeLimit() const { return beforeLimit_; }
 
 private:
-    LoopSettings s_;
+    ServoLoopSettings s_;
     servo::ReferenceModel model_;
     servo::SpeedController speed_;
     servo::TorqueLimit limit_;

@@ -38,8 +38,8 @@ struct SimulationTest : test::TwrFixture {
 // ---- the core
 
 // A rigid motor of 1e-4 kg m^2 with an ideal current loop, every loop on the simulation step.
-::kinemath::LoopSettings BareLoops(double wv, double pg1, double pg2) {
-    ::kinemath::LoopSettings s;
+::kinemath::ServoLoopSettings BareLoops(double wv, double pg1, double pg2) {
+    ::kinemath::ServoLoopSettings s;
     s.period = kTs;
     s.inertia = 1e-4;
     s.pg1 = pg1;

@@ -4,6 +4,7 @@
 
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/GetMotName_frm.h"
+#include "advgs/gui/HeaGS_frm.h"
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/wizard_page.h"
 #include "advgs/io/io_hooks.h"
@@ -24,6 +25,12 @@ DivoDevUDE_frm* LoadedWizard() { return dynamic_cast<DivoDevUDE_frm*>(forms::Fin
 void Wire() {
     forms::RegisterFormType("DivoDevUDE_frm", [] { return std::make_unique<DivoDevUDE_frm>(); });
     forms::RegisterFormType("GetMotName_frm", [] { return std::make_unique<GetMotName_frm>(); });
+    forms::RegisterFormType("HeaGS_frm", [] { return std::make_unique<HeaGS_frm>(); });
+    // The graph window's wait for a recording of the on-line run gives up once the run is idle.
+    graph::Hooks().adGsStateFlg = []() -> std::int32_t {
+        const auto* run = dynamic_cast<const HeaGS_frm*>(forms::FindLoadedForm("HeaGS_frm"));
+        return run ? run->AdGsStateFlg : 1;
+    };
     monitor::Hooks().isHeaFormOpen = static_cast<void (*)(std::int16_t, std::int16_t&)>(IsHeaFormOpen);
     // The graph window reads and clears the wizard's request for the gain-search presets.
     graph::Hooks().heaGpfFlg = []() -> std::int16_t {

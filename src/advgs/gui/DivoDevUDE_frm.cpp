@@ -7,9 +7,11 @@
 #include <QColor>
 #include <QImage>
 
+#include "advgs/engine/best_result.h"
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/wizard_page.h"
 #include "advgs/io/amp_params.h"
+#include "advgs/io/gain_write.h"
 #include "advgs/records/hea_init.h"
 #include "advgs/records/param_lists.h"
 #include "advgs/records/value_ranges.h"
@@ -24,6 +26,7 @@
 #include "app/shared_tables.h"
 #include "app/shell.h"
 #include "app/startup.h"
+#include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
 #include "params/control_mode.h"
 #include "platform/forms/controls.h"
@@ -373,6 +376,9 @@ void DivoDevUDE_frm::BuildResultPages() {
     }
     ComboSetCcwOrCw = std::make_unique<ComboBox>(*this, "ComboSetCcwOrCw", -1, FrameHEA[5]->Container());
     ComboSetCcwOrCw->Move(7560, 330, 1680, 315);
+    CommandStartOnLGS = std::make_unique<CommandButton>(*this, "CommandStartOnLGS", -1, FrameHEA[5]->Container());
+    CommandStartOnLGS->Move(7560, 0, 1680, 315);
+    CommandStartOnLGS->Click = [this] { CommandStartOnLGS_Click(); };
     // Page 6: the tuning target reached, with the units of the conditions page.
     QWidget* last = FrameHEA[6]->Container();
     Frame2[0] = std::make_unique<Frame>(*this, "Frame2", 0, last);
@@ -759,13 +765,74 @@ void DivoDevUDE_frm::RunFbTuneAndOffGs() {
 }
 
 bool DivoDevUDE_frm::OnGsFrameEnable(bool tf, bool vsTf) {
-    (void)vsTf;
+    CommandStartOnLGS->SetEnabled(vsTf);
     ComboSetPosition[2]->SetEnabled(tf);
     ComboSetCommand[2]->SetEnabled(tf);
     ComboSetCcwOrCw->SetEnabled(tf);
     ComboSelectResult[0]->SetEnabled(tf);
     Frame1[1]->SetEnabled(tf);
     return true;
+}
+
+void DivoDevUDE_frm::CommandStartOnLGS_Click() {
+    if (!app::IsOnline) {
+        app::ShowMessage("0221", "", app::kStyleInformation, 0);
+        return;
+    }
+    if (OnGsHea.SaveGraphs) {
+        bool graphOpen = false;
+        IsHeaFormOpen(1, graphOpen);
+        if (graphOpen && !graph::GraphOnlineReady) {
+            app::ShowMessage("0468", "", app::kStyleInformation, 0);
+            return;
+        }
+        if (!CheckGraphNotMeasuring()) return;
+    }
+    // The question comes first: refused, the adopted result and the page stay as they were.
+    if (!CheckEraseProduct(5)) return;
+    OnGsHea.SelectedResult = -1;
+    OnGsHea.RecommendedResult = -1;
+    OnGsHea.UserResult = -1;
+    OnGsHea.PositionCount = OnGsHea.BothDirections ? OffGsHea.PositionCount : std::int16_t{1};
+    OnGsHea.CommandCount = OnGsHea.BothDirections ? OffGsHea.CommandCount : std::int16_t{1};
+    HeaEditData = OnGsHea;
+    OnGsFrameEnable(false, false);
+    FrameChangeEnable(false);
+    if (forms::Form* run = forms::ShowForm("HeaGS_frm")) {
+        if (run->IsLoaded()) run->Activate();
+    }
+}
+
+bool DivoDevUDE_frm::PutOnGsResult() {
+    OnGsResultTable = OnGsHandoverTable;
+    bool found = false;
+    if (!SpreadResults(OnGsHea, OnGsResultTable)) return false;
+    return SelectBestOnGsResult(OnGsHea, OnGsResultTable, found);
+}
+
+bool DivoDevUDE_frm::SetHeaDataToOnGsWindow() {
+    const bool visible = FrameHEA[5]->Visible();
+    FrameHEA[5]->SetVisible(true);
+    bool ok = SetGainsOfResult(OnGsHea, OnGsHea.RecommendedResult);
+    if (ok && OnGsHea.SelectedResult != -1) ok = SetGainsOfResult(OnGsHea, OnGsHea.SelectedResult);
+    if (ok) {
+        HeaEditData = OnGsHea;
+        HeaPageDone[5] = true;
+        HeaPageDone[6] = false;
+        ok = SetOnGsControlTrue();
+    }
+    FrameHEA[5]->SetVisible(visible);
+    return ok;
+}
+
+bool DivoDevUDE_frm::SetOnGsControlTrue() {
+    bool ok = OnGsFrameEnable(true, true);
+    if (!HeaPageDone[5]) {
+        ok = RecreateFolder(OnGsFolder) && ok;
+        ok = OnGsFrameEnable(false, true) && ok;
+    }
+    FrameChangeEnable(true);
+    return ok;
 }
 
 bool DivoDevUDE_frm::RefreshOnGsGrid() { return NotYetAvailable("RefreshHeaGrids"); }
@@ -785,6 +852,7 @@ void DivoDevUDE_frm::OnInitialOffGsFrame() {
 }
 
 void DivoDevUDE_frm::OnInitialOnGsFrame() {
+    CommandStartOnLGS->SetCaption(WizardText[9]);
     OnGsFrameEnable(false, true);
     OnGsResultTable = GsResultTable{};
     if (WindowReady) RecreateFolder(OnGsFolder);

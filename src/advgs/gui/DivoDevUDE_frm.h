@@ -74,6 +74,19 @@ public:
     std::unique_ptr<forms::ComboBox> ComboSetCcwOrCw;
     Array<forms::ComboBox, 1> ComboSelectResultOff, ComboSelectResult;
 
+    // ---- page 5, the on-line search
+    std::unique_ptr<forms::CommandButton> CommandStartOnLGS;
+    // Opens the run window on a copy of the page's record (HeaEditData).
+    void CommandStartOnLGS_Click();
+    // The run window's finished table taken, spread and its best result recommended; false when
+    // the spreading or the choice failed.
+    bool PutOnGsResult();
+    // The page's record and results shown, the page done and given back.
+    bool SetHeaDataToOnGsWindow();
+    // The page and the page changes back after a run; a run that did not finish leaves the
+    // result part off and the on-line work folder empty.
+    bool SetOnGsControlTrue();
+
     // ---- page 6
     Array<forms::Label, 3> LabelLast_Unit;
     Array<forms::Label, 15> LabelLast;  // 14

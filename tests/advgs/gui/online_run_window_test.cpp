@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -411,6 +412,87 @@ TEST_F(OnlineRunWindowTest, TheMapShowsMeasuredAndUnmeasuredSets) {
     QApplication::processEvents();
     EXPECT_TRUE(w.TChartGsSession->Widget()->isVisible());
     EXPECT_FALSE(w.PictureGsSession->Widget()->isVisible());
+}
+
+}  // namespace online_run_window_test
+}  // namespace twr::advgs
+
+namespace twr::advgs {
+namespace online_run_window_test {
+
+TEST_F(OnlineRunWindowTest, ASetOverItsLimitExcludesTheRestOfTheCell) {
+    // Judged on the overshoot after the gear conversion, against a limit every move exceeds: the
+    // first set fails and every later one lies on its failing side.
+    record.JudgeRun = true;
+    record.SearchParams[0].ClassMode1 = 0;
+    record.Target.Overshoot = "-1";
+    HeaGS_frm& w = OpenRun();
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    ui.Clear();
+    Press(*w.CommandActGS);
+    EXPECT_TRUE(WasShown("0469"));
+    EXPECT_TRUE(WasShown("0439"));
+    const std::vector<GsResult>& cell = OnGsHandoverTable.Cell(0, 0);
+    EXPECT_EQ(cell[0].RunJudgement, 1);
+    for (std::size_t i = 1; i < cell.size(); ++i) {
+        EXPECT_EQ(cell[i].RunJudgement, 2) << i;
+        EXPECT_EQ(cell[i].SettlingTime.Dir1, -1.0) << i;  // never moved
+    }
+    // The record's PG1, the one measured set, and the amplifier's own value twice.
+    EXPECT_EQ(Pg1Writes().size(), 4U);
+}
+
+TEST_F(OnlineRunWindowTest, TheOnlinePageOpensTheRunOnlyOnceTheQuestionIsAccepted) {
+    record.BothDirections = false;
+    wizard->OnGsHea = record;
+    wizard->OnGsHea.PositionCount = 3;
+    wizard->OnGsHea.UserResult = 2;
+    wizard->OffGsHea.PositionCount = 3;
+    wizard->OffGsHea.CommandCount = 2;
+    HeaPageDone[5] = true;
+    wizard->FrameHEA[5]->SetVisible(true);
+    wizard->CommandStartOnLGS->SetEnabled(true);
+    // Refused: the adopted result and the page's state stay.
+    ui.Clear();
+    Answer(app::kButtonCancel);
+    test::ClickInWindow(wizard->CommandStartOnLGS->Widget());
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0420"});
+    EXPECT_EQ(wizard->OnGsHea.UserResult, 2);
+    EXPECT_TRUE(HeaPageDone[5]);
+    EXPECT_EQ(forms::FindLoadedForm("HeaGS_frm"), nullptr);
+
+    // Accepted: one cell for a search in one direction, the page and its changes off while the
+    // run window works on its copy.
+    Answers(10);
+    test::ClickInWindow(wizard->CommandStartOnLGS->Widget());
+    QApplication::processEvents();
+    EXPECT_EQ(wizard->OnGsHea.UserResult, -1);
+    EXPECT_EQ(HeaEditData.PositionCount, 1);
+    EXPECT_EQ(HeaEditData.CommandCount, 1);
+    EXPECT_FALSE(HeaPageDone[5]);
+    auto* run = dynamic_cast<HeaGS_frm*>(forms::FindLoadedForm("HeaGS_frm"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_FALSE(wizard->CommandNextFrame->Enabled());
+    EXPECT_FALSE(wizard->CommandStartOnLGS->Enabled());
+    // Closed before the end: the page and its changes back, the results still off, the on-line
+    // work folder empty.
+    std::ofstream(fs::path(OnGsFolder) / "left.dat") << "x";
+    Answers(10);
+    test::ClickInWindow(run->CommandStopGS->Widget());
+    QApplication::processEvents();
+    EXPECT_FALSE(run->IsLoaded());
+    EXPECT_TRUE(wizard->CommandNextFrame->Enabled());
+    EXPECT_TRUE(wizard->CommandStartOnLGS->Enabled());
+    EXPECT_FALSE(wizard->ComboSelectResult[0]->Enabled());
+    EXPECT_TRUE(fs::is_empty(OnGsFolder));
+
+    // Offline the button only says so.
+    app::IsOnline = false;
+    ui.Clear();
+    Answer(1);
+    test::ClickInWindow(wizard->CommandStartOnLGS->Widget());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0221"});
 }
 
 }  // namespace online_run_window_test

@@ -351,8 +351,11 @@ TEST_F(OnlineRunWindowTest, StopDuringAMoveThatNeverEnds) {
     const std::string pg1Before = AmpValue("PG1");
     HeaGS_frm& w = OpenRun();
     ASSERT_EQ(control->SetGainMeasureFault(1), S_OK);
+    bool runningSeen = false;
     onWait = [&] {
         if (waits == 50) {
+            // While the move runs the graph window's wait would go on, and Run cannot be pressed.
+            runningSeen = graph::Hooks().adGsStateFlg() == 0 && !w.CommandActGS->Enabled();
             Answers(10);
             test::ClickInWindow(w.CommandStopGS->Widget());
         }
@@ -362,6 +365,7 @@ TEST_F(OnlineRunWindowTest, StopDuringAMoveThatNeverEnds) {
     EXPECT_FALSE(w.IsLoaded());
     EXPECT_TRUE(WasShown("0441"));
     EXPECT_FALSE(WasShown("0440"));
+    EXPECT_TRUE(runningSeen);
     EXPECT_LT(waits, 60);  // the wait ended at its next check
     EXPECT_EQ(w.AdGsStateFlg, 1);
     EXPECT_EQ(graph::Hooks().adGsStateFlg(), 1);

@@ -202,7 +202,7 @@ void DivoDevUDE_frm::BuildConditionsPage() {
     }
     CommandShowParaList = std::make_unique<CommandButton>(*this, "CommandShowParaList", -1, initial);
     CommandShowParaList->Move(6720, 630, 2280, 375);
-    CommandShowParaList->Click = [this] { NotYetAvailable("CommandShowParaList_Click"); };
+    CommandShowParaList->Click = [this] { CommandShowParaList_Click(); };
     label(14, initial, 240, 1080, 8760);
 
     // Tuning target.
@@ -392,6 +392,9 @@ void DivoDevUDE_frm::BuildResultPages() {
         LabelLast_Unit[u] = std::make_unique<Label>(*this, "LabelLast_Unit", u, reached);
         LabelLast_Unit[u]->Move(2760 + u * 2160, 360, 2040, 240);
     }
+    CommandWriteResult = std::make_unique<CommandButton>(*this, "CommandWriteResult", -1, last);
+    CommandWriteResult->Move(7200, 5160, 2040, 375);
+    CommandWriteResult->Click = [this] { CommandWriteResult_Click(); };
 }
 
 // ---- loading, activation, closing
@@ -522,6 +525,8 @@ bool DivoDevUDE_frm::OnInitialMainFrame() {
         CommandBackFrame->SetCaption(WizardText[11]);
         CommandNextFrame->SetCaption(WizardText[12]);
         CommandLastFrame->SetCaption(WizardText[8]);
+        CommandStartOnLGS->SetCaption(WizardText[9]);
+        CommandWriteResult->SetCaption(WizardText[170]);
         return true;
     } catch (const vb::VbError&) {
         return false;
@@ -803,6 +808,33 @@ void DivoDevUDE_frm::CommandStartOnLGS_Click() {
     }
 }
 
+void DivoDevUDE_frm::CommandWriteResult_Click() {
+    try {
+        for (HeaParamRow& row : OnGsHea.SystemRows)
+            if (row.Abbrev == "ATU") row.Value = "0003";
+        if (WriteResultToAmp(OnGsHea))
+            app::ShowMessage("0408", "", app::kStyleInformation, 0);
+        else
+            app::ShowMessage("0409", "", app::kStyleExclamation, 0);
+    } catch (const vb::VbError& e) {
+        app::ShowMessage("0039", e.description, app::kStyleExclamation, 0);
+        app::ShowMessage("0409", "", app::kStyleExclamation, 0);
+    }
+}
+
+void DivoDevUDE_frm::CommandShowParaList_Click() {
+    if (!HeaPageDone[0]) {
+        app::ShowMessage("0470", "", app::kStyleExclamation, 0);
+        return;
+    }
+    HeaEditData = ConditionsHea;
+    if (!forms::FormInstance("HeaParaList_frm")) {
+        NotYetAvailable("HeaParaList_frm");
+        return;
+    }
+    forms::ShowForm("HeaParaList_frm", forms::vbModal);
+}
+
 bool DivoDevUDE_frm::PutOnGsResult() {
     OnGsResultTable = OnGsHandoverTable;
     bool found = false;
@@ -852,7 +884,6 @@ void DivoDevUDE_frm::OnInitialOffGsFrame() {
 }
 
 void DivoDevUDE_frm::OnInitialOnGsFrame() {
-    CommandStartOnLGS->SetCaption(WizardText[9]);
     OnGsFrameEnable(false, true);
     OnGsResultTable = GsResultTable{};
     if (WindowReady) RecreateFolder(OnGsFolder);

@@ -501,3 +501,54 @@ TEST_F(OnlineRunWindowTest, TheOnlinePageOpensTheRunOnlyOnceTheQuestionIsAccepte
 
 }  // namespace online_run_window_test
 }  // namespace twr::advgs
+
+namespace twr::advgs {
+namespace online_run_window_test {
+
+TEST_F(OnlineRunWindowTest, TheFinalPageWritesTheAdoptedGains) {
+    wizard->OnGsHea = record;
+    for (HeaParamRow& r : wizard->OnGsHea.GainRows)
+        if (r.Abbrev == "PG1") r.Value = "45";
+    for (HeaParamRow& r : wizard->OnGsHea.SystemRows)
+        if (r.Abbrev == "ATU") r.Value = "0001";
+    wizard->FrameHEA[6]->SetVisible(true);
+    ui.Clear();
+    Answers(4);
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    test::ClickInWindow(wizard->CommandWriteResult->Widget());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0408"});
+    EXPECT_EQ(AmpValue("PG1"), "45");
+    EXPECT_EQ(AmpValue("ATU"), "0003");
+    for (const HeaParamRow& r : wizard->OnGsHea.SystemRows)
+        if (r.Abbrev == "ATU") EXPECT_EQ(r.Value, "0003");
+
+    // A parameter that does not read back, and an offline link: nothing claimed written.
+    for (HeaParamRow& r : wizard->OnGsHea.GainRows)
+        if (r.Abbrev == "PG1") r.Value = "67";
+    ASSERT_EQ(control->RefuseCommand(u"Parameter_SetData2", static_cast<LONG>(0x80070103)), S_OK);
+    ui.Clear();
+    Answers(6);
+    test::ClickInWindow(wizard->CommandWriteResult->Widget());
+    EXPECT_EQ(Shown().back(), "0409");
+    ASSERT_EQ(control->RefuseCommand(u"Parameter_SetData2", 0), S_OK);
+    app::IsOnline = false;
+    ASSERT_EQ(control->ClearCallLog(), S_OK);
+    ui.Clear();
+    Answers(4);
+    test::ClickInWindow(wizard->CommandWriteResult->Widget());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0221", "0409"}));
+    EXPECT_TRUE(Pg1Writes().empty());
+
+    // The conditions page's list refuses before its parameters were taken.
+    HeaPageDone[0] = false;
+    wizard->FrameHEA[6]->SetVisible(false);
+    wizard->FrameHEA[0]->SetVisible(true);
+    wizard->CommandShowParaList->SetEnabled(true);
+    ui.Clear();
+    Answers(2);
+    test::ClickInWindow(wizard->CommandShowParaList->Widget());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0470"});
+}
+
+}  // namespace online_run_window_test
+}  // namespace twr::advgs

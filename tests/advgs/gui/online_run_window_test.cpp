@@ -552,3 +552,27 @@ TEST_F(OnlineRunWindowTest, TheFinalPageWritesTheAdoptedGains) {
 
 }  // namespace online_run_window_test
 }  // namespace twr::advgs
+
+namespace twr::advgs {
+namespace online_run_window_test {
+
+// A window that stands for the machine analyzer.
+class RunStandInAnalyzer final : public forms::Form {
+public:
+    RunStandInAnalyzer() : Form("macana_frm", forms::FormKind::TopLevel) {}
+};
+
+TEST_F(OnlineRunWindowTest, RecordedMovesNeedTheAnalyzerClosed) {
+    RunStandInAnalyzer analyzer;
+    analyzer.Show();
+    record.SaveGraphs = true;
+    ui.Clear();
+    HeaGS_frm& w = OpenRun();
+    EXPECT_TRUE(WasShown("0406"));
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_FALSE(w.CommandActGS->Enabled());
+    analyzer.Unload();
+}
+
+}  // namespace online_run_window_test
+}  // namespace twr::advgs

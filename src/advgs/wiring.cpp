@@ -4,7 +4,6 @@
 
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/GetMotName_frm.h"
-#include "advgs/gui/HeaGS_frm.h"
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/wizard_page.h"
 #include "advgs/io/io_hooks.h"
@@ -25,12 +24,6 @@ DivoDevUDE_frm* LoadedWizard() { return dynamic_cast<DivoDevUDE_frm*>(forms::Fin
 void Wire() {
     forms::RegisterFormType("DivoDevUDE_frm", [] { return std::make_unique<DivoDevUDE_frm>(); });
     forms::RegisterFormType("GetMotName_frm", [] { return std::make_unique<GetMotName_frm>(); });
-    forms::RegisterFormType("HeaGS_frm", [] { return std::make_unique<HeaGS_frm>(); });
-    // The graph window's wait for a recording of the on-line run gives up once the run is idle.
-    graph::Hooks().adGsStateFlg = []() -> std::int32_t {
-        const auto* run = dynamic_cast<const HeaGS_frm*>(forms::FindLoadedForm("HeaGS_frm"));
-        return run ? run->AdGsStateFlg : 1;
-    };
     monitor::Hooks().isHeaFormOpen = static_cast<void (*)(std::int16_t, std::int16_t&)>(IsHeaFormOpen);
     // The graph window reads and clears the wizard's request for the gain-search presets.
     graph::Hooks().heaGpfFlg = []() -> std::int16_t {
@@ -48,6 +41,7 @@ void Wire() {
         std::int16_t done = 0;
         return PollRunStatus(done) && done == -1;
     };
+    WireOnlineRunWindow();
     Io().wizardFrameIndex = WizardFrameIndex;
     // A measurement saved for the wizard is registered on its machine or command page.
     Io().inputHgfFileName = [](const std::string& path) {

@@ -74,6 +74,15 @@ public:
     std::unique_ptr<forms::ComboBox> ComboSetCcwOrCw;
     Array<forms::ComboBox, 1> ComboSelectResultOff, ComboSelectResult;
 
+    // ---- page 6
+    std::unique_ptr<forms::CommandButton> CommandWriteResult;
+    // The adopted gains (ATU in manual tuning) written to the amplifier group by group.
+    void CommandWriteResult_Click();
+    // Page 0's parameter list dialog on the conditions record, once the parameters were taken.
+    void CommandShowParaList_Click();
+    Array<forms::Label, 3> LabelLast_Unit;
+    Array<forms::Label, 15> LabelLast;  // 14
+
     // ---- page 5, the on-line search
     std::unique_ptr<forms::CommandButton> CommandStartOnLGS;
     // Opens the run window on a copy of the page's record (HeaEditData).
@@ -86,15 +95,6 @@ public:
     // The page and the page changes back after a run; a run that did not finish leaves the
     // result part off and the on-line work folder empty.
     bool SetOnGsControlTrue();
-
-    // ---- page 6
-    std::unique_ptr<forms::CommandButton> CommandWriteResult;
-    // The adopted gains (ATU in manual tuning) written to the amplifier group by group.
-    void CommandWriteResult_Click();
-    // Page 0's parameter list dialog on the conditions record, once the parameters were taken.
-    void CommandShowParaList_Click();
-    Array<forms::Label, 3> LabelLast_Unit;
-    Array<forms::Label, 15> LabelLast;  // 14
 
     // ---- set-up of the records and pages
     bool InitialFormatOfHeaVal();

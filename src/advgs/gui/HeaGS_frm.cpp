@@ -13,6 +13,7 @@
 #include "advgs/io/gain_write.h"
 #include "advgs/io/test_run.h"
 #include "advgs/records/work_folders.h"
+#include "advgs/wiring.h"
 #include "app/gui/form_look.h"
 #include "app/hook_list.h"
 #include "app/hooks.h"
@@ -24,6 +25,7 @@
 #include "comm/result_checker.h"
 #include "graph/graph_window.h"
 #include "graph/gui/graph2_frm.h"
+#include "graph/hooks.h"
 #include "graph/monitor_setup.h"
 #include "params/control_mode.h"
 #include "platform/forms/controls.h"
@@ -631,6 +633,15 @@ void HeaGS_frm::ShowGraphWindow() {
 
 void HeaGS_frm::EnableGraphWindow(bool enabled) {
     if (forms::Form* g = forms::FindLoadedForm("graph2_frm")) g->SetEnabled(enabled);
+}
+
+void WireOnlineRunWindow() {
+    forms::RegisterFormType("HeaGS_frm", [] { return std::make_unique<HeaGS_frm>(); });
+    // The graph window's wait for a recording of the on-line run gives up once the run is idle.
+    graph::Hooks().adGsStateFlg = []() -> std::int32_t {
+        const auto* run = dynamic_cast<const HeaGS_frm*>(forms::FindLoadedForm("HeaGS_frm"));
+        return run ? run->AdGsStateFlg : 1;
+    };
 }
 
 }  // namespace twr::advgs

@@ -70,8 +70,6 @@ constexpr forms::VbColor kGridLine = forms::RGB(0, 0, 0);
 
 }  // namespace hea_gs_detail
 
-using namespace hea_gs_detail;
-
 HeaGS_frm::HeaGS_frm() : Form("HeaGS_frm", forms::FormKind::TopLevel) {
     using forms::CommandButton;
     using forms::Label;
@@ -94,20 +92,25 @@ HeaGS_frm::HeaGS_frm() : Form("HeaGS_frm", forms::FormKind::TopLevel) {
     ComboSelectResult->Move(240, 1320, 3600, 315);
     ComboSelectResult->Click = [this] { ComboSelectResult_Click(); };
     PictureGsSession = std::make_unique<forms::PictureBox>(*this, "PictureGsSession");
-    PictureGsSession->Move(kGsMapLeft, kGsMapTop, kGsMapWidth, kGsMapHeight);
+    PictureGsSession->Move(hea_gs_detail::kGsMapLeft, hea_gs_detail::kGsMapTop, hea_gs_detail::kGsMapWidth,
+                           hea_gs_detail::kGsMapHeight);
     TChartGsSession = std::make_unique<forms::PictureBox>(*this, "TChartGsSession");
-    TChartGsSession->Move(kGsMapLeft + 360, kGsMapTop, kGsMapWidth - 360, kGsMapHeight - 300);
+    TChartGsSession->Move(hea_gs_detail::kGsMapLeft + 360, hea_gs_detail::kGsMapTop, hea_gs_detail::kGsMapWidth - 360,
+                          hea_gs_detail::kGsMapHeight - 300);
     LabelChartLeft = std::make_unique<Label>(*this, "LabelChartLeft");
-    LabelChartLeft->Move(kGsMapLeft, kGsMapTop, 360, 1800);
+    LabelChartLeft->Move(hea_gs_detail::kGsMapLeft, hea_gs_detail::kGsMapTop, 360, 1800);
     LabelChartLeft->SetWordWrap(true);
     LabelChartBottom = std::make_unique<Label>(*this, "LabelChartBottom");
-    LabelChartBottom->Move(kGsMapLeft + 360, kGsMapTop + kGsMapHeight - 270, 4800, 240);
+    LabelChartBottom->Move(hea_gs_detail::kGsMapLeft + 360,
+                           hea_gs_detail::kGsMapTop + hea_gs_detail::kGsMapHeight - 270, 4800, 240);
     PictureGsColorBar = std::make_unique<forms::PictureBox>(*this, "PictureGsColorBar");
-    PictureGsColorBar->Move(kGsBarLeft, kGsMapTop + 300, kGsBarWidth, kGsMapHeight - 600);
+    PictureGsColorBar->Move(hea_gs_detail::kGsBarLeft, hea_gs_detail::kGsMapTop + 300, hea_gs_detail::kGsBarWidth,
+                            hea_gs_detail::kGsMapHeight - 600);
     for (int i = 0; i < 2; ++i)
         LabelColorBar[static_cast<std::size_t>(i)] = std::make_unique<Label>(*this, "LabelColorBar", i);
-    LabelColorBar[0]->Move(kGsBarLeft - 240, kGsMapTop, 1560, 240);
-    LabelColorBar[1]->Move(kGsBarLeft - 240, kGsMapTop + kGsMapHeight - 270, 1560, 240);
+    LabelColorBar[0]->Move(hea_gs_detail::kGsBarLeft - 240, hea_gs_detail::kGsMapTop, 1560, 240);
+    LabelColorBar[1]->Move(hea_gs_detail::kGsBarLeft - 240,
+                           hea_gs_detail::kGsMapTop + hea_gs_detail::kGsMapHeight - 270, 1560, 240);
     CommandActGS = std::make_unique<CommandButton>(*this, "CommandActGS");
     CommandActGS->Move(5760, 6720, 1140, 375);
     CommandActGS->Click = [this] { CommandActGS_Click(); };
@@ -117,7 +120,7 @@ HeaGS_frm::HeaGS_frm() : Form("HeaGS_frm", forms::FormKind::TopLevel) {
     CommandStopGS = std::make_unique<CommandButton>(*this, "CommandStopGS");
     CommandStopGS->Move(8280, 6720, 1140, 375);
     CommandStopGS->Click = [this] { CommandStopGS_Click(); };
-    Move(0, 0, kGsWindowWidth, kGsWindowHeight + 420);
+    Move(0, 0, hea_gs_detail::kGsWindowWidth, hea_gs_detail::kGsWindowHeight + 420);
 }
 
 HeaGS_frm::~HeaGS_frm() = default;
@@ -131,7 +134,7 @@ const std::string& HeaGS_frm::Text(int k) const {
 
 void HeaGS_frm::Form_Load() {
     app::ApplyFormLook(*this, 0);
-    FormTexts.assign(kGsTextCount, std::string());
+    FormTexts.assign(hea_gs_detail::kGsTextCount, std::string());
     if (app::LoadFormTexts(FormTexts, "E801") != -1) {
         Unload();
         return;
@@ -213,7 +216,7 @@ void HeaGS_frm::Form_QueryUnload(int& cancel, int unloadMode) {
         if (!WriteResultToAmp(AmpData)) app::ShowMessage("0442", "", 16, 0);
     }
     NotGsFinishedFlg = 0;
-    if (DivoDevUDE_frm* wizard = RunWizard()) wizard->SetOnGsControlTrue();
+    if (DivoDevUDE_frm* wizard = hea_gs_detail::RunWizard()) wizard->SetOnGsControlTrue();
     if (WorkData.SaveGraphs && graph::Graph2Open) EnableGraphWindow(true);
 }
 
@@ -385,9 +388,9 @@ bool HeaGS_frm::WaitGSEnd(std::int16_t pattern, bool noRecording) {
         if (!noRecording && WorkData.SaveGraphs) {
             graph::HeaGraphRunFlag = true;
             graph::HeaGraphRunPattern = pattern;
-            graph::graph2_frm* g = LoadedGraph();
+            graph::graph2_frm* g = hea_gs_detail::LoadedGraph();
             if (g) g->BtnStart_Click();
-            g = LoadedGraph();
+            g = hea_gs_detail::LoadedGraph();
             ended = g && g->IsGrpTrueFlg != 0 && !StopRequested && AdGsStateFlg != 1;
         } else {
             for (;;) {
@@ -427,7 +430,7 @@ bool HeaGS_frm::SwitchGSCcwOrCw(std::int16_t pattern, std::int16_t position, std
         StoreMoveValues(cell.at(static_cast<std::size_t>(index)), pattern, EvalValues);
         if (WorkData.JudgeRun && !CalcGSFlg(WorkData, cell, index, size, EvalValues)) return false;
         if (!WorkData.SaveGraphs) return true;
-        graph::graph2_frm* g = LoadedGraph();
+        graph::graph2_frm* g = hea_gs_detail::LoadedGraph();
         if (!g || g->IsGrpTrueFlg != -1) return true;
         const std::string path = OnGsGraphFilePath(OnGsFolder, position, command, index, pattern);
         app::SelectedFilePath = path;
@@ -457,7 +460,7 @@ std::int16_t HeaGS_frm::SetPosiAndComIndex() {
         break;
     case OnGsNextCell::Finished: {
         OnGsHandoverTable = ResultTable;
-        DivoDevUDE_frm* wizard = RunWizard();
+        DivoDevUDE_frm* wizard = hea_gs_detail::RunWizard();
         // Results that were not spread and judged are not handed over as finished: the cell
         // stays current, so that a further press runs and hands it over again.
         if (!wizard || !wizard->PutOnGsResult()) return 0;
@@ -561,7 +564,8 @@ void HeaGS_frm::DrawColourBar() {
     forms::PictureBox& bar = *PictureGsColorBar;
     bar.Cls();
     bar.Scale(0, 0, 1, 100);
-    for (int i = 0; i < 100; ++i) bar.Line(0, i, 1, i + 1, ScaleColour(1.0 - i / 99.0), forms::kLineBoxFilled);
+    for (int i = 0; i < 100; ++i)
+        bar.Line(0, i, 1, i + 1, hea_gs_detail::ScaleColour(1.0 - i / 99.0), forms::kLineBoxFilled);
     LabelColorBar[0]->SetCaption(Text(25));
     LabelColorBar[1]->SetCaption(Text(24));
 }
@@ -591,14 +595,14 @@ void HeaGS_frm::DrawCellMap(const std::vector<GsResult>& cell, int view, int set
         const GsResult& r = cell[static_cast<std::size_t>(i)];
         const double x = i % columns;
         const double y = static_cast<double>(i / columns);
-        forms::VbColor colour = kNotMeasured;
+        forms::VbColor colour = hea_gs_detail::kNotMeasured;
         if (r.RunJudgement == 2) {
-            colour = kExcluded;
+            colour = hea_gs_detail::kExcluded;
         } else if ((r.RunJudgement == 0 || r.RunJudgement == 1) && valueOf(r) >= 0) {
-            colour = ScaleColour(high > low ? (valueOf(r) - low) / (high - low) : 0.0);
+            colour = hea_gs_detail::ScaleColour(high > low ? (valueOf(r) - low) / (high - low) : 0.0);
         }
         map.Line(x, y, x + 1, y + 1, colour, forms::kLineBoxFilled);
-        map.Line(x, y, x + 1, y + 1, kGridLine, forms::kLineBox);
+        map.Line(x, y, x + 1, y + 1, hea_gs_detail::kGridLine, forms::kLineBox);
     }
     map.EndBatch();
 }
@@ -615,8 +619,8 @@ void HeaGS_frm::DrawCellChart(const std::vector<GsResult>& cell, int set) {
         maxSettle = std::max(maxSettle, set == 1 ? s.Dir1 : s.Dir2);
     }
     chart.Scale(0, maxSettle * 1.1, maxOvershoot * 1.1, 0);
-    chart.Line(0, 0, maxOvershoot * 1.1, 0, kGridLine);
-    chart.Line(0, 0, 0, maxSettle * 1.1, kGridLine);
+    chart.Line(0, 0, maxOvershoot * 1.1, 0, hea_gs_detail::kGridLine);
+    chart.Line(0, 0, 0, maxSettle * 1.1, hea_gs_detail::kGridLine);
     for (const GsResult& r : cell) {
         if (r.RunJudgement != 0 && r.RunJudgement != 1) continue;
         const double o = set == 1 ? r.Overshoot.Dir1 : r.Overshoot.Dir2;

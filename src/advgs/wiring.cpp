@@ -57,6 +57,7 @@ void Wire() {
         std::int16_t done = 0;
         return PollRunStatus(done) && done == -1;
     };
+    WireOnlineRunWindow();
     Io().wizardFrameIndex = WizardFrameIndex;
     // A measurement saved for the wizard is registered on its machine or command page.
     Io().inputHgfFileName = [](const std::string& path) {

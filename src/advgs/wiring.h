@@ -4,5 +4,7 @@
 namespace twr::advgs {
 
 void Wire();
+// The on-line run window's registration and the graph window's question about its state.
+void WireOnlineRunWindow();
 
 }  // namespace twr::advgs

@@ -397,6 +397,9 @@ void DivoDevUDE_frm::BuildResultPages() {
     }
     ComboSetCcwOrCw = std::make_unique<ComboBox>(*this, "ComboSetCcwOrCw", -1, FrameHEA[5]->Container());
     ComboSetCcwOrCw->Move(7560, 330, 1680, 315);
+    CommandStartOnLGS = std::make_unique<CommandButton>(*this, "CommandStartOnLGS", -1, FrameHEA[5]->Container());
+    CommandStartOnLGS->Move(7560, 0, 1680, 315);
+    CommandStartOnLGS->Click = [this] { CommandStartOnLGS_Click(); };
     // Page 6: the tuning target reached, with the units of the conditions page.
     QWidget* last = FrameHEA[6]->Container();
     Frame2[0] = std::make_unique<Frame>(*this, "Frame2", 0, last);
@@ -410,6 +413,9 @@ void DivoDevUDE_frm::BuildResultPages() {
         LabelLast_Unit[u] = std::make_unique<Label>(*this, "LabelLast_Unit", u, reached);
         LabelLast_Unit[u]->Move(2760 + u * 2160, 360, 2040, 240);
     }
+    CommandWriteResult = std::make_unique<CommandButton>(*this, "CommandWriteResult", -1, last);
+    CommandWriteResult->Move(7200, 5160, 2040, 375);
+    CommandWriteResult->Click = [this] { CommandWriteResult_Click(); };
 }
 
 // ---- loading, activation, closing
@@ -540,6 +546,8 @@ bool DivoDevUDE_frm::OnInitialMainFrame() {
         CommandBackFrame->SetCaption(WizardText[11]);
         CommandNextFrame->SetCaption(WizardText[12]);
         CommandLastFrame->SetCaption(WizardText[8]);
+        CommandStartOnLGS->SetCaption(WizardText[9]);
+        CommandWriteResult->SetCaption(WizardText[170]);
         return true;
     } catch (const vb::VbError&) {
         return false;

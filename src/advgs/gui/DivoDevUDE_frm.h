@@ -86,8 +86,26 @@ public:
     void SearchGrid_ValidateEdit(std::int32_t page, int row, int col, bool& cancel);
 
     // ---- page 6
+    std::unique_ptr<forms::CommandButton> CommandWriteResult;
+    // The adopted gains (ATU in manual tuning) written to the amplifier group by group.
+    void CommandWriteResult_Click();
+    // Page 0's parameter list dialog on the conditions record, once the parameters were taken.
+    void CommandShowParaList_Click();
     Array<forms::Label, 3> LabelLast_Unit;
     Array<forms::Label, 59> LabelLast;  // 14; the summary 10, 11, 24-26 and 30, 32, ... 58
+
+    // ---- page 5, the on-line search
+    std::unique_ptr<forms::CommandButton> CommandStartOnLGS;
+    // Opens the run window on a copy of the page's record (HeaEditData).
+    void CommandStartOnLGS_Click();
+    // The run window's finished table taken, spread and its best result recommended; false when
+    // the spreading or the choice failed.
+    bool PutOnGsResult();
+    // The page's record and results shown, the page done and given back.
+    bool SetHeaDataToOnGsWindow();
+    // The page and the page changes back after a run; a run that did not finish leaves the
+    // result part off and the on-line work folder empty.
+    bool SetOnGsControlTrue();
 
     // ---- set-up of the records and pages
     bool InitialFormatOfHeaVal();

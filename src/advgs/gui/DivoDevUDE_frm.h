@@ -89,8 +89,6 @@ public:
     std::unique_ptr<forms::CommandButton> CommandWriteResult;
     // The adopted gains (ATU in manual tuning) written to the amplifier group by group.
     void CommandWriteResult_Click();
-    // Page 0's parameter list dialog on the conditions record, once the parameters were taken.
-    void CommandShowParaList_Click();
     Array<forms::Label, 3> LabelLast_Unit;
     Array<forms::Label, 59> LabelLast;  // 14; the summary 10, 11, 24-26 and 30, 32, ... 58
 

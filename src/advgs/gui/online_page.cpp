@@ -58,19 +58,6 @@ void DivoDevUDE_frm::CommandWriteResult_Click() {
     }
 }
 
-void DivoDevUDE_frm::CommandShowParaList_Click() {
-    if (!HeaPageDone[0]) {
-        app::ShowMessage("0470", "", app::kStyleExclamation, 0);
-        return;
-    }
-    HeaEditData = ConditionsHea;
-    if (!forms::FormInstance("HeaParaList_frm")) {
-        NotYetAvailable("HeaParaList_frm");
-        return;
-    }
-    forms::ShowForm("HeaParaList_frm", forms::vbModal);
-}
-
 bool DivoDevUDE_frm::PutOnGsResult() {
     OnGsResultTable = OnGsHandoverTable;
     bool found = false;

@@ -37,6 +37,7 @@ set(TWR_UNITY_SKIP
   outside/usbkit/device_provider.cpp
   outside/usbkit/simulated_kit.cpp
   src/advgs/engine/offline_simulation.cpp
+  src/advgs/io/command_file.cpp
   src/advgs/io/test_run.cpp
   src/advgs/records/sim_inputs.cpp
   src/analyzer/analyzer_start.cpp
@@ -135,6 +136,9 @@ set(TWR_UNITY_SKIP
   src/plc_middleware/record_copies.cpp
   src/plc_middleware/registration.cpp
   src/plc_middleware/text_conversion.cpp
+  src/plc_middleware/tl_board_system.cpp
+  src/plc_middleware/tl_diagnosis.cpp
+  src/plc_middleware/tl_general_controller.cpp
   src/plc_middleware/tl_monitoring.cpp
   src/plc_middleware/tl_program.cpp
   src/project/gui/pronewmake_frm.cpp

@@ -153,9 +153,9 @@ void DivoDevUDE_frm::CommandSelectBestOffGs_Click() {
 void DivoDevUDE_frm::CommandShowGpfOffGs_Click() {
     if (!CheckGraphNotMeasuring()) return;
     if (OffGsGraphNeedsChoice(ComboSetPosition[1]->ListIndex(), ComboSetCommand[1]->ListIndex()))
-        NotYetAvailable("OpenMediateGpf");
+        OpenMediateGpf(4);
     else
-        NotYetAvailable("OpenGpfOfGs");
+        OpenGpfOfGs(4);
 }
 
 void DivoDevUDE_frm::ComboSelectResultOff_Click(int) {
@@ -191,7 +191,7 @@ std::int32_t DivoDevUDE_frm::OffLineGainSeach() {
 
 bool DivoDevUDE_frm::AutoFBtuneAndOffGs() {
     offgs_page::WizardAutoTuneView view(*this);
-    view.fbTuning_ = [this] { return NotYetAvailable("FBGainTunening"); };
+    view.fbTuning_ = [this] { return FBGainTunening(); };
     return ::twr::advgs::AutoFBtuneAndOffGs(*this, view);
 }
 

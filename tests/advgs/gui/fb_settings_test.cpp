@@ -27,30 +27,17 @@
 #include "support/form_layout.h"
 #include "support/window_click.h"
 #include "support/window_fixture.h"
+#include "wizard_fixture.h"
 
 namespace twr::advgs {
 namespace fb_settings_test {
 
 namespace fs = std::filesystem;
 
-class FbSettingsTest : public test::WindowFixture {
+class FbSettingsTest : public test::AdvgsWizardFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        app::ResetScreenTextService();
-        app::LanguageCode = "US";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        OpenSimulatedLink();
-        app::AmplifierType = 20;
-        app::AmplifierSubKind = 0;
-        app::ParamDefFile = "PrmDef20.dat";
-        app::SpecialWorkFolder = app::DataFolder;
-        fs::create_directories(tempDir / "work");
-        app::WorkFolder = (tempDir / "work").string() + "/";
-        app::TuningParamTable.assign(2, app::ParamListRow{});
-        app::TuningParamTable[1][1] = "19";
-        app::TuningParamTable[1][4] = "0";
+        AdvgsWizardFixture::SetUp();
         Wire();
         forms::Form* form = forms::ShowForm("DivoDevUDE_frm");
         ASSERT_NE(form, nullptr);

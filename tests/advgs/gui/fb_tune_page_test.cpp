@@ -23,31 +23,17 @@
 #include "support/form_layout.h"
 #include "support/window_click.h"
 #include "support/window_fixture.h"
+#include "wizard_fixture.h"
 
 namespace twr::advgs {
 namespace fb_tune_page_test {
 
 namespace fs = std::filesystem;
 
-class FbTunePageWindowTest : public test::WindowFixture {
+class FbTunePageWindowTest : public test::AdvgsWizardFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        app::ResetScreenTextService();
-        app::LanguageCode = "US";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        OpenSimulatedLink();
-        app::AmplifierType = 20;
-        app::AmplifierSubKind = 0;
-        app::ParamDefFile = "PrmDef20.dat";
-        app::SpecialWorkFolder = app::DataFolder;
-        const fs::path work = tempDir / "work";
-        fs::create_directories(work);
-        app::WorkFolder = work.string() + "/";
-        app::TuningParamTable.assign(2, app::ParamListRow{});
-        app::TuningParamTable[1][1] = "19";
-        app::TuningParamTable[1][4] = "0";
+        AdvgsWizardFixture::SetUp();
         Wire();
     }
     void TearDown() override {

@@ -29,6 +29,7 @@
 #include "platform/forms/form.h"
 #include "support/form_layout.h"
 #include "support/window_fixture.h"
+#include "wizard_fixture.h"
 
 namespace twr::advgs {
 namespace hea_project_window_test {
@@ -48,25 +49,11 @@ std::string FileBytes(const fs::path& file) {
     return s.str();
 }
 
-class HeaProjectWindowTest : public test::WindowFixture {
+class HeaProjectWindowTest : public test::AdvgsWizardFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        app::ResetScreenTextService();
-        app::LanguageCode = "US";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        OpenSimulatedLink();
-        app::AmplifierType = 20;
-        app::AmplifierSubKind = 0;
-        app::ParamDefFile = "PrmDef20.dat";
-        app::SpecialWorkFolder = app::DataFolder;
+        AdvgsWizardFixture::SetUp();
         workDir = tempDir / "work";
-        fs::create_directories(workDir);
-        app::WorkFolder = workDir.string() + "/";
-        app::TuningParamTable.assign(2, app::ParamListRow{});
-        app::TuningParamTable[1][1] = "19";
-        app::TuningParamTable[1][4] = "0";
         Wire();
         projectFolder = tempDir / "projects";
         fs::create_directories(projectFolder);

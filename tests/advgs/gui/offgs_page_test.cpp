@@ -23,6 +23,7 @@
 #include "support/form_layout.h"
 #include "support/window_click.h"
 #include "support/window_fixture.h"
+#include "wizard_fixture.h"
 
 namespace twr::advgs {
 namespace offgs_page_test {
@@ -63,24 +64,10 @@ HeaData PageSearchRecord() {
     return r;
 }
 
-class OffGsPageTest : public test::WindowFixture {
+class OffGsPageTest : public test::AdvgsWizardFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        app::ResetScreenTextService();
-        app::LanguageCode = "US";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        OpenSimulatedLink();
-        app::AmplifierType = 20;
-        app::AmplifierSubKind = 0;
-        app::ParamDefFile = "PrmDef20.dat";
-        app::SpecialWorkFolder = app::DataFolder;
-        app::TuningParamTable.assign(2, app::ParamListRow{});
-        app::TuningParamTable[1][1] = "19";
-        app::TuningParamTable[1][4] = "0";
-        app::WorkFolder = (tempDir / "work").string() + "/";
-        std::filesystem::create_directories(tempDir / "work");
+        AdvgsWizardFixture::SetUp();
         fake::Install();
         OfflineSimPool::SetWorkerCountOverride(2);
         Wire();

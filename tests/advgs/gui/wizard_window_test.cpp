@@ -42,6 +42,7 @@
 #include "support/form_layout.h"
 #include "support/window_click.h"
 #include "support/window_fixture.h"
+#include "wizard_fixture.h"
 
 namespace twr::advgs {
 namespace wizard_window_test {
@@ -84,26 +85,11 @@ public:
     StandInAnalyzer() : Form("macana_frm", forms::FormKind::TopLevel) {}
 };
 
-class WizardWindowTest : public test::WindowFixture {
+class WizardWindowTest : public test::AdvgsWizardFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        app::ResetScreenTextService();
-        app::LanguageCode = "US";
-        ASSERT_EQ(app::LoadMessageFileIndex(), -1);
-        ASSERT_EQ(app::LoadTextFileIndex(), -1);
-        OpenSimulatedLink();
-        app::AmplifierType = 20;
-        app::AmplifierSubKind = 0;
-        app::ParamDefFile = "PrmDef20.dat";
-        app::SpecialWorkFolder = app::DataFolder;
+        AdvgsWizardFixture::SetUp();
         workDir = tempDir / "work";
-        fs::create_directories(workDir);
-        app::WorkFolder = workDir.string() + "/";
-        // Row 1 of the tuning list names the control-mode parameter, PA19 on this model.
-        app::TuningParamTable.assign(2, app::ParamListRow{});
-        app::TuningParamTable[1][1] = "19";
-        app::TuningParamTable[1][4] = "0";
         Wire();
     }
 

@@ -173,18 +173,26 @@ bool DispHEAFileData(DivoDevUDE_frm& w) {
             return false;
         }
     }
-    // The search pages show their records when they are entered; their done flags stand.
+    // A search page that cannot show its record is not done, nor is any page after it.
     if (!HeaPageDone[4]) {
         w.OnInitialOffGsFrame();
     } else {
         HeaEditData = w.OffGsHea;
         w.FrameIndex = 4;
+        if (!w.SetHeaDataToOffGsWindow()) {
+            HeaPageDone[4] = HeaPageDone[5] = false;
+            return false;
+        }
     }
     if (!HeaPageDone[5]) {
         w.OnInitialOnGsFrame();
     } else {
         HeaEditData = w.OnGsHea;
         w.FrameIndex = 5;
+        if (!w.SetHeaDataToOnGsWindow()) {
+            HeaPageDone[5] = false;
+            return false;
+        }
     }
     return true;
 }

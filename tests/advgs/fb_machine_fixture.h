@@ -134,7 +134,7 @@ protected:
     }
     // The items of a freshly set-up search on a 3:1 two-mass axis: notch 1 automatic, the others
     // off, low-pass from the speed gain.
-    static advgs::HeaData FbRecord(int positions) {
+    static advgs::HeaData FbTuneHeaFor(int positions) {
         advgs::HeaData r;
         r.PositionCount = static_cast<std::int16_t>(positions);
         r.GainRows = {FbRow("GD2", "3.0"), FbRow("PG1", "20"), FbRow("PG2", "40"), FbRow("VG2", "300"),

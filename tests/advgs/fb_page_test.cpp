@@ -138,7 +138,7 @@ protected:
         for (int t = 119; t <= 124; ++t) s.WizardText[static_cast<std::size_t>(t)] = "T" + std::to_string(t);
         s.WizardText[133] = "High gain";
         s.WizardText[134] = "Normal";
-        s.FbTuneHea = FbRecord(1);
+        s.FbTuneHea = FbTuneHeaFor(1);
         auto& r = s.FbTuneHea;
         r.Margins.GainMargin.Range = "1.0-30.0";
         r.Margins.PhaseMargin.Range = "10.0-80.0";

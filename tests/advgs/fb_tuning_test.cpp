@@ -194,7 +194,7 @@ protected:
     // 900 + k (stale), the saved one 500 + k.
     void Use(int positions) {
         fbLog.positions = positions;
-        record = FbRecord(positions);
+        record = FbTuneHeaFor(positions);
         machines.clear();
         for (int k = 0; k < positions; ++k) {
             advgs::HeaMachineData m;
@@ -510,7 +510,7 @@ const fb_machine_fixture::FbTwoMass kFbMachine3to1{1e-4, 3e-4, 75.7985618004, 0.
 const fb_machine_fixture::FbTwoMass kFbMachine2to1{1e-4, 2e-4, 120.0, 0.02};
 
 TEST_F(FbTuningPhysicsTest, TheIdentifiedModelFollowsTheMeasurementBelowTheFirstResonance) {
-    advgs::HeaData record = FbRecord(1);
+    advgs::HeaData record = FbTuneHeaFor(1);
     advgs::HeaMachineData m = FbMeasuredMachine(kFbMachine3to1);
     // A rigid body in place of the file's model: the identification replaces it.
     m.ModelA = fb_machine_fixture::FbAtCapacity(kinemath::Matrix(1, 1, std::vector<double>{1}), 22503);
@@ -534,7 +534,7 @@ TEST_F(FbTuningPhysicsTest, TheIdentifiedModelFollowsTheMeasurementBelowTheFirst
 }
 
 TEST_F(FbTuningPhysicsTest, AFullTuningMeetsTheTargetsAtEveryPosition) {
-    advgs::HeaData record = FbRecord(2);
+    advgs::HeaData record = FbTuneHeaFor(2);
     std::vector<advgs::HeaMachineData> machines{FbMeasuredMachine(kFbMachine3to1), FbMeasuredMachine(kFbMachine2to1)};
     std::vector<advgs::FbLoopResponse> curves;
     ASSERT_TRUE(advgs::RunFbTuning(record, machines, curves, advgs::kFbTuneFull)) << ::testing::PrintToString(Shown());

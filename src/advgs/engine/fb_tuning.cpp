@@ -46,21 +46,11 @@ void FbStoreValue(HeaData& record, const char* abbrev, const std::string& value)
             if (row.Abbrev == abbrev) row.Value = value;
 }
 
-// A hexadecimal word text as a number; anything but hexadecimal digits raises 13.
+// A hexadecimal word text as a number; an empty text, like anything but hexadecimal digits,
+// raises 13.
 double FbHexNumber(const std::string& text) {
-    const std::string t = text::Trim(text);
-    if (t.empty()) vb::RaiseVbError(vb::VbErrTypeMismatch);
-    if (t.size() > 8) vb::RaiseVbError(vb::VbErrOverflow);
-    std::uint32_t v = 0;
-    for (char c : t) {
-        int d = -1;
-        if (c >= '0' && c <= '9') d = c - '0';
-        if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        if (d < 0) vb::RaiseVbError(vb::VbErrTypeMismatch);
-        v = v * 16 + static_cast<std::uint32_t>(d);
-    }
-    return static_cast<double>(v);
+    if (text::Trim(text).empty()) vb::RaiseVbError(vb::VbErrTypeMismatch);
+    return HexNumberOf(text);
 }
 
 // The tuning vector (15 x 1) of the item texts.

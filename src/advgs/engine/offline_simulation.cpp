@@ -44,22 +44,6 @@ std::string ParamValue(const HeaData& settings, const std::string& abbrev) {
 // A value text in the locale's form or with "." read as a number.
 double NumberOf(const std::string& text) { return vb::Val(text::ToPointDecimalText(text::Trim(text))); }
 
-// A hexadecimal value text; an empty text is 0, anything but hexadecimal digits raises 13.
-double HexNumberOf(const std::string& text) {
-    const std::string t = text::Trim(text);
-    if (t.size() > 8) vb::RaiseVbError(vb::VbErrOverflow);
-    std::uint32_t v = 0;
-    for (char c : t) {
-        int d = -1;
-        if (c >= '0' && c <= '9') d = c - '0';
-        if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        if (d < 0) vb::RaiseVbError(vb::VbErrTypeMismatch);
-        v = v * 16 + static_cast<std::uint32_t>(d);
-    }
-    return static_cast<double>(v);
-}
-
 const HeaSignal& Channel(const std::vector<HeaSignal>& channels, std::size_t k) {
     static const HeaSignal none{};
     return k < channels.size() ? channels[k] : none;

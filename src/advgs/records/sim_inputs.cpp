@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/text/decimal_symbol.h"
+#include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_number.h"
 
@@ -19,6 +20,22 @@ bool GetCommandWaveform(CommandWaveform& command, const graph::GraphFileRecord& 
         return stepMs != 0.0;
     }
     return false;
+}
+
+// A hexadecimal value text; an empty text is 0, anything but hexadecimal digits raises 13.
+double HexNumberOf(const std::string& text) {
+    const std::string t = text::Trim(text);
+    if (t.size() > 8) vb::RaiseVbError(vb::VbErrOverflow);
+    std::uint32_t v = 0;
+    for (char c : t) {
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (d < 0) vb::RaiseVbError(vb::VbErrTypeMismatch);
+        v = v * 16 + static_cast<std::uint32_t>(d);
+    }
+    return static_cast<double>(v);
 }
 
 }  // namespace twr::advgs

@@ -66,4 +66,8 @@ struct CommandWaveform {
 // changed) for a file without a command channel or with fewer than two samples.
 bool GetCommandWaveform(CommandWaveform& command, const graph::GraphFileRecord& commandFile, double& stepMs);
 
+// A hexadecimal parameter text (at most eight digits, blanks around it ignored) as a number; an
+// empty text is 0, more digits raise 6, anything but hexadecimal digits raises 13.
+double HexNumberOf(const std::string& text);
+
 }  // namespace twr::advgs

@@ -116,7 +116,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (grid_.Destroying()) return false;
         auto& s = *grid_.s_;
-        if (watched == s.combo) {
+        // The two in-cell editors (the text box and the drop-down list) commit and cancel alike.
+        if (watched == s.combo || watched == s.editor) {
             if (event->type() == QEvent::KeyPress) {
                 auto* key = static_cast<QKeyEvent*>(event);
                 if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -128,25 +129,7 @@ public:
                     return true;
                 }
             } else if (event->type() == QEvent::FocusOut && grid_.Editing() && !s.committing &&
-                       RaisesLostFocus(s.combo, static_cast<QFocusEvent*>(event)->reason())) {
-                grid_.CommitEdit();
-                if (LeavesGrid()) RaiseLostFocus();
-            }
-            return false;
-        }
-        if (watched == s.editor) {
-            if (event->type() == QEvent::KeyPress) {
-                auto* key = static_cast<QKeyEvent*>(event);
-                if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                    grid_.CommitEdit();
-                    return true;
-                }
-                if (key->key() == Qt::Key_Escape) {
-                    grid_.CancelEdit();
-                    return true;
-                }
-            } else if (event->type() == QEvent::FocusOut && grid_.Editing() && !s.committing &&
-                       RaisesLostFocus(s.editor, static_cast<QFocusEvent*>(event)->reason())) {
+                       RaisesLostFocus(watched, static_cast<QFocusEvent*>(event)->reason())) {
                 grid_.CommitEdit();
                 if (LeavesGrid()) RaiseLostFocus();
             }

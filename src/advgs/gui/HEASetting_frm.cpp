@@ -1,5 +1,7 @@
 #include "advgs/gui/HEASetting_frm.h"
 
+#include <algorithm>
+
 #include "advgs/display/grid_edit.h"
 #include "advgs/display/grid_rows.h"
 #include "advgs/gui/DivoDevUDE_frm.h"
@@ -420,8 +422,6 @@ void HeaParaList_frm::Form_Load() {
         g.SetFixedCols(1);
         g.SetColWidth(0, 230);
         for (int c = 2; c <= 7; ++c) g.SetTextMatrix(0, c, DetailText(Texts, c));
-        for (int c = 1; c <= 7; ++c) g.SetColWidth(c, g.TextWidthTwips(g.TextMatrix(0, c)) + 100);
-        g.SetColWidth(4, kNameColumn);
         FlexSettingsGrid grid(g);
         const std::vector<HeaParamRow>* tables[4] = {&ListCopy.GainRows, &ListCopy.FilterRows, &ListCopy.VibSupRows,
                                                      &ListCopy.SystemRows};
@@ -429,6 +429,12 @@ void HeaParaList_frm::Form_Load() {
         for (int k = 0; k < 4; ++k) {
             if (k > 0) ++row;
             AddParamListRows(grid, DetailText(Texts, 8 + k), *tables[k], row);
+        }
+        // Each column as wide as its widest text, the name column at least its set width.
+        for (int c = 1; c <= 7; ++c) {
+            int width = 0;
+            for (int r = 0; r < g.Rows(); ++r) width = std::max(width, g.TextWidthTwips(g.TextMatrix(r, c)) + 100);
+            g.SetColWidth(c, c == 4 ? std::max(width, kNameColumn) : width);
         }
         g.SetRedraw(true);
     } catch (const vb::VbError& e) {

@@ -437,6 +437,9 @@ TEST_F(TlMonitoringTest, AnObjectReleasedWhileOpenGivesItsSlotAndTheHelpersBack)
     }
     EXPECT_EQ(UserCount("MonitoringLogger"), 0);
     EXPECT_EQ(UserCount("SharedMemory"), 0);
+    // The last release waited for the logger's window: the logger has ended, presence and all,
+    // so a new object starts a logger of its own.
+    EXPECT_FALSE(named::NamedMutex::Exists(plc::kMonitoringLoggerPresenceMutex));
     // Twenty objects opened and released in a row leave every slot to be had.
     for (int i = 0; i < 20; ++i) {
         ComPtr<ICTlMonitoring5> monitor = CreateMonitor();

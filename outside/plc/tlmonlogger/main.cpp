@@ -42,12 +42,14 @@ int main(int argc, char** argv) {
             return twr::plc::WindowsListed(windows);
         },
         kWorkIntervalMs);
+    // The sessions closed and the presence gone before the window goes, so whoever waits for the
+    // window (the middleware's stop, before it starts a new logger) finds this one ended.
+    windows.SetFinish([&] {
+        logger.FreeClosedSlots();
+        logger.CloseAll();
+        presence.Release();
+        presence.Close();
+    });
     windows.Run();
-    logger.FreeClosedSlots();
-    logger.CloseAll();
-    // Not there any more before its window goes, so whoever waits for the window sees both gone.
-    presence.Release();
-    presence.Close();
-    windows.Destroy();
     return 0;
 }

@@ -369,6 +369,7 @@ void HelperWindows::Run(bool ignoreClose) {
             nextWork += std::max<DWORD>(intervalMs_, 1);
         }
     }
+    if (finish_) finish_();
     Destroy();  // the presence ends with the loop
 }
 

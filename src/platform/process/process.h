@@ -89,7 +89,12 @@ public:
         work_ = std::move(work);
         intervalMs_ = intervalMs;
     }
-    // Serves until WM_CLOSE or the work function ends it; `ignoreClose` keeps it serving.
+    // What the helper does when the loop has ended and before its windows go (its sessions
+    // closed, its named objects released), so that whoever waits for the windows to go finds that
+    // work done as well.
+    void SetFinish(std::function<void()> finish) { finish_ = std::move(finish); }
+    // Serves until WM_CLOSE or the work function ends it; `ignoreClose` keeps it serving. Then
+    // runs the finish and destroys the windows.
     void Run(bool ignoreClose = false);
     // Ends Run from inside a procedure.
     void Quit() { quit_ = true; }
@@ -98,6 +103,7 @@ public:
 private:
     std::vector<winmsg::HWND> windows_;
     winmsg::WindowProc procedure_;
+    std::function<void()> finish_;
     std::function<bool()> work_;
     DWORD intervalMs_ = 0;
     bool quit_ = false;

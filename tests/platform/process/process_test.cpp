@@ -383,5 +383,16 @@ TEST_F(ProcessTest, HelperLoopRunsItsWorkUntilTheWorkEndsIt) {
     EXPECT_EQ(FindWindow("worker"), 0u);  // the presence ends with the loop
 }
 
+TEST_F(ProcessTest, HelperLoopRunsItsFinishWhileItsWindowsAreStillThere) {
+    HelperWindows helper;
+    ASSERT_TRUE(helper.Create({"finisher"}));
+    bool listedAtFinish = false;
+    helper.SetFinish([&] { listedAtFinish = FindWindow("finisher") != 0; });
+    helper.SetWork([] { return false; }, 1);
+    helper.Run();
+    EXPECT_TRUE(listedAtFinish);
+    EXPECT_EQ(FindWindow("finisher"), 0u);
+}
+
 }  // namespace
 }  // namespace twr::process

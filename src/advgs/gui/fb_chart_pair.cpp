@@ -121,8 +121,12 @@ void FbChartPair::CopyCursor(int chart) {
     charts_[static_cast<std::size_t>(chart == 0 ? 1 : 0)]->SetCursorX(mine.CursorX());
     forms::ResponseChart& gain = *charts_[0];
     if (!gain.CursorActive()) return;
+    // Read only for an open read-out and a curve to read: a cursor dragged over empty charts
+    // has nothing to show.
+    auto* readOut = dynamic_cast<HeaFBCursor_frm*>(forms::FindLoadedForm("HeaFBCursor_frm"));
     const double frequency = gain.CursorX();
     const auto position = static_cast<std::int16_t>(SelectedPosition ? SelectedPosition() : 0);
+    if (!readOut || gain.Points(position).empty()) return;
     std::int32_t k = 0;
     const bool found = PointIndexOf ? PointIndexOf(k, position, frequency) : NearestPoint(gain, k, position, frequency);
     if (!found) return;
@@ -131,10 +135,8 @@ void FbChartPair::CopyCursor(int chart) {
     const auto at = static_cast<std::size_t>(k);
     const std::array<double, 3> values{frequency, at < gains.size() ? gains[at].y : 0.0,
                                        at < phases.size() ? phases[at].y : 0.0};
-    if (auto* readOut = dynamic_cast<HeaFBCursor_frm*>(forms::FindLoadedForm("HeaFBCursor_frm"))) {
-        readOut->UpData(values);
-        readOut->Activate();
-    }
+    readOut->UpData(values);
+    readOut->Activate();
 }
 
 void FbChartPair::Redraw(int chart) {

@@ -213,7 +213,9 @@ void DivoDevUDE_frm::OnInitialFBtuneFrame() {
     ComboSelectFBtuneDispData->SetListIndexQuiet(0);
     FlexSettingsGrid grid(*VSFlexGridFBTune);
     RefreshHeaGrids(grid, FbTuneHea, 0);
-    // The charts start empty: a page set up again shows no curves of a discarded tuning.
+    // The charts start empty: a page set up again shows no curves of a discarded tuning, nor a
+    // read-out of them.
+    CloseFbCursorIfActive();
     for (int c = 0; c < 2; ++c) {
         FbCharts->SetTchartZoom(c);
         FbCharts->SetChartColours(c, fb_tune_page::kFbChartPanel, fb_tune_page::kFbChart3DLight);

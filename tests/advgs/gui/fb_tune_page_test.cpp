@@ -331,6 +331,21 @@ TEST_F(FbTunePageWindowTest, TheCursorButtonShowsTheReadOutThatFollowsTheCursorO
     EXPECT_TRUE(Shown().empty());
 }
 
+TEST_F(FbTunePageWindowTest, BeforeARunTheCursorFindsNoPointAndSaysSoOnce) {
+    DivoDevUDE_frm& w = OnTheTuningPage();
+    ui.Clear();
+    Answer(1);
+    test::ClickInWindow(w.CommandCursolForFB->Widget());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_EQ(forms::FindLoadedForm("HeaFBCursor_frm"), nullptr);
+    // The cursors are on; dragging one over the empty charts asks nothing more.
+    ASSERT_TRUE(w.TChartFBtune[1]->CursorActive());
+    const QRectF plot = w.FbCharts->PlotArea(1);
+    Drag(*w.TChartFBtune[1], plot.center(), plot.center() + QPointF(plot.width() / 4, 0));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0039"});
+    EXPECT_DOUBLE_EQ(w.TChartFBtune[0]->CursorX(), w.TChartFBtune[1]->CursorX());
+}
+
 TEST_F(FbTunePageWindowTest, AnAcceptedGridEditRecomputesTheCurvesAndARefusedOneNothing) {
     DivoDevUDE_frm& w = Tuned();
     forms::FlexGrid& grid = *w.VSFlexGridFBTune;

@@ -9,6 +9,7 @@
 
 #include "advgs/display/grid_edit.h"
 #include "advgs/display/grid_rows.h"
+#include "advgs/gui/fb_chart_pair.h"
 #include "advgs/gui/flex_settings_grid.h"
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/wizard_page.h"
@@ -33,6 +34,7 @@
 #include "platform/forms/flex_grid.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
+#include "platform/forms/response_chart.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"
@@ -377,9 +379,7 @@ void DivoDevUDE_frm::BuildResultPages() {
         Frame1[k] = std::make_unique<Frame>(*this, "Frame1", k, page);
         Frame1[k]->Move(3480, 780, 5760, 5700);
     }
-    // The settings grids beside the result areas; the F/B page's below its position choice.
-    VSFlexGridFBTune = std::make_unique<FlexGrid>(*this, "VSFlexGridFBTune", -1, FrameHEA[3]->Container());
-    VSFlexGridFBTune->Move(240, 780, 3120, 5700);
+    // The settings grids beside the result areas (the F/B page's comes with its page).
     VSFlexGridOffGS = std::make_unique<FlexGrid>(*this, "VSFlexGridOffGS", -1, FrameHEA[4]->Container());
     VSFlexGridOnGS = std::make_unique<FlexGrid>(*this, "VSFlexGridOnGS", -1, FrameHEA[5]->Container());
     for (int k = 0; k < 2; ++k) {

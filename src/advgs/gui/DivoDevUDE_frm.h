@@ -23,10 +23,14 @@ class FlexGrid;
 class Frame;
 class Label;
 class PictureBox;
+class ResponseChart;
+class ScrollBar;
 class TextBox;
 }  // namespace twr::forms
 
 namespace twr::advgs {
+
+class FbChartPair;
 
 class DivoDevUDE_frm final : public forms::Form, public WizardState, public WizardPageView {
 public:
@@ -68,7 +72,16 @@ public:
     Array<forms::Label, 15> LabelMachineCharact;
     Array<forms::Label, 13> LabelCommand;
 
-    // ---- page 3, the F/B tuning (its settings grid and charts join with the grid and chart controls)
+    // ---- page 3, the F/B tuning: the gain (0) and phase (1) charts over one frequency axis, the
+    // horizontal bar of both and a vertical bar per chart, joined by FbCharts (declared first, so
+    // that the charts and bars whose events reach it go before it).
+    std::unique_ptr<FbChartPair> FbCharts;
+    Array<forms::ResponseChart, 2> TChartFBtune;
+    std::unique_ptr<forms::ScrollBar> HScrollFB;
+    Array<forms::ScrollBar, 2> VScrollFB;
+    // Set while the charts' range copies move the bars themselves: the bars' Change events then
+    // scroll nothing.
+    bool ChartSyncBusy = false;
     std::unique_ptr<forms::ComboBox> ComboSelectFBtuneDispData;
     std::unique_ptr<forms::CommandButton> Command2, CommandShowFBSet, CommandCursolForFB, CommandAutoScaleAtFB;
 
@@ -171,6 +184,14 @@ public:
     void ComboSelectFBtuneDispData_Click();
     void CommandCursolForFB_Click();
     void CommandShowFBSet_Click();
+    void CommandAutoScaleAtFB_Click();
+    // The F/B settings dialog's values taken: the grid shows the record they went into (the
+    // tuning they discarded went with its curves when the page was set up again).
+    void FbSettingsTaken();
+    // The reference lines of chart `index`, drawn over it after every redraw; asks for one.
+    bool OnInitialFBThart(int index);
+    void VSFlexGridFBTune_BeforeEdit(int row, int col, bool& cancel);
+    void VSFlexGridFBTune_ValidateEdit(int row, int col, bool& cancel);
 
     // ---- the graph buttons of pages 4 and 5
     bool OpenGpfOfGs(std::int32_t page);

@@ -311,7 +311,7 @@ void HeaFBSet_frm::Command1_Click(int index) {
                     ChangeFbSetRow(c, "VRF2", [&](const std::string&) { return TextVRF[1]->Text(); });
                 }
                 HeaEditData = c;
-                w->ReflectHeaData();
+                if (w->ReflectHeaData()) w->FbSettingsTaken();
             } catch (const vb::VbError& e) {
                 app::ShowMessage("0039", e.description, app::kStyleExclamation, 0);
             }

@@ -2,14 +2,21 @@
 // bars, kept together: a zoom, pan, undo or wheel zoom on either chart is copied to the other's
 // frequency axis and the bars follow (the range notifications of chart_scroll.h), the bars scroll
 // both charts unless the scroll guard is set, and a cursor moved on one chart moves the other's
-// and updates the cursor read-out. The page owns the controls and the guard; this joins them.
-// GUI thread only.
+// and updates the cursor read-out. After every redraw of a chart the page may draw over it
+// through an FbChartCanvas (the reference lines). The page owns the controls and the guard; this
+// joins them. GUI thread only.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "advgs/wizard/chart_scroll.h"
+#include "advgs/wizard/fb_page.h"
+#include "platform/forms/twips.h"
+
+class QPointF;
+class QRectF;
 
 namespace twr::forms {
 class ResponseChart;
@@ -29,14 +36,27 @@ public:
     // The point index of a frequency in chart 0's series of a position; by default the point
     // whose x value is nearest.
     std::function<bool(std::int32_t& index, std::int16_t position, double frequency)> PointIndexOf;
-    // A chart has drawn itself (the page draws its fixed frequency grid over it).
-    std::function<void(int chart)> Drawn;
+    // A chart has drawn itself: what the page draws on `canvas` now lies over the curves (its
+    // fixed frequency grid).
+    std::function<void(int chart, FbChartCanvas& canvas)> Drawn;
 
     // Mouse zoom for one chart: a dotted black rectangle, the hand pointer.
     bool SetTchartZoom(int chart);
     // The cursor of `chart` copied to the other chart, and the read-out updated while chart 0's
     // cursor is on.
     void CopyCursor(int chart);
+    // Asks for a redraw of `chart` (and so for Drawn).
+    void Redraw(int chart);
+
+    forms::ResponseChart& Chart(int chart) const { return *charts_[static_cast<std::size_t>(chart)]; }
+    // The pixel of a value pair on the chart's plot (its drawing area's coordinates), from the
+    // axes' current ranges; the plot area in the same coordinates.
+    QPointF PixelOf(int chart, double x, double y) const;
+    QRectF PlotArea(int chart) const;
+    // An axis' title, and the chart's panel and plot colours.
+    void SetAxisTitle(int chart, FbAxis axis, const std::string& title);
+    std::string AxisTitle(int chart, FbAxis axis) const;
+    void SetChartColours(int chart, forms::VbColor panel, forms::VbColor border);
 
     ChartAxisRange Axis(int chart, FbAxis axis) const override;
     void SetAxisRange(int chart, FbAxis axis, double minimum, double maximum) override;

@@ -132,7 +132,7 @@ TEST_F(FbChartPairTest, AZoomOnOneChartZoomsBothFrequencyAxesAndTheBarsFollow) {
 
 TEST_F(FbChartPairTest, ARangeTheProgramSetsStaysOnItsChartAndEachDrawingIsReported) {
     std::vector<int> drawn;
-    pair.Drawn = [&](int chart) { drawn.push_back(chart); };
+    pair.Drawn = [&](int chart, FbChartCanvas&) { drawn.push_back(chart); };
     form.phase.Widget()->grab();
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back(), 1);

@@ -233,14 +233,11 @@ TEST_F(FbSettingsTest, AStoredDigitBeyondItsListStopsTheLoadingWithTheWindowOpen
 
 TEST_F(FbSettingsTest, TheReadOutShowsTheCursorValuesAndSwitchesTheCursorsOffWhenClosed) {
     // The page's two charts with their cursors on.
-    forms::ResponseChart gain(*w, "TChartFBtune", 0, w->FrameHEA[3]->Container());
-    forms::ResponseChart phase(*w, "TChartFBtune", 1, w->FrameHEA[3]->Container());
+    forms::ResponseChart& gain = *w->TChartFBtune[0];
+    forms::ResponseChart& phase = *w->TChartFBtune[1];
     w->ShowPageFrame(0, false);
     w->ShowPageFrame(3, true);
-    gain.Move(240, 780, 4000, 2400);
-    phase.Move(240, 3300, 4000, 2400);
     for (forms::ResponseChart* c : {&gain, &phase}) {
-        c->SetVisible(true);
         c->AddSeries(forms::ResponseSeriesKind::Line);
         c->AddXY(0, 1.0, 0.0);
         c->AddXY(0, 100.0, 1.0);

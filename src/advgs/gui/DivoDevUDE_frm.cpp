@@ -1215,7 +1215,11 @@ bool DivoDevUDE_frm::SetHeaDataToFBWindow() {
     // The F/B recompute of a loaded project reports its own failure; the record's tuned values
     // are intact then, so the project still opens on its page.
     if (!CheckHgfFile() || !CheckCommandFile()) return false;
-    if (RunFbTuning(FbTuneHea, HeaMachineData, FbLoopResponses, kFbTuneRefresh)) SetFBCombo();
+    if (RunFbTuning(FbTuneHea, HeaMachineData, FbLoopResponses, kFbTuneRefresh)) {
+        SetFBCombo();
+        FlexSettingsGrid grid(*VSFlexGridFBTune);
+        RefreshHeaGrids(grid, FbTuneHea, 0);
+    }
     return true;
 }
 

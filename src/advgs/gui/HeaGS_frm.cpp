@@ -434,9 +434,12 @@ bool HeaGS_frm::SwitchGSCcwOrCw(std::int16_t pattern, std::int16_t position, std
         if (!g || g->IsGrpTrueFlg != -1) return true;
         const std::string path = OnGsGraphFilePath(OnGsFolder, position, command, index, pattern);
         app::SelectedFilePath = path;
-        cell.at(static_cast<std::size_t>(index)).GraphFileName = path;
-        g->Graph2Save();
+        const bool saved = g->Graph2Save();
         app::SelectedFilePath.clear();
+        // A graph that was not written is not named in the results, and the move counts as
+        // failed (the graph window has said why), so the cell ends with its failure message.
+        if (!saved) return false;
+        cell.at(static_cast<std::size_t>(index)).GraphFileName = path;
         return true;
     } catch (const std::exception&) {
         return false;

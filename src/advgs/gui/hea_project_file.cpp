@@ -4,6 +4,7 @@
 
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/hea_forms.h"
+#include "advgs/records/hea_init.h"
 #include "advgs/records/work_folders.h"
 #include "advgs/wizard/hea_project.h"
 #include "advgs/wizard/wizard_nav.h"
@@ -122,7 +123,10 @@ bool OpenHEAFile(DivoDevUDE_frm& w) {
     HeaProject ident;
     if (!ReadHEAProject(HeaProjectPath, ident, {}, true)) return refuse();
     if (!CheckAmpTypeOfHEAFile(ident.AmpIdent, w)) return refuse();
+    // The file names its rows by abbreviation only: they are read over the initial record, which
+    // gives each row its group, number and range.
     HeaProject project;
+    if (!InitHeaValues(project.ConditionsHea)) return refuse();
     const std::string staging = HeaOpenStaging();
     if (!ReadHEAProject(HeaProjectPath, project, staging)) return refuse();
     if (!CommitStagedHeaFiles(staging)) return refuse();

@@ -1,5 +1,7 @@
 #include "advgs/gui/hea_run_fbtune_offgs_frm.h"
 
+#include <QWidget>
+
 #include <new>
 #include <stdexcept>
 
@@ -261,7 +263,12 @@ void HeaRunFBtuneAndOffGs_frm::Form_Unload(int&) {
     Timer1->SetEnabled(false);
 }
 
-void HeaRunFBtuneAndOffGs_frm::ShowPhase(const std::string& caption) { Label1[2]->SetCaption(caption); }
+void HeaRunFBtuneAndOffGs_frm::ShowPhase(const std::string& caption) {
+    Label1[2]->SetCaption(caption);
+    // The phases run without letting window events in: the caption is drawn now, so that the
+    // person sees which step is working.
+    if (QWidget* label = Label1[2]->Widget()) label->repaint();
+}
 
 void HeaRunFBtuneAndOffGs_frm::UpdateProgBar(std::int32_t gsIndex, std::int32_t gsCount, std::int16_t cellIndex,
                                              std::int16_t cellCount, std::int16_t positionIndex,

@@ -232,6 +232,7 @@ bool SaveHEAFile(const WizardState& w, const std::string& path, std::string& fai
 
 bool ReadHEAProject(const std::string& path, HeaProject& project, const std::string& staging, bool ampOnly) {
     HeaProject read;
+    read.ConditionsHea = project.ConditionsHea;
     bool stopped = false;
     const bool ran = RunEngineStep([&] {
         try {

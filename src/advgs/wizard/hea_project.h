@@ -42,9 +42,12 @@ std::string UnstorableHeaText(const WizardState& wizard);
 bool SaveHEAFile(const WizardState& wizard, const std::string& path, std::string& failure);
 
 // Reads the whole project file into `project`; the embedded files are written under `staging`
-// (a folder of the work set, made afresh). False after "0039" or on a section that does not fit.
-// The amplifier identification is read first, so a caller can check it (`ampOnly`) before
-// reading the rest.
+// (a folder of the work set, made afresh). The file's tables are merged by abbreviation over
+// `project.ConditionsHea` as the caller gives it (the initial record, which holds every row's
+// definition: group, number, range), and each later page's record starts from the one before.
+// False after "0039" or on a section that does not fit; `project` is then unchanged. The
+// amplifier identification is read first, so a caller can check it (`ampOnly`) before reading
+// the rest.
 bool ReadHEAProject(const std::string& path, HeaProject& project, const std::string& staging, bool ampOnly = false);
 
 // The description of a project's amplifier for message "0429" (the wizard's texts 125-132).

@@ -28,10 +28,17 @@
 #include "app/param_table.h"
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
+#include "app/start_tables.h"
 #include "app/startup.h"
+#include "app/window_files.h"
 #include "comm/device_calls.h"
 #include "comm/param_io.h"
+#include "graph/cls_graph2.h"
+#include "graph/graph_settings.h"
+#include "graph/gui/graph2_frm.h"
 #include "graph/hooks.h"
+#include "graph/monitor_setup.h"
+#include "graph/wiring.h"
 #include "params/series_tables.h"
 #include "platform/com/com.h"
 #include "platform/forms/controls.h"
@@ -572,6 +579,103 @@ TEST_F(OnlineRunWindowTest, RecordedMovesNeedTheAnalyzerClosed) {
     EXPECT_FALSE(w.IsLoaded());
     EXPECT_FALSE(w.CommandActGS->Enabled());
     analyzer.Unload();
+}
+
+// The graph window that the run opens, set to record as a person leaves it: CH1 the motor speed,
+// CH2 the torque, no trigger, 10 ms a division. The graph's waits step their own clock.
+void ReadyRunGraphWindow(graph::graph2_frm& g) {
+    EXPECT_EQ(g.ReadAmpIdentity(), -1);
+    g.m_bAnaOK = true;
+    g.m_bWaveOK = true;
+    g.m_bTrigOK = true;
+    g.CmbXDiv[0]->SetText("10");
+    g.CmbXDivUsb->SetText("");
+    graph::clsGraph2& c = *g.m_clsGraph2;
+    c.SetTimeDev(10);
+    c.SetNumChMode(0);
+    c.SetSeiteiNo(-1);
+    c.SetOverSNo(-1);
+    c.SetAChSel(0, 0);
+    c.SetAChSel(1, 2);
+    c.SetAChSel(2, -1);
+    c.SetTrigSrc(-1);
+}
+
+// Each gain set's move is recorded by the graph window on the simulated amplifier and saved under
+// its name in the on-line work folder; the results name the files and they open in the graph
+// window. A graph that cannot be written fails the cell and is named nowhere.
+TEST_F(OnlineRunWindowTest, RecordedMovesAreSavedAsGraphFilesThatOpen) {
+    graph::Wire();
+    // The serial link: the graph window reads its recordings point by point.
+    LONG ret = -1;
+    comm::OnlineComm->Close(&ret);
+    ASSERT_EQ(comm::OnlineComm->SetSimpleCom(1, 115200, 1000, &ret), S_OK);
+    ASSERT_EQ(comm::OnlineComm->Open(13, 0, &ret), S_OK);
+    ASSERT_EQ(ret, 0);
+    comm::SelectCurrentConnection();
+    app::MonitorExMode = 0;
+    params::LoadSeriesParamTables();  // the model's whole tuning list, which the graph reads
+    app::ModelCommonFile = "CommTbl20.dat";
+    app::DifMapFile = "DifMap20_0.dat";
+    app::DofMapFile = "DofMap20_0.dat";
+    app::AnaInfFile = "AnaInf20_0.dat";
+    app::GraphAnaFile = "GraphAna20_0.dat";
+    app::GraphAnaMltFile = "GraphAnaM20_0.dat";
+    app::LoadCommonTexts();
+    graph::InitRememberedGraphSettings();
+    std::int64_t graphMs = 0;
+    struct GraphClockBack {
+        ~GraphClockBack() { graph::GraphMonitorClock() = {}; }
+    } graphClockBack;
+    graph::GraphMonitorClock().nowMs = [&] { return graphMs; };
+    graph::GraphMonitorClock().pause = [&] {
+        graphMs += 1;
+        control->AdvanceClock(1);
+    };
+    record.SaveGraphs = true;
+    Search("PG1", {"30", "60"});
+    ui.Clear();
+    HeaGS_frm& w = OpenRun();
+    EXPECT_TRUE(WasShown("0447"));
+    auto* g = dynamic_cast<graph::graph2_frm*>(forms::FindLoadedForm("graph2_frm"));
+    ASSERT_NE(g, nullptr);
+    ReadyRunGraphWindow(*g);
+    // The second set's graph cannot be written: a folder stands under its name.
+    const fs::path blocked = fs::path(OnGsFolder) / "0_0_1_2.gpf";
+    fs::create_directories(blocked);
+    ui.Clear();
+    Press(*w.CommandActGS);
+
+    const fs::path first = fs::path(OnGsFolder) / "0_0_0_2.gpf";
+    EXPECT_TRUE(fs::is_regular_file(first));
+    // The graph window said why, and the cell failed.
+    EXPECT_TRUE(WasShown("0012"));
+    EXPECT_TRUE(WasShown("0440"));
+    EXPECT_FALSE(WasShown("0439"));
+    EXPECT_FALSE(HeaPageDone[5]);
+    EXPECT_TRUE(w.IsLoaded());
+    const std::vector<GsResult>& cell = w.ResultTable.Cell(0, 0);
+    EXPECT_EQ(cell[0].GraphFileName, first.string());
+    EXPECT_EQ(cell[1].GraphFileName, "-1");
+
+    // With the way clear the cell runs again, every graph saved and named.
+    fs::remove(blocked);
+    ui.Clear();
+    Press(*w.CommandActGS);
+    EXPECT_TRUE(WasShown("0439"));
+    EXPECT_TRUE(HeaPageDone[5]);
+    const std::vector<GsResult>& done = OnGsHandoverTable.Cell(0, 0);
+    for (int i = 0; i < 2; ++i) {
+        const fs::path file = fs::path(OnGsFolder) / ("0_0_" + std::to_string(i) + "_2.gpf");
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        EXPECT_EQ(done[static_cast<std::size_t>(i)].GraphFileName, file.string());
+    }
+    // A saved graph opens in the graph window.
+    g = dynamic_cast<graph::graph2_frm*>(forms::FindLoadedForm("graph2_frm"));
+    ASSERT_NE(g, nullptr);
+    app::SelectedFilePath = (fs::path(OnGsFolder) / "0_0_1_2.gpf").string();
+    EXPECT_EQ(app::FindWindowFileOperations(11)->open(), 1);
+    EXPECT_GT(g->m_clsGraph2->BuffSize(), 0);
 }
 
 }  // namespace online_run_window_test

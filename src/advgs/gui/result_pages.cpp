@@ -37,10 +37,10 @@ constexpr int kAreaHeight = 6060;
 constexpr int kViewLeft = 60;
 constexpr int kViewWidth = 5700;
 constexpr int kMapTop = 720;
-constexpr int kMapHeight = 2400;
+constexpr int kMapHeight = 2160;
 constexpr int kBarTop = kMapTop + kMapHeight + 60;
 constexpr int kListTop = kBarTop + 360;
-constexpr int kListHeight = 2040;
+constexpr int kListHeight = 2280;
 constexpr int kButtonTop = kListTop + kListHeight + 60;
 
 // The result list's widths and heading row height (twips).
@@ -89,11 +89,11 @@ void DivoDevUDE_frm::BuildResultArea(int page) {
     CheckDetails[k]->Move(kColumnLeft + 1620, 300, kColumnWidth - 1620, 300);
     auto& detail = CommandSetDetail[off ? 2 : 3];
     detail = std::make_unique<forms::CommandButton>(*this, "CommandSetDetail", off ? 2 : 3, in);
-    detail->Move(kColumnLeft, 4260, 1560, 375);
+    detail->Move(kColumnLeft, 4260, 1920, 375);
     detail->Click = [this, off] { CommandSetDetail_Click(off ? 2 : 3); };
     auto& run = off ? CommandOffGs : CommandStartOnLGS;
     run = std::make_unique<forms::CommandButton>(*this, off ? "CommandOffGs" : "CommandStartOnLGS", -1, in);
-    run->Move(kColumnLeft + 1680, 4260, kColumnWidth - 1680, 375);
+    run->Move(kColumnLeft + 2040, 4260, kColumnWidth - 2040, 375);
     // Legend pictures in the order the enabling passes them: the click hint, recommended,
     // user's pick, adopted result; each beside its caption.
     const int images[2][4] = {{10, 12, 11, 1}, {7, 9, 8, 14}};
@@ -112,10 +112,10 @@ void DivoDevUDE_frm::BuildResultArea(int page) {
     Frame1[k] = std::make_unique<forms::Frame>(*this, "Frame1", k, in);
     Frame1[k]->Move(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight);
     QWidget* area = Frame1[k]->Container();
-    label(off ? 4 : 1, area, kViewLeft, 30, 1020);
+    label(off ? 4 : 1, area, kViewLeft, 30, 900);
     ComboSetPosition[1 + k] = std::make_unique<forms::ComboBox>(*this, "ComboSetPosition", 1 + k, area);
-    ComboSetPosition[1 + k]->Move(1080, 0, 1500, 315);
-    label(off ? 5 : 2, area, 2700, 30, 1500);
+    ComboSetPosition[1 + k]->Move(960, 0, 1380, 315);
+    label(off ? 5 : 2, area, 2400, 30, 1740);
     ComboSetCommand[1 + k] = std::make_unique<forms::ComboBox>(*this, "ComboSetCommand", 1 + k, area);
     ComboSetCommand[1 + k]->Move(4200, 0, 1500, 315);
     auto& display = off ? ComboSelectResultOff[0] : ComboSelectResult[0];
@@ -128,7 +128,7 @@ void DivoDevUDE_frm::BuildResultArea(int page) {
             ComboSelectResult_Click(0);
     };
     if (!off) {
-        label(0, area, 2700, 390, 1500);
+        label(0, area, 2400, 390, 1740);
         ComboSetCcwOrCw = std::make_unique<forms::ComboBox>(*this, "ComboSetCcwOrCw", -1, area);
         ComboSetCcwOrCw->Move(4200, 360, 1500, 315);
     }

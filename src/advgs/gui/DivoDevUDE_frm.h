@@ -247,7 +247,7 @@ public:
     void RunFbTuneAndOffGs() override;
     bool OnGsFrameEnable(bool tf, bool vsTf) override;
     bool RefreshOnGsGrid() override;
-    void ShowOnGsGraphButton(bool visible) override { (void)visible; }
+    void ShowOnGsGraphButton(bool visible) override;
     bool BuildFinalPage() override;
     void CloseFbCursorIfActive() override;
     void OnInitialFBtuneFrame() override;

@@ -128,9 +128,9 @@ void DivoDevUDE_frm::BuildResultArea(int page) {
             ComboSelectResult_Click(0);
     };
     if (!off) {
-        label(0, area, 2400, 390, 1740);
+        label(0, area, 2580, 390, 1080);
         ComboSetCcwOrCw = std::make_unique<forms::ComboBox>(*this, "ComboSetCcwOrCw", -1, area);
-        ComboSetCcwOrCw->Move(4200, 360, 1500, 315);
+        ComboSetCcwOrCw->Move(3720, 360, 1980, 315);
     }
 
     // The map with its colour bar and stroke legend, and the chart with its titles, in one place.
@@ -231,6 +231,8 @@ void DivoDevUDE_frm::ShowResultViewKind(int page, bool chart) {
     PictureINPSlash[k]->SetVisible(!chart);
     Label1[off ? 14 : 15]->SetVisible(!chart);
 }
+
+void DivoDevUDE_frm::ShowOnGsGraphButton(bool visible) { CommandShowGpfOnGs->SetVisible(visible); }
 
 forms::FlexGrid& DivoDevUDE_frm::ResultList(int page) {
     return page == 4 ? *VSFlexGridOffGsResultList : *VSFlexGridGsResultList;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <array>
 
 #include "advgs/engine/offline_pool.h"
 #include "advgs/gui/DivoDevUDE_frm.h"
@@ -435,6 +436,74 @@ TEST_F(OffGsPicksTest, AListRowPicksItsResultOnTheChartAndTheMap) {
     EXPECT_EQ(CurrentResult(), 9);
     EXPECT_EQ(w->OffGsHea.UserResult, 9);
     EXPECT_TRUE(Shown().empty());
+}
+
+}  // namespace offgs_page_test
+}  // namespace twr::advgs
+
+#include "platform/forms/picture.h"
+
+namespace twr::advgs {
+namespace offgs_page_test {
+
+// Each page's result part and settings part go on and off apart; the legend shows its dark
+// pictures while the results are off; the on-line graph button shows only for recorded graphs.
+TEST_F(OffGsPageTest, TheResultAndSettingsPartsOfBothPagesTurnOnAndOffApart) {
+    auto shows = [](forms::PictureBox& box, const char* file) {
+        return box.ShownPicture().Image() == forms::LoadPicture(app::DataFolder + file).Image();
+    };
+    struct Page {
+        int number;
+        std::vector<forms::Control*> results, settings;
+        std::array<forms::PictureBox*, 4> legend;
+    };
+    const std::vector<Page> pages = {
+        {4,
+         {w->Frame1[0].get(), w->ComboSelectResultOff[0].get(), w->VSFlexGridOffGsResultList.get(),
+          w->ComboSetPosition[1].get(), w->ComboSetCommand[1].get(), w->CommandSelectBestOffGs.get(),
+          w->CommandShowGpfOffGs.get(), w->PictureOffGsResult[0].get(), w->TChartOffGs[0].get(), w->Label1[8].get(),
+          w->Label1[9].get(), w->Label1[12].get(), w->Label1[13].get(), w->Label1[16].get()},
+         {w->CommandSetDetail[2].get(), w->VSFlexGridOffGS.get(), w->CommandOffGs.get()},
+         {w->Image2[10].get(), w->Image2[12].get(), w->Image2[11].get(), w->Image2[1].get()}},
+        {5,
+         {w->Frame1[1].get(), w->ComboSelectResult[0].get(), w->VSFlexGridGsResultList.get(),
+          w->ComboSetPosition[2].get(), w->ComboSetCommand[2].get(), w->ComboSetCcwOrCw.get(),
+          w->CommandSelectBestOnGs.get(), w->CommandShowGpfOnGs.get(), w->PictureGsResult[0].get(),
+          w->TChartOnlineGs[0].get(), w->Label1[6].get(), w->Label1[7].get(), w->Label1[10].get(), w->Label1[11].get(),
+          w->Label1[17].get()},
+         {w->CommandSetDetail[3].get(), w->VSFlexGridOnGS.get(), w->CommandStartOnLGS.get()},
+         {w->Image2[7].get(), w->Image2[9].get(), w->Image2[8].get(), w->Image2[14].get()}},
+    };
+    w->OnGsHea.SaveGraphs = false;
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.number);
+        for (bool results : {false, true}) {
+            for (bool settings : {true, false}) {
+                if (p.number == 4)
+                    w->OffGsFrameEnable(results, settings);
+                else
+                    w->OnGsFrameEnable(results, settings);
+                for (forms::Control* c : p.results) EXPECT_EQ(c->Enabled(), results) << c->QualifiedName();
+                for (forms::Control* c : p.settings) EXPECT_EQ(c->Enabled(), settings) << c->QualifiedName();
+            }
+            const std::array<const char*, 4> files =
+                results ? std::array<const char*, 4>{"HEAclick.bmp", "HEAgreen.bmp", "HEApink.bmp", "HEAorange.bmp"}
+                        : std::array<const char*, 4>{"HEAclick_dark.bmp", "HEAdark.bmp", "HEAdark.bmp", "HEAdark.bmp"};
+            for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(shows(*p.legend[i], files[i])) << files[i];
+        }
+    }
+    EXPECT_FALSE(w->CommandShowGpfOnGs->Visible());
+    w->OnGsHea.SaveGraphs = true;
+    w->OnGsFrameEnable(false, true);
+    EXPECT_TRUE(w->CommandShowGpfOnGs->Visible());
+    // The result lists laid out for one searched parameter: off-line n + 6, on-line n + 4 columns.
+    w->OnGsHea = w->OffGsHea;
+    w->SetOffGsResultList();
+    w->SetOnGsResultList();
+    EXPECT_EQ(w->VSFlexGridOffGsResultList->Cols(), 7);
+    EXPECT_EQ(w->VSFlexGridGsResultList->Cols(), 5);
+    EXPECT_EQ(w->VSFlexGridGsResultList->TextMatrix(0, 1), "Gains");
+    EXPECT_EQ(w->VSFlexGridGsResultList->TextMatrix(1, 4), "In-position break");
 }
 
 }  // namespace offgs_page_test

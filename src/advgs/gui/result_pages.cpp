@@ -179,8 +179,16 @@ void DivoDevUDE_frm::BuildResultArea(int page) {
         else
             VSFlexGridGsResultList_SelChange();
     };
-    // A press on the row that is current already moves nothing; it still picks that row.
-    list->Click = list->RowColChange;
+    // A press on the row that is current already moves nothing; it still picks that row (a
+    // press on a heading picks nothing).
+    list->Click = [this, off] {
+        forms::FlexGrid& grid = ResultList(off ? 4 : 5);
+        if (resultListBusy_ || grid.MouseRow() != grid.Row()) return;
+        if (off)
+            VSFlexGridOffGsResultList_SelChange();
+        else
+            VSFlexGridGsResultList_SelChange();
+    };
     auto& select = off ? CommandSelectBestOffGs : CommandSelectBestOnGs;
     select = std::make_unique<forms::CommandButton>(*this, off ? "CommandSelectBestOffGs" : "CommandSelectBestOnGs", -1,
                                                     area);

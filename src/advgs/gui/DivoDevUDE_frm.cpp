@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 #include <QColor>
@@ -30,6 +31,7 @@
 #include "app/startup.h"
 #include "graph/gui/graph2_frm.h"
 #include "params/control_mode.h"
+#include "platform/forms/chart.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/forms/picture.h"
@@ -366,26 +368,16 @@ void DivoDevUDE_frm::BuildResultPages() {
     ComboSetPosition[0] = std::make_unique<ComboBox>(*this, "ComboSetPosition", 0, FrameHEA[3]->Container());
     ComboSetPosition[0]->Move(240, 330, 2400, 315);
     BuildFbTunePage();
-    // Pages 4 and 5: the result display, position and command; page 5 also the direction.
-    for (int k = 0; k < 2; ++k) {
-        QWidget* page = FrameHEA[4 + k]->Container();
-        auto& display = k == 0 ? ComboSelectResultOff[0] : ComboSelectResult[0];
-        display = std::make_unique<ComboBox>(*this, k == 0 ? "ComboSelectResultOff" : "ComboSelectResult", 0, page);
-        display->Move(240, 330, 2880, 315);
-        ComboSetPosition[1 + k] = std::make_unique<ComboBox>(*this, "ComboSetPosition", 1 + k, page);
-        ComboSetPosition[1 + k]->Move(3240, 330, 2040, 315);
-        ComboSetCommand[1 + k] = std::make_unique<ComboBox>(*this, "ComboSetCommand", 1 + k, page);
-        ComboSetCommand[1 + k]->Move(5400, 330, 2040, 315);
-        Frame1[k] = std::make_unique<Frame>(*this, "Frame1", k, page);
-        Frame1[k]->Move(3480, 780, 5760, 5700);
-    }
+    // Pages 4 and 5: the settings column beside the result area.
+    BuildResultArea(4);
+    BuildResultArea(5);
     // The settings grids beside the result areas (the F/B page's comes with its page).
     VSFlexGridOffGS = std::make_unique<FlexGrid>(*this, "VSFlexGridOffGS", -1, FrameHEA[4]->Container());
     VSFlexGridOnGS = std::make_unique<FlexGrid>(*this, "VSFlexGridOnGS", -1, FrameHEA[5]->Container());
     for (int k = 0; k < 2; ++k) {
         FlexGrid& grid = k == 0 ? *VSFlexGridOffGS : *VSFlexGridOnGS;
         HeaData& record = k == 0 ? OffGsHea : OnGsHea;
-        grid.Move(240, 780, 3120, 5700);
+        grid.Move(120, 660, 3240, 3480);
         grid.SetEditable(true);
         grid.SetDblClickEdits(true);
         grid.BeforeEdit = [this, &grid, &record](int row, int col, bool& cancel) {
@@ -395,10 +387,6 @@ void DivoDevUDE_frm::BuildResultPages() {
             SearchGrid_ValidateEdit(4 + k, row, col, cancel);
         };
     }
-    ComboSetCcwOrCw = std::make_unique<ComboBox>(*this, "ComboSetCcwOrCw", -1, FrameHEA[5]->Container());
-    ComboSetCcwOrCw->Move(7560, 330, 1680, 315);
-    CommandStartOnLGS = std::make_unique<CommandButton>(*this, "CommandStartOnLGS", -1, FrameHEA[5]->Container());
-    CommandStartOnLGS->Move(7560, 0, 1680, 315);
     CommandStartOnLGS->Click = [this] { CommandStartOnLGS_Click(); };
     // Page 6: the tuning target reached, with the units of the conditions page.
     QWidget* last = FrameHEA[6]->Container();
@@ -546,7 +534,6 @@ bool DivoDevUDE_frm::OnInitialMainFrame() {
         CommandBackFrame->SetCaption(WizardText[11]);
         CommandNextFrame->SetCaption(WizardText[12]);
         CommandLastFrame->SetCaption(WizardText[8]);
-        CommandStartOnLGS->SetCaption(WizardText[9]);
         CommandWriteResult->SetCaption(WizardText[170]);
         return true;
     } catch (const vb::VbError&) {
@@ -800,12 +787,18 @@ void DivoDevUDE_frm::RunFbTuneAndOffGs() {
 }
 
 bool DivoDevUDE_frm::OnGsFrameEnable(bool tf, bool vsTf) {
+    // The recorded graphs are offered only when the run records them.
+    CommandShowGpfOnGs->SetVisible(OnGsHea.SaveGraphs);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             CommandSelectBestOnGs.get(), CommandShowGpfOnGs.get(), Frame1[1].get(), ComboSelectResult[0].get(),
+             VSFlexGridGsResultList.get(), ComboSetPosition[2].get(), ComboSetCommand[2].get(), ComboSetCcwOrCw.get(),
+             PictureGsResult[0].get(), TChartOnlineGs[0].get(), Label1[6].get(), Label1[7].get(), Label1[10].get(),
+             Label1[11].get(), Label1[17].get()})
+        c->SetEnabled(tf);
+    SetGsFrameButtonImages(*Image2[7], *Image2[9], *Image2[8], *Image2[14], tf);
+    CommandSetDetail[3]->SetEnabled(vsTf);
     VSFlexGridOnGS->SetEnabled(vsTf);
-    ComboSetPosition[2]->SetEnabled(tf);
-    ComboSetCommand[2]->SetEnabled(tf);
-    ComboSetCcwOrCw->SetEnabled(tf);
-    ComboSelectResult[0]->SetEnabled(tf);
-    Frame1[1]->SetEnabled(tf);
+    CommandStartOnLGS->SetEnabled(vsTf);
     return true;
 }
 
@@ -826,15 +819,19 @@ void DivoDevUDE_frm::CloseFbCursorIfActive() {
 }
 
 void DivoDevUDE_frm::OnInitialOffGsFrame() {
-    CommandOffGs->SetCaption(WizardText[9]);
-    CommandSelectBestOffGs->SetCaption(WizardText[143]);
-    CommandShowGpfOffGs->SetCaption(WizardText[144]);
+    InitialResultPage(4);
+    RefreshOffGsGrid();
+    SetOffGsResultList();
     OffGsFrameEnable(false, true);
     OffGsResultTable = GsResultTable{};
+    for (auto& box : CheckDetails) box->SetCaption(WizardText[83]);
     if (WindowReady) RecreateFolder(OffGsFolder);
 }
 
 void DivoDevUDE_frm::OnInitialOnGsFrame() {
+    InitialResultPage(5);
+    RefreshOnGsGrid();
+    SetOnGsResultList();
     OnGsFrameEnable(false, true);
     OnGsResultTable = GsResultTable{};
     if (WindowReady) RecreateFolder(OnGsFolder);

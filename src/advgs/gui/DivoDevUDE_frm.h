@@ -15,6 +15,7 @@
 #include "platform/forms/form.h"
 
 namespace twr::forms {
+class Chart;
 class Picture;
 class CheckBox;
 class ComboBox;
@@ -93,6 +94,37 @@ public:
 
     // ---- page 4, the off-line search
     std::unique_ptr<forms::CommandButton> CommandOffGs, CommandSelectBestOffGs, CommandShowGpfOffGs;
+
+    // ---- the result areas of pages 4 and 5: the chosen cell's results as a colour map or a
+    // chart beside a result list; a press on the map, a chart point or a list row picks a result
+    std::unique_ptr<forms::FlexGrid> VSFlexGridOffGsResultList, VSFlexGridGsResultList;
+    Array<forms::PictureBox, 1> PictureOffGsResult, PictureOffGsColorBar, PictureGsResult, PictureGsColorBar;
+    Array<forms::Chart, 1> TChartOffGs, TChartOnlineGs;
+    Array<forms::PictureBox, 2> PictureINPSlash;              // the stroke legend of the maps
+    Array<forms::Label, 2> LabelChartBottom, LabelChartLeft;  // the result charts' axis titles
+    Array<forms::CheckBox, 2> CheckDetails;
+    std::unique_ptr<forms::CommandButton> CommandSelectBestOnGs, CommandShowGpfOnGs;
+    Array<forms::Label, 24> Label1;       // pages 4 and 5: 0-2, 4-17, 19-22
+    Array<forms::PictureBox, 15> Image2;  // the mark legends: 1, 10, 11, 12 (page 4), 7, 8, 9, 14 (page 5)
+    // The result lists' headings and widths for the page's record.
+    bool SetOffGsResultList();
+    bool SetOnGsResultList();
+    // The result charts' axis titles.
+    bool SetDispersionNameDisplay();
+    // The on-line page's result display (ListChangeFlg as on the off-line page; -1 comes back as 3).
+    bool ShowOnGsResult(std::int16_t& listChangeFlg);
+    // The display selectors: the map of one quantity or the chart.
+    void ComboSelectResult_Click(int index);
+    // A press on a map, a click on a chart's series, the user moving to a list row, and the list
+    // refilled (the row of the picked result made current again), on page 4 and on page 5.
+    void PictureOffGsResult_MouseDown(int index, int button, int shift, double x, double y);
+    void TChartOffGs_ClickSeries(int index, int series);
+    void VSFlexGridOffGsResultList_SelChange();
+    void VSFlexGridOffGsResultList_AfterRefill();
+    void PictureGsResult_MouseDown(int index, int button, int shift, double x, double y);
+    void TChartOnlineGs_ClickSeries(int index, int series);
+    void VSFlexGridGsResultList_SelChange();
+    void VSFlexGridGsResultList_AfterRefill();
     // ---- the settings grids of pages 3, 4 and 5
     std::unique_ptr<forms::FlexGrid> VSFlexGridFBTune, VSFlexGridOffGS, VSFlexGridOnGS;
     void SearchGrid_BeforeEdit(forms::FlexGrid& grid, HeaData& record, int row, int col, bool& cancel);
@@ -236,7 +268,7 @@ public:
     void RunFbTuneAndOffGs() override;
     bool OnGsFrameEnable(bool tf, bool vsTf) override;
     bool RefreshOnGsGrid() override;
-    void ShowOnGsGraphButton(bool visible) override { (void)visible; }
+    void ShowOnGsGraphButton(bool visible) override;
     bool BuildFinalPage() override;
     void CloseFbCursorIfActive() override;
     void OnInitialFBtuneFrame() override;
@@ -277,6 +309,24 @@ private:
     bool SetCountBox(bool machine, bool enabled);
 
     bool folderMade_ = false;
+
+    // ---- the result areas of pages 4 and 5 (page 4 or 5 selects the area)
+    void BuildResultArea(int page);
+    // Captions, the empty chart, the colour bar and the stroke legend of a page's result area.
+    void InitialResultPage(int page);
+    // The map with its colour bar and stroke legend, or the chart with its titles (entry 3).
+    void ShowResultViewKind(int page, bool chart);
+    forms::FlexGrid& ResultList(int page);
+    HeaData& ResultRecord(int page);
+    // Shows the page's result `result` as the user's pick: the views redrawn, the focus and the
+    // current row on the list.
+    void PickResult(int page, std::int32_t result);
+    void PressOnResultMap(int page, int button, double x, double y);
+    void ClickOnResultChart(int page, int series);
+    void ResultListRowChanged(int page);
+    void ReselectUserRow(int page);
+    // Set while the program moves the lists' rows, so that only the user's moves pick a result.
+    int resultListBusy_ = 0;
 };
 
 }  // namespace twr::advgs

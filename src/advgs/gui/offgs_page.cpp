@@ -2,22 +2,29 @@
 // driver with the window as its page, the progress steps routed to the dialog that runs the
 // search, and the page's enabling and result display.
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "advgs/display/grid_rows.h"
+#include "advgs/display/result_marks.h"
 #include "advgs/engine/offline_runs.h"
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/flex_settings_grid.h"
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/hea_run_fbtune_offgs_frm.h"
 #include "advgs/gui/hea_run_offgs_frm.h"
+#include "advgs/gui/result_controls.h"
 #include "advgs/io/gain_write.h"
 #include "advgs/records/hea_init.h"
+#include "advgs/records/value_ranges.h"
 #include "advgs/wizard/auto_tune_run.h"
 #include "advgs/wizard/offgs_page_rules.h"
 #include "advgs/wizard/offgs_search.h"
+#include "platform/forms/chart.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
+#include "platform/forms/picture_box.h"
+#include "platform/text/vb_error.h"
 
 namespace twr::advgs {
 
@@ -65,17 +72,10 @@ private:
 }  // namespace offgs_page
 
 void DivoDevUDE_frm::BuildOffGsPage() {
-    CommandOffGs = std::make_unique<forms::CommandButton>(*this, "CommandOffGs", -1, FrameHEA[4]->Container());
-    CommandOffGs->Move(7560, 300, 1680, 375);
+    // The page's controls are those of the shared make-up of pages 4 and 5.
     CommandOffGs->Click = [this] { CommandOffGs_Click(); };
-    QWidget* results = Frame1[0]->Container();
-    CommandSelectBestOffGs = std::make_unique<forms::CommandButton>(*this, "CommandSelectBestOffGs", -1, results);
-    CommandSelectBestOffGs->Move(2040, 5160, 1800, 375);
     CommandSelectBestOffGs->Click = [this] { CommandSelectBestOffGs_Click(); };
-    CommandShowGpfOffGs = std::make_unique<forms::CommandButton>(*this, "CommandShowGpfOffGs", -1, results);
-    CommandShowGpfOffGs->Move(3960, 5160, 1560, 375);
     CommandShowGpfOffGs->Click = [this] { CommandShowGpfOffGs_Click(); };
-    ComboSelectResultOff[0]->Click = [this] { ComboSelectResultOff_Click(0); };
 }
 
 void DivoDevUDE_frm::BuildFinalSummary() {
@@ -110,25 +110,59 @@ bool DivoDevUDE_frm::RefreshOffGsGrid() {
 }
 
 bool DivoDevUDE_frm::OffGsFrameEnable(bool tf, bool vsTf) {
-    Frame1[0]->SetEnabled(tf);
-    ComboSelectResultOff[0]->SetEnabled(tf);
-    ComboSetPosition[1]->SetEnabled(tf);
-    ComboSetCommand[1]->SetEnabled(tf);
-    CommandSelectBestOffGs->SetEnabled(tf);
-    CommandShowGpfOffGs->SetEnabled(tf);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             Frame1[0].get(), ComboSelectResultOff[0].get(), VSFlexGridOffGsResultList.get(), ComboSetPosition[1].get(),
+             ComboSetCommand[1].get(), CommandSelectBestOffGs.get(), CommandShowGpfOffGs.get(),
+             PictureOffGsResult[0].get(), TChartOffGs[0].get(), Label1[8].get(), Label1[9].get(), Label1[12].get(),
+             Label1[13].get(), Label1[16].get()})
+        c->SetEnabled(tf);
+    SetGsFrameButtonImages(*Image2[10], *Image2[12], *Image2[11], *Image2[1], tf);
+    CommandSetDetail[2]->SetEnabled(vsTf);
+    VSFlexGridOffGS->SetEnabled(vsTf);
     CommandOffGs->SetEnabled(vsTf);
     return true;
 }
 
 bool DivoDevUDE_frm::ShowOffGsResult(std::int16_t& listChangeFlg) {
-    if (!WindowReady || !HeaPageDone[4]) return true;
-    std::int16_t position = 0, command = 0;
-    GetSelectedPosCmd(static_cast<std::int16_t>(ComboSetPosition[1]->ListIndex()),
-                      static_cast<std::int16_t>(ComboSetCommand[1]->ListIndex()), position, command, OffGsHea);
-    if (listChangeFlg == -1) listChangeFlg = 2;
-    NotYetAvailable("ShowGsResults");
-    return true;
+    try {
+        if (!WindowReady || !HeaPageDone[4]) return true;
+        ShowResultViewKind(4, ComboSelectResultOff[0]->ListIndex() == kCriterionChart);
+        std::int16_t position = 0, command = 0;
+        GetSelectedPosCmd(static_cast<std::int16_t>(ComboSetPosition[1]->ListIndex()),
+                          static_cast<std::int16_t>(ComboSetCommand[1]->ListIndex()), position, command, OffGsHea);
+        if (listChangeFlg == -1) {
+            SetOffGsResultList();
+            listChangeFlg = kListOffGs;
+        }
+        // A table without the cell (no search has filled it) has nothing to show.
+        if (position < 0 || command < 0 || position > OffGsResultTable.Positions() ||
+            command > OffGsResultTable.Commands() || OffGsResultTable.Positions() == 0)
+            return true;
+        {
+            ResultListBusy busy(resultListBusy_);
+            ShowGsResultsOn(OffGsResultTable.Cell(position, command), OffGsHea, kDirection1,
+                            ComboSelectResultOff[0]->ListIndex(), *PictureOffGsResult[0], *TChartOffGs[0],
+                            *VSFlexGridOffGsResultList, listChangeFlg);
+        }
+        if (listChangeFlg > 1) VSFlexGridOffGsResultList_AfterRefill();
+        return true;
+    } catch (const vb::VbError& e) {
+        ShowFailure(e.description);
+        return false;
+    }
 }
+
+// ---- picking a result on the page
+
+void DivoDevUDE_frm::PictureOffGsResult_MouseDown(int, int button, int, double x, double y) {
+    PressOnResultMap(4, button, x, y);
+}
+
+void DivoDevUDE_frm::TChartOffGs_ClickSeries(int, int series) { ClickOnResultChart(4, series); }
+
+void DivoDevUDE_frm::VSFlexGridOffGsResultList_SelChange() { ResultListRowChanged(4); }
+
+void DivoDevUDE_frm::VSFlexGridOffGsResultList_AfterRefill() { ReselectUserRow(4); }
 
 void DivoDevUDE_frm::CommandOffGs_Click() {
     bool tf = true;

@@ -1,15 +1,21 @@
 // The wizard's on-line page and final page: the run button that opens the on-line run window,
 // the results it hands back, the page given back after a run, the final write of the adopted
 // gains and the conditions page's parameter-list button.
+#include "advgs/display/result_marks.h"
 #include "advgs/engine/best_result.h"
+#include "advgs/engine/offline_runs.h"
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/hea_forms.h"
+#include "advgs/gui/result_controls.h"
 #include "advgs/io/gain_write.h"
 #include "advgs/records/work_folders.h"
 #include "app/message_service.h"
 #include "app/startup.h"
 #include "graph/graph_window.h"
+#include "platform/forms/chart.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/flex_grid.h"
+#include "platform/forms/picture_box.h"
 #include "platform/text/vb_error.h"
 
 namespace twr::advgs {
@@ -73,7 +79,13 @@ bool DivoDevUDE_frm::SetHeaDataToOnGsWindow() {
     // The page's grid shows the adopted gains (also on a project just opened).
     if (ok) ok = RefreshOnGsGrid();
     if (ok) {
+        RefreshOnGsGrid();
         HeaEditData = OnGsHea;
+        std::int16_t listChanged = -1;
+        ShowOnGsResult(listChanged);
+        // Each change draws the displays: at last for all positions.
+        if (ComboSetPosition[2]->ListCount() > 1) ComboSetPosition[2]->SetListIndex(1);
+        ComboSetPosition[2]->SetListIndex(0);
         HeaPageDone[5] = true;
         HeaPageDone[6] = false;
         ok = SetOnGsControlTrue();
@@ -92,5 +104,46 @@ bool DivoDevUDE_frm::SetOnGsControlTrue() {
     FrameChangeEnable(true);
     return ok;
 }
+
+// ---- the result display and the picks
+
+bool DivoDevUDE_frm::ShowOnGsResult(std::int16_t& listChangeFlg) {
+    try {
+        if (!WindowReady || FrameIndex < 3 || FrameIndex > 5) return true;
+        ShowResultViewKind(5, ComboSelectResult[0]->ListIndex() == kCriterionChart);
+        std::int16_t position = 0, command = 0;
+        GetSelectedPosCmd(static_cast<std::int16_t>(ComboSetPosition[2]->ListIndex()),
+                          static_cast<std::int16_t>(ComboSetCommand[2]->ListIndex()), position, command, OnGsHea);
+        if (listChangeFlg == -1) {
+            SetOnGsResultList();
+            listChangeFlg = kListOnGs;
+        }
+        // Before a run the table holds no cell: nothing to show.
+        if (position < 0 || command < 0 || OnGsResultTable.Positions() == 0 || position > OnGsResultTable.Positions() ||
+            command > OnGsResultTable.Commands())
+            return true;
+        {
+            ResultListBusy busy(resultListBusy_);
+            ShowGsResultsOn(OnGsResultTable.Cell(position, command), OnGsHea,
+                            static_cast<std::int16_t>(ComboSetCcwOrCw->ListIndex()), ComboSelectResult[0]->ListIndex(),
+                            *PictureGsResult[0], *TChartOnlineGs[0], *VSFlexGridGsResultList, listChangeFlg);
+        }
+        if (listChangeFlg > 1) VSFlexGridGsResultList_AfterRefill();
+        return true;
+    } catch (const vb::VbError& e) {
+        app::ShowMessage("0039", e.description, app::kStyleExclamation, 0);
+        return false;
+    }
+}
+
+void DivoDevUDE_frm::PictureGsResult_MouseDown(int, int button, int, double x, double y) {
+    PressOnResultMap(5, button, x, y);
+}
+
+void DivoDevUDE_frm::TChartOnlineGs_ClickSeries(int, int series) { ClickOnResultChart(5, series); }
+
+void DivoDevUDE_frm::VSFlexGridGsResultList_SelChange() { ResultListRowChanged(5); }
+
+void DivoDevUDE_frm::VSFlexGridGsResultList_AfterRefill() { ReselectUserRow(5); }
 
 }  // namespace twr::advgs

@@ -64,6 +64,19 @@ private:
     graph::PictureBoxSurface surface_;
 };
 
+// Counts the program's own moves of a result list's rows while it lives, so that the list's row
+// events react to the user's moves only.
+class ResultListBusy {
+public:
+    explicit ResultListBusy(int& count) : count_(count) { ++count_; }
+    ~ResultListBusy() { --count_; }
+    ResultListBusy(const ResultListBusy&) = delete;
+    ResultListBusy& operator=(const ResultListBusy&) = delete;
+
+private:
+    int& count_;
+};
+
 // The result display of one cell on a page's or the run window's controls: ShowGsResults over
 // the map box, the chart and the list grid.
 bool ShowGsResultsOn(const std::vector<GsResult>& results, const HeaData& settings, std::int16_t direction,

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <array>
 
 #include "advgs/engine/offline_pool.h"
 #include "advgs/gui/DivoDevUDE_frm.h"
@@ -252,6 +253,257 @@ TEST_F(OffGsPageTest, TheResultDisplayAndALoadedRecord) {
     EXPECT_EQ(w->OffGsHea.GainRows[1].Value, "40");
     EXPECT_FALSE(w->FrameHEA[4]->Visible());
     EXPECT_TRUE(w->CommandSelectBestOffGs->Enabled());
+}
+
+}  // namespace offgs_page_test
+}  // namespace twr::advgs
+
+#include <QTableWidget>
+#include <QTest>
+
+#include "advgs/display/result_map.h"
+#include "advgs/display/result_marks.h"
+#include "platform/forms/chart.h"
+#include "platform/forms/flex_grid.h"
+#include "platform/forms/picture_box.h"
+
+namespace twr::advgs {
+namespace offgs_page_test {
+
+// The page after a real run over PG1 (5 values) and VG2 (3 values): every gain set settles and
+// overshoots differently, so each has a map cell and a chart spot of its own.
+class OffGsPicksTest : public OffGsPageTest {
+protected:
+    void SetUp() override {
+        OffGsPageTest::SetUp();
+        HeaData& r = w->OffGsHea;
+        r.SearchParams[0].Row.ParamNo = "07";
+        SearchParam vg2;
+        vg2.Row = PageRow("VG2", "720");
+        vg2.Row.ParamNo = "08";
+        vg2.PointCount = 3;
+        for (std::int16_t k = 1; k <= 3; ++k) {
+            vg2.SearchOrder.push_back(k);
+            vg2.Candidates.push_back(std::to_string(100 * k));
+        }
+        r.SearchParams.push_back(vg2);
+        r.SearchParamCount = 2;
+        fake::TheState().script = [](const fake::Call& c) {
+            fake::Answer a;
+            const double vg2Step = c.Param(15) / 100.0;  // 1 .. 3
+            a.eval = {0, c.Pg1() + vg2Step, 2.0 * vg2Step + c.Pg1() / 10.0, 0, 0, 0, 0};
+            return a;
+        };
+        app::Hooks().processEvents = [] {};
+        Click(*w->CommandOffGs);
+        ASSERT_TRUE(w->OffGsResult);
+        recommended = w->OffGsHea.RecommendedResult;
+        ASSERT_GE(recommended, 0);
+        ui.Clear();
+    }
+    const std::vector<GsResult>& Cell() const { return w->OffGsResultTable.Cell(1, 1); }
+    // Settling time and overshoot of a gain set as the chart shows them.
+    QPointF ChartPixel(std::int32_t index) const {
+        const GsResult& g = Cell()[static_cast<std::size_t>(index)];
+        return w->TChartOffGs[0]->PixelOf(g.Overshoot.Dir1, g.SettlingTime.Dir1);
+    }
+    MapPoint MapCentre(std::int32_t index) const {
+        forms::PictureBox& map = *w->PictureOffGsResult[0];
+        MapLayout layout;
+        InitMapLayout(layout, 5, 3);
+        CalcMapLayout(map.Width(), map.Height(), layout, 5, 3);
+        const MapPoint cell = GainSetMapCell(w->OffGsHea, index);
+        return layout.CellCentres[static_cast<std::size_t>(cell.y)][static_cast<std::size_t>(cell.x)];
+    }
+    QColor MapPixel(const MapPoint& at) const {
+        return w->PictureOffGsResult[0]->Image().pixelColor(at.x / 15, at.y / 15);
+    }
+    int CurrentResult() const {
+        forms::FlexGrid& list = *w->VSFlexGridOffGsResultList;
+        return std::stoi(list.TextMatrix(list.Row(), 0)) - 1;
+    }
+    // A result's row of the list, clicked where a person clicks it.
+    void ClickListRow(std::int32_t index) {
+        forms::FlexGrid& list = *w->VSFlexGridOffGsResultList;
+        list.SetTopRow(index + 2);
+        QApplication::processEvents();
+        auto* table = qobject_cast<QTableWidget*>(list.Widget());
+        ASSERT_NE(table, nullptr);
+        const QRect cell = table->visualRect(table->model()->index(index + 2, 2));
+        test::ClickInWindow(table->viewport(), cell.center());
+    }
+    std::int32_t recommended = -1;
+};
+
+// The run leaves the chart shown with every gain set and the recommended mark; the list is laid
+// out for the two parameters and the five evaluations, its rows numbered and filled.
+TEST_F(OffGsPicksTest, TheRunShowsTheChartAndTheListOfTheCell) {
+    EXPECT_TRUE(w->TChartOffGs[0]->Visible());
+    EXPECT_FALSE(w->PictureOffGsResult[0]->Visible());
+    EXPECT_FALSE(w->PictureINPSlash[0]->Visible());
+    EXPECT_EQ(w->TChartOffGs[0]->SeriesCount(), 15 + 1);
+    EXPECT_EQ(w->TChartOffGs[0]->Image().pixelColor(ChartPixel(recommended).toPoint()), QColor(0, 255, 0));
+    forms::FlexGrid& list = *w->VSFlexGridOffGsResultList;
+    ASSERT_EQ(list.Cols(), 8);
+    EXPECT_EQ(list.Rows(), 2 + 15);
+    EXPECT_EQ(list.TextMatrix(1, 1), "PB07(PG1)");
+    EXPECT_EQ(list.TextMatrix(1, 2), "PB08(VG2)");
+    EXPECT_EQ(list.TextMatrix(1, 3), "Overshoot\r\n[pulse]");
+    EXPECT_EQ(list.TextMatrix(1, 4), "Settling time");
+    const std::vector<int> widths = {300, 1100, 1100, 1000, 1000, 1000, 1000, 1000};
+    // Whole pixels of 15 twips.
+    for (int c = 0; c < 8; ++c) EXPECT_NEAR(list.ColWidth(c), widths[static_cast<std::size_t>(c)], 15) << c;
+    EXPECT_NEAR(list.RowHeight(1), 500, 15);
+    EXPECT_EQ(list.TextMatrix(2 + 14, 0), "15");
+    EXPECT_EQ(list.CellBackColorAt(2 + recommended, 1), kRecommendedRowColor);
+    for (const std::string& finding : test::FormLayoutFindings(*w)) ADD_FAILURE() << finding;
+    EXPECT_TRUE(Shown().empty());
+}
+
+// A press on a map cell picks the gain set the cell shows: its dot, its list row coloured and
+// current. A right press or one beside every cell keeps the pick.
+TEST_F(OffGsPicksTest, APressOnAMapCellPicksItsResult) {
+    w->ComboSelectResultOff[0]->SetListIndex(0);  // the settling-time map
+    ASSERT_TRUE(w->PictureOffGsResult[0]->Visible());
+    EXPECT_FALSE(w->TChartOffGs[0]->Visible());
+    EXPECT_TRUE(w->PictureOffGsColorBar[0]->Visible());
+    const std::int32_t pick = recommended == 7 ? 8 : 7;
+    const MapPoint at = MapCentre(pick);
+    EXPECT_EQ(MapPixel(MapCentre(recommended)), QColor(0, 230, 0));
+    test::ClickInWindow(w->PictureOffGsResult[0]->Widget(), QPoint(at.x / 15 + 2, at.y / 15 + 1));
+    EXPECT_EQ(w->OffGsHea.UserResult, pick);
+    EXPECT_EQ(MapPixel(at), QColor(255, 0, 0));
+    EXPECT_EQ(CurrentResult(), pick);
+    EXPECT_EQ(w->VSFlexGridOffGsResultList->CellBackColorAt(2 + pick, 1), kUserRowColor);
+    EXPECT_TRUE(w->VSFlexGridOffGsResultList->Widget()->hasFocus());
+    EXPECT_EQ(w->OffGsHea.SelectedResult, -1);  // only the gain selection adopts
+
+    struct Press {
+        const char* what;
+        QPoint at;
+        Qt::MouseButton button;
+    };
+    const MapPoint other = MapCentre(pick == 7 ? 2 : 3);
+    for (const Press& p : {Press{"right button", QPoint(other.x / 15, other.y / 15), Qt::RightButton},
+                           Press{"beside the cells", QPoint(2, 2), Qt::LeftButton}}) {
+        SCOPED_TRACE(p.what);
+        test::ClickInWindow(w->PictureOffGsResult[0]->Widget(), p.at, test::ClickKind::Single, p.button);
+        EXPECT_EQ(w->OffGsHea.UserResult, pick);
+        EXPECT_EQ(MapPixel(at), QColor(255, 0, 0));
+        EXPECT_NE(MapPixel(other), QColor(255, 0, 0));
+        EXPECT_EQ(CurrentResult(), pick);
+    }
+    EXPECT_TRUE(Shown().empty());
+}
+
+// A click on a chart point picks that gain set; on the green mark the recommended one.
+TEST_F(OffGsPicksTest, AClickOnAChartPointPicksItsResult) {
+    forms::Chart& chart = *w->TChartOffGs[0];
+    const std::int32_t pick = recommended == 11 ? 12 : 11;
+    test::ClickInWindow(chart.Widget(), ChartPixel(pick).toPoint());
+    EXPECT_EQ(w->OffGsHea.UserResult, pick);
+    EXPECT_EQ(chart.Image().pixelColor(ChartPixel(pick).toPoint()), QColor(255, 0, 0));
+    EXPECT_EQ(chart.Image().pixelColor(ChartPixel(recommended).toPoint()), QColor(0, 255, 0));
+    EXPECT_EQ(CurrentResult(), pick);
+    EXPECT_EQ(w->VSFlexGridOffGsResultList->CellBackColorAt(2 + pick, 1), kUserRowColor);
+
+    test::ClickInWindow(chart.Widget(), ChartPixel(recommended).toPoint());
+    EXPECT_EQ(w->OffGsHea.UserResult, recommended);
+    EXPECT_EQ(CurrentResult(), recommended);
+    EXPECT_TRUE(Shown().empty());
+}
+
+// Moving to a list row by mouse or key picks its result on the chart and the map; a refilled list
+// makes the pick's row current again.
+TEST_F(OffGsPicksTest, AListRowPicksItsResultOnTheChartAndTheMap) {
+    const std::int32_t pick = recommended == 4 ? 5 : 4;
+    ClickListRow(pick);
+    EXPECT_EQ(w->OffGsHea.UserResult, pick);
+    EXPECT_EQ(w->TChartOffGs[0]->Image().pixelColor(ChartPixel(pick).toPoint()), QColor(255, 0, 0));
+    EXPECT_EQ(w->VSFlexGridOffGsResultList->CellBackColorAt(2 + pick, 1), kUserRowColor);
+    QTest::keyClick(w->VSFlexGridOffGsResultList->Widget(), Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(w->OffGsHea.UserResult, pick + 1);
+    w->ComboSelectResultOff[0]->SetListIndex(1);  // the overshoot map
+    EXPECT_EQ(MapPixel(MapCentre(pick + 1)), QColor(255, 0, 0));
+
+    // Laid out and refilled: the pick's row is current again; no row is picked by the program.
+    w->VSFlexGridOffGsResultList->SetRow(2);
+    w->OffGsHea.UserResult = 9;
+    std::int16_t flag = -1;
+    EXPECT_TRUE(w->ShowOffGsResult(flag));
+    EXPECT_EQ(flag, 2);
+    EXPECT_EQ(CurrentResult(), 9);
+    EXPECT_EQ(w->OffGsHea.UserResult, 9);
+    EXPECT_TRUE(Shown().empty());
+}
+
+}  // namespace offgs_page_test
+}  // namespace twr::advgs
+
+#include "platform/forms/picture.h"
+
+namespace twr::advgs {
+namespace offgs_page_test {
+
+// Each page's result part and settings part go on and off apart; the legend shows its dark
+// pictures while the results are off; the on-line graph button shows only for recorded graphs.
+TEST_F(OffGsPageTest, TheResultAndSettingsPartsOfBothPagesTurnOnAndOffApart) {
+    auto shows = [](forms::PictureBox& box, const char* file) {
+        return box.ShownPicture().Image() == forms::LoadPicture(app::DataFolder + file).Image();
+    };
+    struct Page {
+        int number;
+        std::vector<forms::Control*> results, settings;
+        std::array<forms::PictureBox*, 4> legend;
+    };
+    const std::vector<Page> pages = {
+        {4,
+         {w->Frame1[0].get(), w->ComboSelectResultOff[0].get(), w->VSFlexGridOffGsResultList.get(),
+          w->ComboSetPosition[1].get(), w->ComboSetCommand[1].get(), w->CommandSelectBestOffGs.get(),
+          w->CommandShowGpfOffGs.get(), w->PictureOffGsResult[0].get(), w->TChartOffGs[0].get(), w->Label1[8].get(),
+          w->Label1[9].get(), w->Label1[12].get(), w->Label1[13].get(), w->Label1[16].get()},
+         {w->CommandSetDetail[2].get(), w->VSFlexGridOffGS.get(), w->CommandOffGs.get()},
+         {w->Image2[10].get(), w->Image2[12].get(), w->Image2[11].get(), w->Image2[1].get()}},
+        {5,
+         {w->Frame1[1].get(), w->ComboSelectResult[0].get(), w->VSFlexGridGsResultList.get(),
+          w->ComboSetPosition[2].get(), w->ComboSetCommand[2].get(), w->ComboSetCcwOrCw.get(),
+          w->CommandSelectBestOnGs.get(), w->CommandShowGpfOnGs.get(), w->PictureGsResult[0].get(),
+          w->TChartOnlineGs[0].get(), w->Label1[6].get(), w->Label1[7].get(), w->Label1[10].get(), w->Label1[11].get(),
+          w->Label1[17].get()},
+         {w->CommandSetDetail[3].get(), w->VSFlexGridOnGS.get(), w->CommandStartOnLGS.get()},
+         {w->Image2[7].get(), w->Image2[9].get(), w->Image2[8].get(), w->Image2[14].get()}},
+    };
+    w->OnGsHea.SaveGraphs = false;
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.number);
+        for (bool results : {false, true}) {
+            for (bool settings : {true, false}) {
+                if (p.number == 4)
+                    w->OffGsFrameEnable(results, settings);
+                else
+                    w->OnGsFrameEnable(results, settings);
+                for (forms::Control* c : p.results) EXPECT_EQ(c->Enabled(), results) << c->QualifiedName();
+                for (forms::Control* c : p.settings) EXPECT_EQ(c->Enabled(), settings) << c->QualifiedName();
+            }
+            const std::array<const char*, 4> files =
+                results ? std::array<const char*, 4>{"HEAclick.bmp", "HEAgreen.bmp", "HEApink.bmp", "HEAorange.bmp"}
+                        : std::array<const char*, 4>{"HEAclick_dark.bmp", "HEAdark.bmp", "HEAdark.bmp", "HEAdark.bmp"};
+            for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(shows(*p.legend[i], files[i])) << files[i];
+        }
+    }
+    EXPECT_FALSE(w->CommandShowGpfOnGs->Visible());
+    w->OnGsHea.SaveGraphs = true;
+    w->OnGsFrameEnable(false, true);
+    EXPECT_TRUE(w->CommandShowGpfOnGs->Visible());
+    // The result lists laid out for one searched parameter: off-line n + 6, on-line n + 4 columns.
+    w->OnGsHea = w->OffGsHea;
+    w->SetOffGsResultList();
+    w->SetOnGsResultList();
+    EXPECT_EQ(w->VSFlexGridOffGsResultList->Cols(), 7);
+    EXPECT_EQ(w->VSFlexGridGsResultList->Cols(), 5);
+    EXPECT_EQ(w->VSFlexGridGsResultList->TextMatrix(0, 1), "Gains");
+    EXPECT_EQ(w->VSFlexGridGsResultList->TextMatrix(1, 4), "In-position break");
 }
 
 }  // namespace offgs_page_test

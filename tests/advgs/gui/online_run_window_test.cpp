@@ -680,3 +680,101 @@ TEST_F(OnlineRunWindowTest, RecordedMovesAreSavedAsGraphFilesThatOpen) {
 
 }  // namespace online_run_window_test
 }  // namespace twr::advgs
+
+#include <QTableWidget>
+#include <QTest>
+
+#include "advgs/display/result_map.h"
+#include "advgs/display/result_marks.h"
+#include "platform/forms/chart.h"
+#include "platform/forms/flex_grid.h"
+
+namespace twr::advgs {
+namespace online_run_window_test {
+
+// After a run on the simulated machine the on-line page shows the cell's results with the
+// recommended set; a press on a map cell, a click on a chart point and a list row each pick that
+// set, shown picked in all three.
+TEST_F(OnlineRunWindowTest, TheOnlinePagePicksOnTheMapTheChartAndTheList) {
+    wizard->FrameHEA[static_cast<std::size_t>(wizard->FrameIndex)]->SetVisible(false);
+    wizard->FrameIndex = 5;
+    wizard->FrameHEA[5]->SetVisible(true);
+    HeaGS_frm& run = OpenRun();
+    Press(*run.CommandActGS);
+    ASSERT_TRUE(HeaPageDone[5]);
+    ui.Clear();
+    HeaData& on = wizard->OnGsHea;
+    const std::int32_t recommended = on.RecommendedResult;
+    ASSERT_GE(recommended, 0);
+    const std::vector<GsResult>& cell = wizard->OnGsResultTable.Cell(1, 1);
+    ASSERT_EQ(cell.size(), 5U);
+    forms::Chart& chart = *wizard->TChartOnlineGs[0];
+    forms::FlexGrid& list = *wizard->VSFlexGridGsResultList;
+    forms::PictureBox& map = *wizard->PictureGsResult[0];
+    auto spot = [&](std::int32_t i) {
+        const GsResult& g = cell[static_cast<std::size_t>(i)];
+        return chart.PixelOf(g.Overshoot.Combined, g.SettlingTime.Combined).toPoint();
+    };
+    auto current = [&] { return std::stoi(list.TextMatrix(list.Row(), 0)) - 1; };
+
+    // The chart with the recommended mark; the list laid out for one parameter, three evaluations.
+    ASSERT_TRUE(chart.Visible());
+    EXPECT_FALSE(map.Visible());
+    EXPECT_FALSE(wizard->CommandShowGpfOnGs->Visible());  // no graphs recorded
+    EXPECT_TRUE(wizard->CommandSelectBestOnGs->Enabled());
+    EXPECT_EQ(chart.Image().pixelColor(spot(recommended)), QColor(0, 255, 0));
+    ASSERT_EQ(list.Cols(), 5);
+    EXPECT_EQ(list.TextMatrix(1, 1), "PB" + on.SearchParams[0].Row.ParamNo + "(PG1)");
+    EXPECT_EQ(list.TextMatrix(1, 2), "Overshoot [pulse]");
+    EXPECT_NEAR(list.ColWidth(4), 1400, 15);
+    EXPECT_EQ(list.CellBackColorAt(2 + recommended, 1), kRecommendedRowColor);
+    for (const std::string& finding : test::FormLayoutFindings(*wizard)) ADD_FAILURE() << finding;
+
+    // A chart point of its own (no other set on its spot).
+    std::int32_t pick = -1;
+    for (std::int32_t i = 0; i < 5 && pick < 0; ++i) {
+        bool alone = i != recommended;
+        for (std::int32_t j = 0; j < 5; ++j)
+            if (j != i && (spot(j) - spot(i)).manhattanLength() < 8) alone = false;
+        if (alone) pick = i;
+    }
+    ASSERT_GE(pick, 0);
+    test::ClickInWindow(chart.Widget(), spot(pick));
+    EXPECT_EQ(on.UserResult, pick);
+    EXPECT_EQ(chart.Image().pixelColor(spot(pick)), QColor(255, 0, 0));
+    EXPECT_EQ(current(), pick);
+    EXPECT_EQ(list.CellBackColorAt(2 + pick, 1), kUserRowColor);
+
+    // The settling-time map: a press on another cell picks its set.
+    wizard->ComboSelectResult[0]->SetListIndex(0);
+    ASSERT_TRUE(map.Visible());
+    MapLayout layout;
+    InitMapLayout(layout, 5, 1);
+    CalcMapLayout(map.Width(), map.Height(), layout, 5, 1);
+    const std::int32_t mapPick = pick == 0 ? 4 : 0;
+    const MapPoint at = layout.CellCentres[0][static_cast<std::size_t>(mapPick)];
+    EXPECT_EQ(map.Image().pixelColor(layout.CellCentres[0][static_cast<std::size_t>(pick)].x / 15,
+                                     layout.CellCentres[0][static_cast<std::size_t>(pick)].y / 15),
+              QColor(255, 0, 0));
+    test::ClickInWindow(map.Widget(), QPoint(at.x / 15, at.y / 15));
+    EXPECT_EQ(on.UserResult, mapPick);
+    EXPECT_EQ(map.Image().pixelColor(at.x / 15, at.y / 15), QColor(255, 0, 0));
+    EXPECT_EQ(current(), mapPick);
+
+    // A list row clicked where a person clicks it.
+    const std::int32_t rowPick = 2 == recommended ? 3 : 2;
+    auto* table = qobject_cast<QTableWidget*>(list.Widget());
+    ASSERT_NE(table, nullptr);
+    list.SetTopRow(2 + rowPick);
+    QApplication::processEvents();
+    test::ClickInWindow(table->viewport(), table->visualRect(table->model()->index(2 + rowPick, 2)).center());
+    EXPECT_EQ(on.UserResult, rowPick);
+    EXPECT_EQ(map.Image().pixelColor(layout.CellCentres[0][static_cast<std::size_t>(rowPick)].x / 15,
+                                     layout.CellCentres[0][static_cast<std::size_t>(rowPick)].y / 15),
+              QColor(255, 0, 0));
+    EXPECT_EQ(on.SelectedResult, -1);
+    EXPECT_TRUE(Shown().empty());
+}
+
+}  // namespace online_run_window_test
+}  // namespace twr::advgs

@@ -16,6 +16,7 @@
 
 namespace twr::forms {
 class Picture;
+class Chart;
 class CheckBox;
 class ComboBox;
 class CommandButton;
@@ -91,6 +92,12 @@ public:
     void CommandWriteResult_Click();
     Array<forms::Label, 3> LabelLast_Unit;
     Array<forms::Label, 59> LabelLast;  // 14; the summary 10, 11, 24-26 and 30, 32, ... 58
+    // The parameter set found beside the initial one; read-only.
+    std::unique_ptr<forms::FlexGrid> VSFlexGridLastPara;
+    bool OnInitialLastFrame();
+    // The list cut back to its heading row and laid out.
+    bool SetFirstGridLastPara();
+    void VSFlexGridLastPara_BeforeEdit(int row, int col, bool& cancel);
 
     // ---- page 5, the on-line search
     std::unique_ptr<forms::CommandButton> CommandStartOnLGS;
@@ -104,6 +111,26 @@ public:
     // The page and the page changes back after a run; a run that did not finish leaves the
     // result part off and the on-line work folder empty.
     bool SetOnGsControlTrue();
+    // The result area: map or chart of the chosen cell beside the result list.
+    Array<forms::PictureBox, 1> PictureGsResult;
+    Array<forms::Chart, 1> TChartOnlineGs;
+    std::unique_ptr<forms::FlexGrid> VSFlexGridGsResultList;
+    // -1 lays the list out anew (it comes back as 3), 0 redraws with the list as it is.
+    bool ShowOnGsResult(std::int16_t& listChangeFlg);
+    // Adopts the picked result, else the recommended one; "0481" when there is neither.
+    std::unique_ptr<forms::CommandButton> CommandSelectBestOnGs;
+    void CommandSelectBestOnGs_Click();
+    // The recorded move of the chosen result in the graph window; with "all" in a selector the
+    // user picks the move.
+    std::unique_ptr<forms::CommandButton> CommandShowGpfOnGs;
+    void CommandShowGpfOnGs_Click();
+    // The details of the off-line (0) and on-line (1) result pages: the settings grid and the
+    // selectors beside a narrow result area, or a wide area alone.
+    Array<forms::CheckBox, 2> CheckDetails;
+    void CheckDetails_Click(int index);
+    // The position and command selectors of pages 4 (1) and 5 (2).
+    void ComboSetPosition_Click(int index);
+    void ComboSetCommand_Click(int index);
 
     // ---- set-up of the records and pages
     bool InitialFormatOfHeaVal();
@@ -215,7 +242,7 @@ public:
     void RunFbTuneAndOffGs() override;
     bool OnGsFrameEnable(bool tf, bool vsTf) override;
     bool RefreshOnGsGrid() override;
-    void ShowOnGsGraphButton(bool visible) override { (void)visible; }
+    void ShowOnGsGraphButton(bool visible) override;
     bool BuildFinalPage() override;
     void CloseFbCursorIfActive() override;
     void OnInitialFBtuneFrame() override;
@@ -238,6 +265,8 @@ private:
     void BuildFbTunePage();
     void BuildOffGsPage();
     void BuildFinalSummary();
+    void BuildLastParaGrid();
+    void BuildOnGsResultArea();
     bool RefreshOffGsGrid();
     void TextSetSystemEvents(int index);
     void CountBoxEvents(forms::TextBox& box, bool machine);

@@ -147,6 +147,7 @@ DivoDevUDE_frm::DivoDevUDE_frm() : Form("DivoDevUDE_frm", forms::FormKind::MdiCh
     BuildResultPages();
     BuildOffGsPage();
     BuildOnGsResultArea();
+    WireResultSelectors();
     BuildFinalSummary();
     BuildLastParaGrid();
     Move(0, 0, kWindowWidth, kWindowHeight);
@@ -455,6 +456,8 @@ void DivoDevUDE_frm::Form_Load() {
         CheckOvsManual->SetValueQuiet(0);
         CheckSomePointSetting->SetValueQuiet(0);
         CheckSomeCommandSetting->SetValueQuiet(0);
+        CommandSelectBestOnGs->SetCaption(WizardText[85]);
+        CommandShowGpfOnGs->SetCaption(WizardText[82]);
         for (int k : {0, 1}) {
             CheckDetails[k]->SetCaption(WizardText[83]);
             CheckDetails[k]->SetValueQuiet(1);

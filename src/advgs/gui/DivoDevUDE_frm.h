@@ -267,6 +267,7 @@ private:
     void BuildFinalSummary();
     void BuildLastParaGrid();
     void BuildOnGsResultArea();
+    void WireResultSelectors();
     bool RefreshOffGsGrid();
     void TextSetSystemEvents(int index);
     void CountBoxEvents(forms::TextBox& box, bool machine);

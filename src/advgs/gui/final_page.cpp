@@ -47,6 +47,10 @@ void DivoDevUDE_frm::BuildLastParaGrid() {
     for (int k = 0; k < 15; ++k)
         if (auto& label = LabelLast[static_cast<std::size_t>(30 + 2 * k)])
             label->Move(1680 + (k % 3) * 2880, 300 + (k / 3) * 300, 1200, 240);
+    // The target values with their units beside them.
+    LabelLast_Unit[1]->Move(4020, 720, 1500, 240);
+    LabelLast_Unit[2]->Move(6900, 720, 1500, 240);
+    if (LabelLast[11]) LabelLast[11]->Move(5640, 720, 1200, 240);
     VSFlexGridLastPara = std::make_unique<forms::FlexGrid>(*this, "VSFlexGridLastPara", -1, Frame2[0]->Container());
     VSFlexGridLastPara->Move(120, 1920, 8760, 2280);
     // Typing into the list is refused: its contents come from the adopted result only.

@@ -33,12 +33,9 @@ constexpr int kResultAreaGain = kResultAreaLeft - kResultAreaWideLeft;
 
 }  // namespace online_page
 
+// The on-line page's result area (map or chart, result list, gain-selection and graph buttons)
+// and the details switches of both result pages.
 void DivoDevUDE_frm::BuildOnGsResultArea() {
-    // The settings grids and the result areas leave the foot of the page to the details switch.
-    for (int k = 0; k < 2; ++k) {
-        (k == 0 ? VSFlexGridOffGS : VSFlexGridOnGS)->Move(240, 780, 3120, 5340);
-        Frame1[k]->Move(online_page::kResultAreaLeft, 780, 5760, 5400);
-    }
     QWidget* results = Frame1[1]->Container();
     PictureGsResult[0] = std::make_unique<forms::PictureBox>(*this, "PictureGsResult", 0, results);
     PictureGsResult[0]->Move(120, 240, 5520, 2520);
@@ -48,22 +45,27 @@ void DivoDevUDE_frm::BuildOnGsResultArea() {
     VSFlexGridGsResultList->Move(120, 2880, 5520, 2160);
     CommandSelectBestOnGs = std::make_unique<forms::CommandButton>(*this, "CommandSelectBestOnGs", -1, results);
     CommandSelectBestOnGs->Move(2040, 5160, 1800, 375);
-    CommandSelectBestOnGs->Click = [this] { CommandSelectBestOnGs_Click(); };
     CommandShowGpfOnGs = std::make_unique<forms::CommandButton>(*this, "CommandShowGpfOnGs", -1, results);
     CommandShowGpfOnGs->Move(3960, 5160, 1560, 375);
-    CommandShowGpfOnGs->Click = [this] { CommandShowGpfOnGs_Click(); };
+    // The details switch stands in its result area, beside the buttons.
     for (int k = 0; k < 2; ++k) {
-        CheckDetails[k] = std::make_unique<forms::CheckBox>(*this, "CheckDetails", k, FrameHEA[4 + k]->Container());
-        CheckDetails[k]->Move(240, 6240, 3120, 300);
+        CheckDetails[k] = std::make_unique<forms::CheckBox>(*this, "CheckDetails", k, Frame1[k]->Container());
+        CheckDetails[k]->Move(120, 5200, 1800, 300);
         CheckDetails[k]->SetValueQuiet(1);
-        CheckDetails[k]->Click = [this, k] { CheckDetails_Click(k); };
     }
-    // The selectors of the three pages.
     ComboSelectResult[0]->Click = [this] {
         if (!WindowReady) return;
         std::int16_t listChanged = 0;
         ShowOnGsResult(listChanged);
     };
+}
+
+// The gain-selection and graph buttons, the details switches and the position, command and
+// direction selectors of the result pages.
+void DivoDevUDE_frm::WireResultSelectors() {
+    CommandSelectBestOnGs->Click = [this] { CommandSelectBestOnGs_Click(); };
+    CommandShowGpfOnGs->Click = [this] { CommandShowGpfOnGs_Click(); };
+    for (int k = 0; k < 2; ++k) CheckDetails[k]->Click = [this, k] { CheckDetails_Click(k); };
     ComboSetCcwOrCw->Click = [this] {
         if (!WindowReady) return;
         std::int16_t listChanged = -1;

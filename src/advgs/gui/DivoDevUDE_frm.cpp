@@ -149,7 +149,7 @@ DivoDevUDE_frm::DivoDevUDE_frm() : Form("DivoDevUDE_frm", forms::FormKind::MdiCh
     BuildOnGsResultArea();
     WireResultSelectors();
     BuildFinalSummary();
-    BuildLastParaGrid();
+    BuildLastPage();
     Move(0, 0, kWindowWidth, kWindowHeight);
 }
 

@@ -91,7 +91,12 @@ public:
     // The adopted gains (ATU in manual tuning) written to the amplifier group by group.
     void CommandWriteResult_Click();
     Array<forms::Label, 3> LabelLast_Unit;
-    Array<forms::Label, 59> LabelLast;  // 14; the summary 10, 11, 24-26 and 30, 32, ... 58
+    // Captions and values of the target, the result and its parameters (29-58, name and value),
+    // the limit bar's captions (3, 4) and the guidance (0, 7).
+    Array<forms::Label, 59> LabelLast;
+    // The tuning limit the adopted gains went towards.
+    std::unique_ptr<forms::Frame> Frame3;
+    std::unique_ptr<forms::PictureBox> PictureLimitBar;
     // The parameter set found beside the initial one; read-only.
     std::unique_ptr<forms::FlexGrid> VSFlexGridLastPara;
     bool OnInitialLastFrame();
@@ -265,7 +270,7 @@ private:
     void BuildFbTunePage();
     void BuildOffGsPage();
     void BuildFinalSummary();
-    void BuildLastParaGrid();
+    void BuildLastPage();
     void BuildOnGsResultArea();
     void WireResultSelectors();
     bool RefreshOffGsGrid();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -462,6 +463,13 @@ TEST_F(OnlineFinalPagesTest, TheFinalPageListsTheAdoptedGainsBesideTheInitialOne
     EXPECT_EQ(g.CellBackColorAt(pg1, 6), kGridChangedRow);
     EXPECT_NE(g.CellBackColorAt(unchanged, 6), kGridChangedRow);
     EXPECT_EQ(test::FormLayoutFindings(*wizard), std::vector<std::string>{});
+    // The summary beside the list, and the limit bar from white to the full red.
+    EXPECT_EQ(wizard->LabelLast[31]->Caption(), "PG1");
+    EXPECT_EQ(wizard->LabelLast[32]->Caption(), "45");
+    const QImage& bar = wizard->PictureLimitBar->Image();
+    const QColor low = bar.pixelColor(bar.width() / 4, 1), high = bar.pixelColor(bar.width() * 3 / 4, 1);
+    EXPECT_GT(low.green(), high.green());
+    EXPECT_GT(high.red(), high.green());
 
     // Typing into the list is refused.
     forms::FlexGrid& list = *wizard->VSFlexGridLastPara;

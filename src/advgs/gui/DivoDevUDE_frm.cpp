@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <QColor>
 #include <QImage>
@@ -802,8 +803,9 @@ void DivoDevUDE_frm::SearchGrid_ValidateEdit(std::int32_t page, int row, int col
         grid.SetEditText(grid.TextMatrix(row, col));
         return;
     }
-    ValidateGridEdit(view, record, row, col, cancel);
-    if (cancel) return;
+    // The checked entry is stored as it was checked: discarding the results may have set the page
+    // up again, grid included.
+    record = std::move(trial);
     RefreshHeaGrids(view, record, page == 4 ? 1 : 2);
     if (page == 5) OnGsFrameEnable(false, true);
 }

@@ -21,6 +21,7 @@
 #include "advgs/display/settings_grid.h"
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/HeaGS_frm.h"
+#include "advgs/gui/flex_settings_grid.h"
 #include "advgs/io/amp_params.h"
 #include "advgs/records/hea_init.h"
 #include "advgs/records/work_folders.h"
@@ -315,45 +316,60 @@ TEST_F(OnlineFinalPagesTest, GainSelectionAdoptsThePickElseTheRecommendationElse
 
 TEST_F(OnlineFinalPagesTest, ASettingsEditAsksOnlyForAValidChange) {
     RunOnline();
-    forms::FlexGrid& g = *wizard->VSFlexGridOnGS;
-    const std::string stored = wizard->OnGsHea.Target.InPosition.Value;
-    const std::string changed = std::to_string(std::stoi(stored) + 1);
-    struct Case {
-        const char* what;
-        std::string typed;
-        int answer;  // to "0420"; 0: not asked
-        bool editorOpen, resultsKept;
-        std::string value;
-    };
-    const Case cases[] = {
-        {"not a number", "abc", 0, true, true, stored},
-        {"unchanged", stored, 0, false, true, stored},
-        {"changed, discarding refused", changed, app::kButtonCancel, false, true, stored},
-        {"changed and accepted", changed, app::kButtonOk, false, false, changed},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int row = GridRowOf(g, kIdInPosition);
-        ASSERT_GT(row, 0);
-        g.SetRow(row);
-        g.SetCol(3);
-        Key(g.Widget(), Qt::Key_F2);
-        auto* box = qobject_cast<QLineEdit*>(g.EditWindow());
-        ASSERT_NE(box, nullptr);
-        box->selectAll();
-        Key(box, Qt::Key_Delete);
-        QTest::keyClicks(box, QString::fromStdString(c.typed));
-        ui.Clear();
-        if (c.answer) Answer(c.answer);
-        Key(box, Qt::Key_Return, "\r");
-        QApplication::processEvents();
-        EXPECT_EQ(Shown(), c.answer ? std::vector<std::string>{"0420"} : std::vector<std::string>{});
-        EXPECT_EQ(g.Editing(), c.editorOpen);
-        if (g.Editing()) Key(g.EditWindow(), Qt::Key_Escape);
-        EXPECT_EQ(wizard->OnGsHea.Target.InPosition.Value, c.value);
-        EXPECT_EQ(g.TextMatrix(GridRowOf(g, kIdInPosition), 3), c.value);
-        EXPECT_EQ(HeaPageDone[5], c.resultsKept);
-        EXPECT_EQ(wizard->CommandSelectBestOnGs->Enabled(), c.resultsKept) << "the result part";
+    // The on-line page after its run, then the off-line page with its results.
+    for (int page : {5, 4}) {
+        SCOPED_TRACE(page);
+        const bool online = page == 5;
+        forms::FlexGrid& g = online ? *wizard->VSFlexGridOnGS : *wizard->VSFlexGridOffGS;
+        HeaData& settings = online ? wizard->OnGsHea : wizard->OffGsHea;
+        forms::CommandButton& take = online ? *wizard->CommandSelectBestOnGs : *wizard->CommandSelectBestOffGs;
+        if (!online) {
+            ShowPage(4);
+            settings = record;
+            FlexSettingsGrid view(g);
+            ASSERT_TRUE(RefreshHeaGrids(view, settings, 1));
+            HeaPageDone[4] = true;
+            wizard->OffGsFrameEnable(true, true);
+        }
+        const std::string stored = settings.Target.InPosition.Value;
+        const std::string changed = std::to_string(std::stoi(stored) + 1);
+        struct Case {
+            const char* what;
+            std::string typed;
+            int answer;  // to "0420"; 0: not asked
+            bool editorOpen, resultsKept;
+            std::string value;
+        };
+        const Case cases[] = {
+            {"not a number", "abc", 0, true, true, stored},
+            {"unchanged", stored, 0, false, true, stored},
+            {"changed, discarding refused", changed, app::kButtonCancel, false, true, stored},
+            {"changed and accepted", changed, app::kButtonOk, false, false, changed},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const int row = GridRowOf(g, kIdInPosition);
+            ASSERT_GT(row, 0);
+            g.SetRow(row);
+            g.SetCol(3);
+            Key(g.Widget(), Qt::Key_F2);
+            auto* box = qobject_cast<QLineEdit*>(g.EditWindow());
+            ASSERT_NE(box, nullptr);
+            box->selectAll();
+            Key(box, Qt::Key_Delete);
+            QTest::keyClicks(box, QString::fromStdString(c.typed));
+            ui.Clear();
+            if (c.answer) Answer(c.answer);
+            Key(box, Qt::Key_Return, "\r");
+            QApplication::processEvents();
+            EXPECT_EQ(Shown(), c.answer ? std::vector<std::string>{"0420"} : std::vector<std::string>{});
+            EXPECT_EQ(g.Editing(), c.editorOpen);
+            if (g.Editing()) Key(g.EditWindow(), Qt::Key_Escape);
+            EXPECT_EQ(settings.Target.InPosition.Value, c.value);
+            EXPECT_EQ(g.TextMatrix(GridRowOf(g, kIdInPosition), 3), c.value);
+            EXPECT_EQ(HeaPageDone[static_cast<std::size_t>(page)], c.resultsKept);
+            EXPECT_EQ(take.Enabled(), c.resultsKept) << "the result part";
+        }
     }
 }
 

@@ -242,8 +242,9 @@ bool DivoDevUDE_frm::SetHeaDataToOnGsWindow() {
     FrameHEA[5]->SetVisible(true);
     bool ok = SetGainsOfResult(OnGsHea, OnGsHea.RecommendedResult);
     if (ok && OnGsHea.SelectedResult != -1) ok = SetGainsOfResult(OnGsHea, OnGsHea.SelectedResult);
+    // The page's grid shows the adopted gains (also on a project just opened).
+    if (ok) ok = RefreshOnGsGrid();
     if (ok) {
-        RefreshOnGsGrid();
         HeaEditData = OnGsHea;
         std::int16_t listChanged = -1;
         ok = ShowOnGsResult(listChanged);

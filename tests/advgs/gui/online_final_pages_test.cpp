@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "advgs/display/grid_rows.h"
+#include "advgs/display/result_marks.h"
 #include "advgs/display/settings_grid.h"
 #include "advgs/gui/DivoDevUDE_frm.h"
 #include "advgs/gui/HeaGS_frm.h"
@@ -240,6 +241,12 @@ TEST_F(OnlineFinalPagesTest, AFinishedRunIsShownForAllPositionsWithItsRecommenda
     EXPECT_FALSE(HeaPageDone[6]);
     ASSERT_GE(wizard->OnGsHea.RecommendedResult, 0);
     EXPECT_EQ(ListedResults(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    // The recommended result's row is marked, the others are not.
+    const forms::FlexGrid& list = *wizard->VSFlexGridGsResultList;
+    for (int r = 2; r < list.Rows(); ++r)
+        EXPECT_EQ(list.CellBackColorAt(r, 1) == kRecommendedRowColor,
+                  list.TextMatrix(r, 0) == std::to_string(wizard->OnGsHea.RecommendedResult + 1))
+            << r;
     // The chart is the display chosen at the start; the map takes its place on another choice.
     EXPECT_TRUE(wizard->TChartOnlineGs[0]->Visible());
     EXPECT_FALSE(wizard->PictureGsResult[0]->Visible());

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
+#include <utility>
 
 #include <QColor>
 #include <QImage>
@@ -149,7 +150,9 @@ DivoDevUDE_frm::DivoDevUDE_frm() : Form("DivoDevUDE_frm", forms::FormKind::MdiCh
     BuildFilePage(false);
     BuildResultPages();
     BuildOffGsPage();
+    WireResultSelectors();
     BuildFinalSummary();
+    BuildLastPage();
     Move(0, 0, kWindowWidth, kWindowHeight);
 }
 
@@ -440,6 +443,11 @@ void DivoDevUDE_frm::Form_Load() {
         CheckOvsManual->SetValueQuiet(0);
         CheckSomePointSetting->SetValueQuiet(0);
         CheckSomeCommandSetting->SetValueQuiet(0);
+        for (int k : {0, 1}) {
+            CheckDetails[k]->SetCaption(WizardText[83]);
+            CheckDetails[k]->SetValueQuiet(1);
+            CheckDetails_Click(k);
+        }
         FrameChangeEnable(true);
         OnInitialFlowChart();
         OnInitialMainFrame();
@@ -449,6 +457,7 @@ void DivoDevUDE_frm::Form_Load() {
         OnInitialFBtuneFrame();
         OnInitialOffGsFrame();
         OnInitialOnGsFrame();
+        OnInitialLastFrame();
     } catch (const vb::VbError& e) {
         ShowFailure(e.description);
     }
@@ -759,19 +768,27 @@ void DivoDevUDE_frm::SearchGrid_BeforeEdit(FlexGrid& grid, HeaData& record, int 
     if (!PrepareGridEdit(view, record, row, col, cancel)) cancel = true;
 }
 
-// An edit of the off-line (4) or on-line (5) settings: later results are discarded first (a
-// refusal puts the cell's text back, so the edit changes nothing), then the entry is checked and
-// stored and the grid rebuilt from the record.
+// An edit of the off-line (4) or on-line (5) settings. The entry is checked against its rule on a
+// copy of the record first: a refused entry stays in the editor and an unchanged one is taken as it
+// is, neither asking anything. Only a valid change asks to discard the later results (a refusal
+// puts the cell's text back, so the edit changes nothing); then it is stored and the grid rebuilt.
 void DivoDevUDE_frm::SearchGrid_ValidateEdit(std::int32_t page, int row, int col, bool& cancel) {
     FlexGrid& grid = page == 4 ? *VSFlexGridOffGS : *VSFlexGridOnGS;
+    HeaData& record = page == 4 ? OffGsHea : OnGsHea;
+    FlexSettingsGrid view(grid);
+    HeaData trial = record;
+    ValidateGridEdit(view, trial, row, col, cancel);
+    if (cancel) return;
+    // The rule has put its own form of the entry into the editor: the cell shows the stored value
+    // in that form.
+    if (grid.EditText() == grid.TextMatrix(row, col)) return;
     if (!CheckEraseProduct(page)) {
         grid.SetEditText(grid.TextMatrix(row, col));
         return;
     }
-    HeaData& record = page == 4 ? OffGsHea : OnGsHea;
-    FlexSettingsGrid view(grid);
-    ValidateGridEdit(view, record, row, col, cancel);
-    if (cancel) return;
+    // The checked entry is stored as it was checked: discarding the results may have set the page
+    // up again, grid included.
+    record = std::move(trial);
     RefreshHeaGrids(view, record, page == 4 ? 1 : 2);
     if (page == 5) OnGsFrameEnable(false, true);
 }
@@ -805,11 +822,6 @@ bool DivoDevUDE_frm::OnGsFrameEnable(bool tf, bool vsTf) {
 bool DivoDevUDE_frm::RefreshOnGsGrid() {
     FlexSettingsGrid grid(*VSFlexGridOnGS);
     return RefreshHeaGrids(grid, OnGsHea, 2);
-}
-
-bool DivoDevUDE_frm::BuildFinalPage() {
-    if (!SetHeaResult()) return false;
-    return NotYetAvailable("SetFirstGridLastPara");
 }
 
 void DivoDevUDE_frm::CloseFbCursorIfActive() {

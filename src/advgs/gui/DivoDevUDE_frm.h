@@ -17,6 +17,7 @@
 namespace twr::forms {
 class Chart;
 class Picture;
+class Chart;
 class CheckBox;
 class ComboBox;
 class CommandButton;
@@ -135,7 +136,18 @@ public:
     // The adopted gains (ATU in manual tuning) written to the amplifier group by group.
     void CommandWriteResult_Click();
     Array<forms::Label, 3> LabelLast_Unit;
-    Array<forms::Label, 59> LabelLast;  // 14; the summary 10, 11, 24-26 and 30, 32, ... 58
+    // Captions and values of the target, the result and its parameters (29-58, name and value),
+    // the limit bar's captions (3, 4) and the guidance (0, 7).
+    Array<forms::Label, 59> LabelLast;
+    // The tuning limit the adopted gains went towards.
+    std::unique_ptr<forms::Frame> Frame3;
+    std::unique_ptr<forms::PictureBox> PictureLimitBar;
+    // The parameter set found beside the initial one; read-only.
+    std::unique_ptr<forms::FlexGrid> VSFlexGridLastPara;
+    bool OnInitialLastFrame();
+    // The list cut back to its heading row and laid out.
+    bool SetFirstGridLastPara();
+    void VSFlexGridLastPara_BeforeEdit(int row, int col, bool& cancel);
 
     // ---- page 5, the on-line search
     std::unique_ptr<forms::CommandButton> CommandStartOnLGS;
@@ -149,6 +161,17 @@ public:
     // The page and the page changes back after a run; a run that did not finish leaves the
     // result part off and the on-line work folder empty.
     bool SetOnGsControlTrue();
+    // Adopts the picked result, else the recommended one; "0481" when there is neither.
+    void CommandSelectBestOnGs_Click();
+    // The recorded move of the chosen result in the graph window; with "all" in a selector the
+    // user picks the move.
+    void CommandShowGpfOnGs_Click();
+    // The details of the off-line (0) and on-line (1) result pages: the settings column and the
+    // selectors beside a narrow result area, or a wide area alone.
+    void CheckDetails_Click(int index);
+    // The position and command selectors of pages 4 (1) and 5 (2).
+    void ComboSetPosition_Click(int index);
+    void ComboSetCommand_Click(int index);
 
     // ---- set-up of the records and pages
     bool InitialFormatOfHeaVal();
@@ -291,6 +314,8 @@ private:
     void BuildFbTunePage();
     void BuildOffGsPage();
     void BuildFinalSummary();
+    void BuildLastPage();
+    void WireResultSelectors();
     bool RefreshOffGsGrid();
     void TextSetSystemEvents(int index);
     void CountBoxEvents(forms::TextBox& box, bool machine);

@@ -1,6 +1,8 @@
 // The wizard's on-line page and final page: the run button that opens the on-line run window,
-// the results it hands back, the page given back after a run, the final write of the adopted
-// gains and the conditions page's parameter-list button.
+// the results it hands back, the page given back after a run, the result display with its
+// selectors, the gain selection, the graph button, the details switch of both result pages, the
+// final write of the adopted gains and the conditions page's parameter-list button.
+#include "advgs/display/result_display.h"
 #include "advgs/display/result_marks.h"
 #include "advgs/engine/best_result.h"
 #include "advgs/engine/offline_runs.h"
@@ -8,6 +10,7 @@
 #include "advgs/gui/hea_forms.h"
 #include "advgs/gui/result_controls.h"
 #include "advgs/io/gain_write.h"
+#include "advgs/records/value_ranges.h"
 #include "advgs/records/work_folders.h"
 #include "app/message_service.h"
 #include "app/startup.h"
@@ -19,6 +22,73 @@
 #include "platform/text/vb_error.h"
 
 namespace twr::advgs {
+
+// The gain-selection and graph buttons, the details switches and the position, command and
+// direction selectors of the result pages.
+void DivoDevUDE_frm::WireResultSelectors() {
+    CommandSelectBestOnGs->Click = [this] { CommandSelectBestOnGs_Click(); };
+    CommandShowGpfOnGs->Click = [this] { CommandShowGpfOnGs_Click(); };
+    for (int k = 0; k < 2; ++k) CheckDetails[k]->Click = [this, k] { CheckDetails_Click(k); };
+    ComboSetCcwOrCw->Click = [this] {
+        if (!WindowReady) return;
+        std::int16_t listChanged = -1;
+        ShowOnGsResult(listChanged);
+    };
+    for (int k : {1, 2}) {
+        ComboSetCommand[k]->Click = [this, k] { ComboSetCommand_Click(k); };
+        ComboSetPosition[k]->Click = [this, k] { ComboSetPosition_Click(k); };
+    }
+}
+
+void DivoDevUDE_frm::ComboSetCommand_Click(int index) {
+    if (!WindowReady || (FrameIndex != 4 && FrameIndex != 5)) return;
+    std::int16_t listChanged = -1;
+    if (index == 1) ShowOffGsResult(listChanged);
+    if (index == 2) ShowOnGsResult(listChanged);
+}
+
+void DivoDevUDE_frm::ComboSetPosition_Click(int index) {
+    if (!WindowReady || FrameIndex < 3 || FrameIndex > 5) return;
+    std::int16_t listChanged = -1;
+    if (index == 1) ShowOffGsResult(listChanged);
+    if (index == 2) ShowOnGsResult(listChanged);
+}
+
+void DivoDevUDE_frm::CommandSelectBestOnGs_Click() {
+    try {
+        // Neither a pick nor a recommendation: there is no gain set to adopt, and nothing changes.
+        if (OnGsHea.UserResult < 0 && OnGsHea.RecommendedResult < 0) {
+            app::ShowMessage("0481", "", app::kStyleExclamation, 0);
+            return;
+        }
+        std::int32_t chosen = -1;
+        GetChosenResultIndex(chosen, OnGsHea);
+        OnGsHea.SelectedResult = chosen;
+        std::int16_t position = 0, command = 0;
+        GetSelectedPosCmd(static_cast<std::int16_t>(ComboSetPosition[2]->ListIndex()),
+                          static_cast<std::int16_t>(ComboSetCommand[2]->ListIndex()), position, command, OnGsHea);
+        TakeSelectedResult(OnGsHea, position, command, OnGsResultTable);
+        SetGainsOfResult(OnGsHea, OnGsHea.SelectedResult);
+        RefreshOnGsGrid();
+        std::int16_t listChanged = -1;
+        ShowOnGsResult(listChanged);
+        // The final page is built again with these gains.
+        HeaPageDone[6] = false;
+    } catch (const vb::VbError& e) {
+        ShowFailure(e.description);
+    }
+}
+
+void DivoDevUDE_frm::CommandShowGpfOnGs_Click() {
+    if (!CheckGraphNotMeasuring()) return;
+    // "All" or no choice in a selector names no single recorded move: the user picks one.
+    const bool choose = ComboSetCommand[2]->ListIndex() <= 0 || ComboSetPosition[2]->ListIndex() <= 0 ||
+                        ComboSetCcwOrCw->ListIndex() <= 0;
+    if (choose)
+        OpenMediateGpf(5);
+    else
+        OpenGpfOfGs(5);
+}
 
 void DivoDevUDE_frm::CommandStartOnLGS_Click() {
     if (!app::IsOnline) {
@@ -79,7 +149,6 @@ bool DivoDevUDE_frm::SetHeaDataToOnGsWindow() {
     // The page's grid shows the adopted gains (also on a project just opened).
     if (ok) ok = RefreshOnGsGrid();
     if (ok) {
-        RefreshOnGsGrid();
         HeaEditData = OnGsHea;
         std::int16_t listChanged = -1;
         ShowOnGsResult(listChanged);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "advgs/display/result_display.h"
 #include "advgs/display/result_marks.h"
@@ -226,6 +227,38 @@ void DivoDevUDE_frm::InitialResultPage(int page) {
     PictureBoxResultMap legend(*PictureINPSlash[k]);
     ClearResultMap(legend.Box());
     ShowResultViewKind(page, (off ? ComboSelectResultOff[0] : ComboSelectResult[0])->ListIndex() == kCriterionChart);
+}
+
+void DivoDevUDE_frm::CheckDetails_Click(int index) {
+    using namespace result_pages;
+    if (index != 0 && index != 1) return;
+    const bool off = index == 0;
+    const bool details = CheckDetails[index]->Value() == 1;
+    // Without the details the result area takes the settings column's room as well: the grid,
+    // its buttons and the legend go, and so do the selectors (the cell stays the one chosen). The
+    // details box and the page's captions stand above the area and stay.
+    const int gain = details ? 0 : kAreaLeft - kColumnLeft;
+    Frame1[index]->Move(kAreaLeft - gain, kAreaTop, kAreaWidth + gain, kAreaHeight);
+    forms::Control* views[] = {
+        off ? static_cast<forms::Control*>(PictureOffGsResult[0].get()) : PictureGsResult[0].get(),
+        off ? static_cast<forms::Control*>(TChartOffGs[0].get()) : TChartOnlineGs[0].get(),
+        off ? VSFlexGridOffGsResultList.get() : VSFlexGridGsResultList.get()};
+    for (forms::Control* c : views) c->SetWidth(kViewWidth + gain);
+    const int images[2][4] = {{10, 12, 11, 1}, {7, 9, 8, 14}};
+    const int captions[2][6] = {{8, 12, 16, 13, 9, 4}, {6, 10, 17, 11, 7, 1}};
+    std::vector<forms::Control*> side = {off ? VSFlexGridOffGS.get() : VSFlexGridOnGS.get(),
+                                         CommandSetDetail[off ? 2 : 3].get(),
+                                         off ? CommandOffGs.get() : CommandStartOnLGS.get(),
+                                         ComboSetPosition[1 + index].get(),
+                                         ComboSetCommand[1 + index].get(),
+                                         Label1[off ? 5 : 2].get()};
+    if (!off) {
+        side.push_back(ComboSetCcwOrCw.get());
+        side.push_back(Label1[0].get());
+    }
+    for (int i = 0; i < 4; ++i) side.push_back(Image2[static_cast<std::size_t>(images[index][i])].get());
+    for (int i = 0; i < 6; ++i) side.push_back(Label1[static_cast<std::size_t>(captions[index][i])].get());
+    for (forms::Control* c : side) c->SetVisible(details);
 }
 
 void DivoDevUDE_frm::ShowResultViewKind(int page, bool chart) {

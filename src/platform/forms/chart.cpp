@@ -85,7 +85,12 @@ std::vector<double> TicksOf(const Range& r) {
     return ticks;
 }
 
-std::string TickText(double v) { return vb::Format(v, "0.###"); }
+std::vector<QString> TickTexts(const std::vector<double>& ticks) {
+    std::vector<QString> texts;
+    texts.reserve(ticks.size());
+    for (double v : ticks) texts.push_back(ToQ(vb::Format(v, "0.###")));
+    return texts;
+}
 
 QFont FontOfSize(const QFont& base, int points) {
     QFont f = base;
@@ -444,8 +449,9 @@ Chart::Chart(Form& form, std::string name, int index, QWidget* container)
 Chart::~Chart() { DestroyWidget(); }
 
 void Chart::Invalidate() {
-    if (s_->dirty) return;
-    s_->dirty = true;
+    State& st = *s_;
+    if (st.dirty) return;
+    st.dirty = true;
     if (QWidget* w = Widget()) w->update();
 }
 
@@ -476,9 +482,10 @@ void Chart::RemoveAllSeries() {
 }
 
 ChartSeries& Chart::Series(int index) {
-    if (!s_->Has(index)) vb::RaiseVbError(vb::VbErrSubscript);
+    State& st = *s_;
+    if (!st.Has(index)) vb::RaiseVbError(vb::VbErrSubscript);
     Invalidate();
-    return s_->series[static_cast<std::size_t>(index)];
+    return st.series[static_cast<std::size_t>(index)];
 }
 
 const ChartSeries& Chart::Series(int index) const {
@@ -754,6 +761,7 @@ void Chart::Draw() {
     if (st.image.size() != size) st.image = QImage(size, QImage::Format_RGB32);
     const Range range[2] = {st.Shown(0), st.Shown(1)};
     const std::vector<double> ticks[2] = {TicksOf(range[0]), TicksOf(range[1])};
+    const std::vector<QString> texts[2] = {TickTexts(ticks[0]), TickTexts(ticks[1])};
     const QFont labelFont[2] = {FontOfSize(w->font(), st.axes[0].labelSize),
                                 FontOfSize(w->font(), st.axes[1].labelSize)};
     const QFont titleFont = FontOfSize(w->font(), kTitlePoints);
@@ -762,7 +770,7 @@ void Chart::Draw() {
 
     // Room for the labels and titles left of and below the plot, and for the legend right of it.
     int widest = 0;
-    for (double v : ticks[1]) widest = std::max(widest, labelMetrics[1].horizontalAdvance(ToQ(TickText(v))));
+    for (const QString& t : texts[1]) widest = std::max(widest, labelMetrics[1].horizontalAdvance(t));
     int left = widest + 8;
     if (!st.axes[1].title.empty()) left += titleMetrics.height() + 4;
     int bottom = labelMetrics[0].height() + 6;
@@ -789,7 +797,8 @@ void Chart::Draw() {
         QPen grid(QColor(200, 200, 200), 1);
         grid.setStyle(PenStyleOf(st.axes[a].gridStyle));
         painter.setFont(labelFont[a]);
-        for (double v : ticks[a]) {
+        for (std::size_t i = 0; i < ticks[a].size(); ++i) {
+            const double v = ticks[a][i];
             const QPointF p = st.Pixel(v, v);
             if (a == 0) {
                 const double x = std::round(p.x());
@@ -799,7 +808,7 @@ void Chart::Draw() {
                 }
                 painter.setPen(Qt::black);
                 painter.drawText(QRectF(x - 50, plot.bottom() + 3, 100, labelMetrics[0].height()),
-                                 Qt::AlignHCenter | Qt::AlignTop, ToQ(TickText(v)));
+                                 Qt::AlignHCenter | Qt::AlignTop, texts[a][i]);
             } else {
                 const double y = std::round(p.y());
                 if (st.axes[1].grid && y > plot.top() && y < plot.bottom()) {
@@ -809,7 +818,7 @@ void Chart::Draw() {
                 painter.setPen(Qt::black);
                 painter.drawText(
                     QRectF(0, y - labelMetrics[1].height() / 2.0, plot.left() - 4, labelMetrics[1].height()),
-                    Qt::AlignRight | Qt::AlignVCenter, ToQ(TickText(v)));
+                    Qt::AlignRight | Qt::AlignVCenter, texts[a][i]);
             }
         }
     }

@@ -50,6 +50,16 @@ struct Range {
     double high = 1.0;
 };
 
+// A range that can be drawn: a set range that is empty, reversed or not finite is drawn as the
+// range it stands for (flat: +-1, reversed: turned round, not finite: 0 .. 1).
+Range Drawable(Range r) {
+    if (!std::isfinite(r.low) || !std::isfinite(r.high)) return {};
+    if (r.low > r.high) std::swap(r.low, r.high);
+    if (r.low == r.high) return {r.low - 1.0, r.high + 1.0};
+    if (!std::isfinite(r.high - r.low)) return {};
+    return r;
+}
+
 // Whether a series takes part in the drawing and the automatic ranges.
 bool Shows(const ChartSeries& s) { return s.Kind == ChartSeriesKind::Line || s.PointerStyle != kPointerNone; }
 bool HasPointers(const ChartSeries& s) { return s.PointerStyle != kPointerNone; }
@@ -759,7 +769,7 @@ void Chart::Draw() {
     }
     st.drawing = true;
     if (st.image.size() != size) st.image = QImage(size, QImage::Format_RGB32);
-    const Range range[2] = {st.Shown(0), st.Shown(1)};
+    const Range range[2] = {Drawable(st.Shown(0)), Drawable(st.Shown(1))};
     const std::vector<double> ticks[2] = {TicksOf(range[0]), TicksOf(range[1])};
     const std::vector<QString> texts[2] = {TickTexts(ticks[0]), TickTexts(ticks[1])};
     const QFont labelFont[2] = {FontOfSize(w->font(), st.axes[0].labelSize),

@@ -151,6 +151,32 @@ TEST_F(LineChartTest, ALineIsDrawnWhereItsValuesSayInItsSeriesColour) {
     EXPECT_TRUE(legendRed);
 }
 
+// A range the program sets reads back as set; one that is empty, reversed or too wide is drawn
+// as the range it stands for, and the line stays where its values say.
+TEST_F(LineChartTest, AnOddRangeIsDrawnAsTheRangeItStandsFor) {
+    const int s = chart.AddSeries(ChartSeriesKind::Line);
+    chart.SetSeriesColor(s, RGB(255, 0, 0));
+    chart.AddXY(s, 0.0, 5.0);
+    chart.AddXY(s, 10.0, 5.0);
+    chart.SetAxisRange(ChartAxis::Bottom, 0.0, 10.0);
+    struct Case {
+        double low, high;
+        bool lineShown;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c :
+         {Case{5.0, 5.0, true}, Case{10.0, 0.0, true}, Case{0.0, inf, false}, Case{-1e308, 1e308, false}}) {
+        chart.SetAxisRange(ChartAxis::Left, c.low, c.high);
+        EXPECT_EQ(chart.AxisMinimum(ChartAxis::Left), c.low);
+        EXPECT_EQ(chart.AxisMaximum(ChartAxis::Left), c.high);
+        chart.Refresh();
+        const QRectF plot = chart.PlotArea();
+        ASSERT_FALSE(plot.isEmpty());
+        const QPointF at = chart.PixelOf(5.0, 5.0);
+        EXPECT_EQ(plot.contains(at) && Near(chart.Image(), at, 1, IsRed), c.lineShown) << c.low << " " << c.high;
+    }
+}
+
 TEST_F(LineChartTest, TheMouseZoomsAndPansOnlyWhenSwitchedOn) {
     const int s = chart.AddSeries(ChartSeriesKind::Line);
     for (int k = 0; k <= 100; ++k) chart.AddXY(s, k, k);

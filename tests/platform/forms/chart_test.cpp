@@ -15,6 +15,7 @@
 
 #include "platform/forms/chart.h"
 #include "platform/forms/form.h"
+#include "support/form_layout.h"
 #include "support/qt_application.h"
 
 namespace twr::forms {
@@ -285,6 +286,8 @@ TEST_F(LineChartTest, TheCanvasDrawnAfterEachDrawingFollowsTheAxes) {
     chart.SetAxisGridVisible(ChartAxis::Bottom, false);
     chart.SetAxisTitle(ChartAxis::Bottom, "Frequency");
     EXPECT_EQ(chart.AxisTitle(ChartAxis::Bottom), "Frequency");
+    chart.SetBackColor(RGB(215, 215, 215));
+    chart.SetPlotBackColor(RGB(255, 255, 224));
     int drawings = 0;
     chart.AfterDraw = [&] {
         ++drawings;
@@ -295,6 +298,10 @@ TEST_F(LineChartTest, TheCanvasDrawnAfterEachDrawingFollowsTheAxes) {
     };
     chart.Refresh();
     EXPECT_EQ(drawings, 1);
+    const QRectF area = chart.PlotArea();
+    EXPECT_EQ(chart.Image().pixelColor(2, 2), QColor(215, 215, 215)) << "the panel";
+    EXPECT_EQ(chart.Image().pixelColor(QPointF(area.left() + 3, area.top() + 3).toPoint()), QColor(255, 255, 224));
+    EXPECT_EQ(test::FormLayoutFindings(form), std::vector<std::string>{});
     auto redColumn = [&](double x) {
         const QImage image = chart.Image();
         const QRectF plot = chart.PlotArea();

@@ -122,7 +122,7 @@ void FbChartPair::SetChartColours(int chart, forms::VbColor panel, forms::VbColo
     forms::Chart& c = Chart(chart);
     c.SetBackColor(panel);
     c.SetPlotBackColor(panel);
-    (void)border;
+    c.SetBorderColor(border);
 }
 
 ChartAxisRange FbChartPair::Axis(int chart, FbAxis axis) const {

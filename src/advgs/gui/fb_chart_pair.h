@@ -53,7 +53,8 @@ public:
     // axes' current ranges; the plot area in the same coordinates.
     QPointF PixelOf(int chart, double x, double y) const;
     QRectF PlotArea(int chart) const;
-    // An axis' title, and the chart's panel and plot colours.
+    // An axis' title, and the chart's colours: the panel (the plot on the same ground) and the
+    // line around the chart.
     void SetAxisTitle(int chart, FbAxis axis, const std::string& title);
     std::string AxisTitle(int chart, FbAxis axis) const;
     void SetChartColours(int chart, forms::VbColor panel, forms::VbColor border);

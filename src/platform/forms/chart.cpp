@@ -152,6 +152,8 @@ struct Chart::State {
     Axis axes[2];
     VbColor back = vbWhite;
     VbColor plotBack = vbWhite;
+    bool border = false;
+    VbColor borderColor = vbBlack;
     bool legend = false;
     int pointer = kChartCursorDefault;
 
@@ -632,6 +634,15 @@ void Chart::SetPlotBackColor(VbColor color) {
     Invalidate();
 }
 
+bool Chart::HasBorder() const { return s_->border; }
+VbColor Chart::BorderColor() const { return s_->borderColor; }
+
+void Chart::SetBorderColor(VbColor color) {
+    s_->border = true;
+    s_->borderColor = color;
+    Invalidate();
+}
+
 bool Chart::LegendVisible() const { return s_->legend; }
 
 void Chart::SetLegendVisible(bool visible) {
@@ -802,6 +813,11 @@ void Chart::Draw() {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(st.image.rect(), ToQColor(st.back));
     painter.fillRect(plot, ToQColor(st.plotBack));
+    if (st.border) {
+        painter.setPen(ToQColor(st.borderColor));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(0, 0, size.width() - 1, size.height() - 1));
+    }
     // Grid lines and labels.
     for (int a = 0; a < 2; ++a) {
         QPen grid(QColor(200, 200, 200), 1);

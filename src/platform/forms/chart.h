@@ -88,6 +88,10 @@ public:
     void SetBackColor(VbColor color) override;
     VbColor PlotBackColor() const;
     void SetPlotBackColor(VbColor color);
+    // A line in this colour around the whole chart; none until one is set.
+    bool HasBorder() const;
+    VbColor BorderColor() const;
+    void SetBorderColor(VbColor color);
     // The legend naming the series (their titles) right of the plot; hidden at the start.
     bool LegendVisible() const;
     void SetLegendVisible(bool visible);

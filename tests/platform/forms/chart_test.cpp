@@ -300,6 +300,10 @@ TEST_F(LineChartTest, TheCanvasDrawnAfterEachDrawingFollowsTheAxes) {
     EXPECT_EQ(drawings, 1);
     const QRectF area = chart.PlotArea();
     EXPECT_EQ(chart.Image().pixelColor(2, 2), QColor(215, 215, 215)) << "the panel";
+    EXPECT_EQ(chart.Image().pixelColor(0, 2), QColor(215, 215, 215)) << "no border yet";
+    chart.SetBorderColor(RGB(0, 0, 128));
+    EXPECT_EQ(chart.Image().pixelColor(0, 2), QColor(0, 0, 128));
+    EXPECT_EQ(chart.Image().pixelColor(chart.Image().width() - 1, chart.Image().height() - 1), QColor(0, 0, 128));
     EXPECT_EQ(chart.Image().pixelColor(QPointF(area.left() + 3, area.top() + 3).toPoint()), QColor(255, 255, 224));
     EXPECT_EQ(test::FormLayoutFindings(form), std::vector<std::string>{});
     auto redColumn = [&](double x) {

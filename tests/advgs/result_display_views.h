@@ -86,7 +86,7 @@ public:
         return static_cast<int>(series.size()) - 1;
     }
     int SeriesCount() const override { return static_cast<int>(series.size()); }
-    forms::ChartPointSeries& Series(int index) override {
+    forms::ChartSeries& Series(int index) override {
         if (index < 0 || index >= SeriesCount()) vb::RaiseVbError(vb::VbErrSubscript);
         return series[static_cast<std::size_t>(index)];
     }
@@ -94,7 +94,7 @@ public:
 
     bool visible = true;
     int refreshes = 0;
-    std::vector<forms::ChartPointSeries> series;
+    std::vector<forms::ChartSeries> series;
 };
 
 // A map surface in twips: the boxes, lines, discs and texts since the last clear.

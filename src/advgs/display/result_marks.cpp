@@ -116,7 +116,7 @@ bool MarkResultsOnMap(const HeaData& settings, const ResultMapBox& map) {
 bool PlotResultSeries(ResultChartView& chart, std::int32_t index, const std::vector<double>& x,
                       const std::vector<double>& y, VbColor color, std::int32_t style) {
     return RunEngineStep([&] {
-        forms::ChartPointSeries& s = chart.Series(index);
+        forms::ChartSeries& s = chart.Series(index);
         for (std::size_t i = 0; i < x.size(); ++i) {
             s.X.push_back(x[i]);
             s.Y.push_back(y.at(i));

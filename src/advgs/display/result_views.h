@@ -46,7 +46,7 @@ public:
     virtual int AddPointSeries() = 0;
     virtual int SeriesCount() const = 0;
     // Series `index`; an index outside the series raises run-time error 9.
-    virtual forms::ChartPointSeries& Series(int index) = 0;
+    virtual forms::ChartSeries& Series(int index) = 0;
     // Shows the series as they now are.
     virtual void Refresh() = 0;
 };

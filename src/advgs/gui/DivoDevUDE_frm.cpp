@@ -37,7 +37,6 @@
 #include "platform/forms/flex_grid.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/picture_box.h"
-#include "platform/forms/response_chart.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
 #include "platform/text/vb_string.h"

@@ -25,7 +25,7 @@ class FlexGrid;
 class Frame;
 class Label;
 class PictureBox;
-class ResponseChart;
+class Chart;
 class ScrollBar;
 class TextBox;
 }  // namespace twr::forms
@@ -78,7 +78,7 @@ public:
     // horizontal bar of both and a vertical bar per chart, joined by FbCharts (declared first, so
     // that the charts and bars whose events reach it go before it).
     std::unique_ptr<FbChartPair> FbCharts;
-    Array<forms::ResponseChart, 2> TChartFBtune;
+    Array<forms::Chart, 2> TChartFBtune;
     std::unique_ptr<forms::ScrollBar> HScrollFB;
     Array<forms::ScrollBar, 2> VScrollFB;
     // Set while the charts' range copies move the bars themselves: the bars' Change events then

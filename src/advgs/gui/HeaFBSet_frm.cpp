@@ -5,8 +5,8 @@
 #include "app/gui/form_look.h"
 #include "app/message_service.h"
 #include "app/screen_text.h"
+#include "platform/forms/chart.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/response_chart.h"
 #include "platform/text/vb_error.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
@@ -368,7 +368,7 @@ void HeaFBCursor_frm::Form_Unload(int& cancel) {
     // Both F/B charts' cursors go off with the read-out.
     if (forms::Form* w = forms::FindLoadedForm("DivoDevUDE_frm")) {
         for (int c = 0; c < 2; ++c) {
-            if (auto* chart = dynamic_cast<forms::ResponseChart*>(w->FindControl("TChartFBtune", c)))
+            if (auto* chart = dynamic_cast<forms::Chart*>(w->FindControl("TChartFBtune", c)))
                 chart->SetCursorActive(false);
         }
     }

@@ -19,7 +19,7 @@ class QPointF;
 class QRectF;
 
 namespace twr::forms {
-class ResponseChart;
+class Chart;
 class ScrollBar;
 }  // namespace twr::forms
 
@@ -28,7 +28,7 @@ namespace twr::advgs {
 class FbChartPair final : public FbChartPairView {
 public:
     // gain and phase are TChartFBtune(0) and (1); vertical[i] belongs to chart i.
-    FbChartPair(std::array<forms::ResponseChart*, 2> charts, forms::ScrollBar& horizontal,
+    FbChartPair(std::array<forms::Chart*, 2> charts, forms::ScrollBar& horizontal,
                 std::array<forms::ScrollBar*, 2> vertical, bool& scrollGuard);
 
     // The machine position whose curves the read-out shows (the page's position choice).
@@ -48,12 +48,13 @@ public:
     // Asks for a redraw of `chart` (and so for Drawn).
     void Redraw(int chart);
 
-    forms::ResponseChart& Chart(int chart) const { return *charts_[static_cast<std::size_t>(chart)]; }
+    forms::Chart& Chart(int chart) const { return *charts_[static_cast<std::size_t>(chart)]; }
     // The pixel of a value pair on the chart's plot (its drawing area's coordinates), from the
     // axes' current ranges; the plot area in the same coordinates.
     QPointF PixelOf(int chart, double x, double y) const;
     QRectF PlotArea(int chart) const;
-    // An axis' title, and the chart's panel and plot colours.
+    // An axis' title, and the chart's colours: the panel (the plot on the same ground) and the
+    // line around the chart.
     void SetAxisTitle(int chart, FbAxis axis, const std::string& title);
     std::string AxisTitle(int chart, FbAxis axis) const;
     void SetChartColours(int chart, forms::VbColor panel, forms::VbColor border);
@@ -69,7 +70,7 @@ public:
 
 private:
     forms::ScrollBar& BarOf(int bar) const;
-    std::array<forms::ResponseChart*, 2> charts_;
+    std::array<forms::Chart*, 2> charts_;
     forms::ScrollBar& horizontal_;
     std::array<forms::ScrollBar*, 2> vertical_;
     bool& guard_;

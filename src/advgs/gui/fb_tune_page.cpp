@@ -15,10 +15,10 @@
 #include "advgs/wizard/chart_scroll.h"
 #include "advgs/wizard/fb_page.h"
 #include "app/message_service.h"
+#include "platform/forms/chart.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/forms/form.h"
-#include "platform/forms/response_chart.h"
 
 namespace twr::advgs {
 
@@ -51,36 +51,34 @@ public:
 
     // ---- the charts
     void ClearChartSeries(int chart) override {
-        forms::ResponseChart& c = Chart(chart);
+        forms::Chart& c = Chart(chart);
         for (int k = 0; k < c.SeriesCount(); ++k) c.ClearSeries(k);
     }
     void PlotCurve(int chart, int series, const std::vector<double>& xHz, const std::vector<double>& y,
                    std::int32_t colour) override {
         // Series are added only as far as the index needs, so a redraw keeps the series count.
-        forms::ResponseChart& c = Chart(chart);
-        while (c.SeriesCount() <= series) c.AddSeries(forms::ResponseSeriesKind::Line);
+        forms::Chart& c = Chart(chart);
+        while (c.SeriesCount() <= series) c.AddSeries(forms::ChartSeriesKind::Line);
         const std::size_t n = std::min(xHz.size(), y.size());
         for (std::size_t j = 0; j < n; ++j) c.AddXY(series, xHz[j], y[j]);
         c.SetSeriesColor(series, colour);
     }
     void AutoScaleChart(int chart) override { AutoScaleForTChart(*w_.FbCharts, chart); }
     std::vector<double> SeriesX(int chart, int series) const override {
-        std::vector<double> xs;
-        for (const forms::ResponsePoint& p : Chart(chart).Points(series)) xs.push_back(p.x);
-        return xs;
+        const forms::Chart& c = Chart(chart);
+        return series >= 0 && series < c.SeriesCount() ? c.Series(series).X : std::vector<double>{};
     }
     std::vector<double> SeriesY(int chart, int series) const override {
-        std::vector<double> ys;
-        for (const forms::ResponsePoint& p : Chart(chart).Points(series)) ys.push_back(p.y);
-        return ys;
+        const forms::Chart& c = Chart(chart);
+        return series >= 0 && series < c.SeriesCount() ? c.Series(series).Y : std::vector<double>{};
     }
     int SeriesCount(int chart) const override { return Chart(chart).SeriesCount(); }
     void BottomAxisRange(int chart, double& minimum, double& maximum) const override {
-        minimum = Chart(chart).AxisMinimum(forms::ResponseAxis::Bottom);
-        maximum = Chart(chart).AxisMaximum(forms::ResponseAxis::Bottom);
+        minimum = Chart(chart).AxisMinimum(forms::ChartAxis::Bottom);
+        maximum = Chart(chart).AxisMaximum(forms::ChartAxis::Bottom);
     }
     bool ToggleCursor(int chart) override {
-        forms::ResponseChart& c = Chart(chart);
+        forms::Chart& c = Chart(chart);
         c.SetCursorActive(!c.CursorActive());
         return c.CursorActive();
     }
@@ -115,7 +113,7 @@ public:
     }
 
 private:
-    forms::ResponseChart& Chart(int chart) const { return *w_.TChartFBtune[static_cast<std::size_t>(chart)]; }
+    forms::Chart& Chart(int chart) const { return *w_.TChartFBtune[static_cast<std::size_t>(chart)]; }
     DivoDevUDE_frm& w_;
 };
 
@@ -164,7 +162,7 @@ void DivoDevUDE_frm::BuildFbTunePage() {
     for (int c = 0; c < 2; ++c) {
         const auto i = static_cast<std::size_t>(c);
         const int top = kFbChartTop + c * kFbChartHeight;
-        TChartFBtune[i] = std::make_unique<forms::ResponseChart>(*this, "TChartFBtune", c, page);
+        TChartFBtune[i] = std::make_unique<forms::Chart>(*this, "TChartFBtune", c, page);
         TChartFBtune[i]->Move(kFbChartLeft, top, kFbChartWidth, kFbChartHeight);
         VScrollFB[i] = std::make_unique<forms::ScrollBar>(*this, "VScrollFB", c, page, true);
         VScrollFB[i]->Move(kFbChartLeft + kFbChartWidth, top, kFbBarThickness, kFbChartHeight);
@@ -179,7 +177,7 @@ void DivoDevUDE_frm::BuildFbTunePage() {
         bar->SetLargeChange(10);
     }
     FbCharts = std::make_unique<FbChartPair>(
-        std::array<forms::ResponseChart*, 2>{TChartFBtune[0].get(), TChartFBtune[1].get()}, *HScrollFB,
+        std::array<forms::Chart*, 2>{TChartFBtune[0].get(), TChartFBtune[1].get()}, *HScrollFB,
         std::array<forms::ScrollBar*, 2>{VScrollFB[0].get(), VScrollFB[1].get()}, ChartSyncBusy);
     FbCharts->SelectedPosition = [this] { return ComboSetPosition[0]->ListIndex(); };
     FbCharts->PointIndexOf = [this](std::int32_t& index, std::int16_t position, double frequency) {

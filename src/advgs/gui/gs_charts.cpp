@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "advgs/records/value_ranges.h"
-#include "platform/forms/response_chart.h"
+#include "platform/forms/chart.h"
 
 namespace twr::advgs {
 
@@ -14,11 +14,11 @@ constexpr int kResultLabelSize = 7;
 
 }  // namespace gs_charts
 
-bool PlotFreqResponse(forms::ResponseChart& chart, const FreqResponseArrays& response, int seriesIndex,
-                      forms::VbColor colour, int kind) {
+bool PlotFreqResponse(forms::Chart& chart, const FreqResponseArrays& response, int seriesIndex, forms::VbColor colour,
+                      int kind) {
     try {
         if (seriesIndex < 0) return false;
-        while (chart.SeriesCount() <= seriesIndex) chart.AddSeries(forms::ResponseSeriesKind::Line);
+        while (chart.SeriesCount() <= seriesIndex) chart.AddSeries(forms::ChartSeriesKind::Line);
         const std::vector<double>& frequency = response[0];
         const std::vector<double>& values = kind == 0 ? response[1] : response[2];
         for (std::size_t i = 2; i < frequency.size(); ++i) {
@@ -32,18 +32,18 @@ bool PlotFreqResponse(forms::ResponseChart& chart, const FreqResponseArrays& res
     }
 }
 
-bool ClearChartSeries(forms::ResponseChart& chart) {
+bool ClearChartSeries(forms::Chart& chart) {
     for (int s = 0; s < chart.SeriesCount(); ++s) chart.ClearSeries(s);
     return true;
 }
 
-bool ResetGsChart(forms::ResponseChart& chart) {
+bool ResetGsChart(forms::Chart& chart) {
     ClearChartSeries(chart);
-    chart.SetAxisLabelFontSize(forms::ResponseAxis::Bottom, gs_charts::kResultLabelSize);
-    chart.SetAxisGridVisible(forms::ResponseAxis::Bottom, true);
-    chart.SetAxisGridPenStyle(forms::ResponseAxis::Bottom, forms::responsePenDot);
-    chart.SetAxisLabelFontSize(forms::ResponseAxis::Left, gs_charts::kResultLabelSize);
-    chart.SetAxisGridPenStyle(forms::ResponseAxis::Left, forms::responsePenDot);
+    chart.SetAxisLabelFontSize(forms::ChartAxis::Bottom, gs_charts::kResultLabelSize);
+    chart.SetAxisGridVisible(forms::ChartAxis::Bottom, true);
+    chart.SetAxisGridPenStyle(forms::ChartAxis::Bottom, forms::kChartPenDot);
+    chart.SetAxisLabelFontSize(forms::ChartAxis::Left, gs_charts::kResultLabelSize);
+    chart.SetAxisGridPenStyle(forms::ChartAxis::Left, forms::kChartPenDot);
     chart.SetZoomEnabled(false);
     chart.SetPanEnabled(false);
     chart.SetLegendVisible(false);

@@ -8,7 +8,7 @@
 #include "platform/forms/twips.h"
 
 namespace twr::forms {
-class ResponseChart;
+class Chart;
 }
 
 namespace twr::advgs {
@@ -21,12 +21,12 @@ using FreqResponseArrays = std::array<std::vector<double>, 3>;
 // `seriesIndex`, coloured `colour`. Series are added only as far as the index needs and an
 // existing one is reused, so a chart cleared (ClearChartSeries) and plotted again keeps its
 // series count.
-bool PlotFreqResponse(forms::ResponseChart& chart, const FreqResponseArrays& response, int seriesIndex,
-                      forms::VbColor colour, int kind);
+bool PlotFreqResponse(forms::Chart& chart, const FreqResponseArrays& response, int seriesIndex, forms::VbColor colour,
+                      int kind);
 // The points of every series removed; the series stay.
-bool ClearChartSeries(forms::ResponseChart& chart);
+bool ClearChartSeries(forms::Chart& chart);
 // Points removed, both axes' labels in size 7 with dotted grid lines, mouse zoom, panning and the
 // legend off.
-bool ResetGsChart(forms::ResponseChart& chart);
+bool ResetGsChart(forms::Chart& chart);
 
 }  // namespace twr::advgs

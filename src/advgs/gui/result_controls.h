@@ -42,9 +42,9 @@ public:
     explicit ChartResultView(forms::Chart& chart) : chart_(chart) {}
     bool Visible() const override { return chart_.Visible(); }
     void RemoveAllSeries() override { chart_.RemoveAllSeries(); }
-    int AddPointSeries() override { return chart_.AddPointSeries(); }
+    int AddPointSeries() override { return chart_.AddSeries(forms::ChartSeriesKind::Point); }
     int SeriesCount() const override { return chart_.SeriesCount(); }
-    forms::ChartPointSeries& Series(int index) override { return chart_.PointSeries(index); }
+    forms::ChartSeries& Series(int index) override { return chart_.Series(index); }
     void Refresh() override { chart_.Refresh(); }
 
 private:

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QChartView>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -21,8 +20,8 @@
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/startup.h"
+#include "platform/forms/chart.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/response_chart.h"
 #include "support/window_fixture.h"
 
 namespace twr::advgs {
@@ -42,8 +41,8 @@ public:
             b->SetValue(100);
         }
     }
-    forms::ResponseChart gain{*this, "TChartFBtune", 0};
-    forms::ResponseChart phase{*this, "TChartFBtune", 1};
+    forms::Chart gain{*this, "TChartFBtune", 0};
+    forms::Chart phase{*this, "TChartFBtune", 1};
     forms::ScrollBar horizontal{*this, "HScrollFB"};
     std::array<forms::ScrollBar, 2> vertical{forms::ScrollBar{*this, "VScrollFB", 0, nullptr, true},
                                              forms::ScrollBar{*this, "VScrollFB", 1, nullptr, true}};
@@ -60,7 +59,7 @@ protected:
         Wire();
         form.Move(0, 0, 6900, 6600);
         // One position: gain from 20 down to -40 dB, phase from -90 to -180 deg, 1 to 1000 Hz.
-        for (forms::ResponseChart* c : {&form.gain, &form.phase}) c->AddSeries(forms::ResponseSeriesKind::Line);
+        for (forms::Chart* c : {&form.gain, &form.phase}) c->AddSeries(forms::ChartSeriesKind::Line);
         for (int k = 0; k <= 30; ++k) {
             const double f = std::pow(10.0, k / 10.0);
             form.gain.AddXY(0, f, 20.0 - 2.0 * k);
@@ -75,9 +74,9 @@ protected:
         form.Unload();
         WindowFixture::TearDown();
     }
-    static QWidget* Viewport(forms::ResponseChart& c) { return static_cast<QChartView*>(c.Widget())->viewport(); }
-    static void Drag(forms::ResponseChart& c, QPoint from, QPoint to) {
-        QWidget* v = Viewport(c);
+    static QWidget* Surface(forms::Chart& c) { return c.Widget(); }
+    static void Drag(forms::Chart& c, QPoint from, QPoint to) {
+        QWidget* v = Surface(c);
         QTest::mousePress(v, Qt::LeftButton, {}, from);
         for (int k = 1; k <= 4; ++k) {
             const QPointF at = QPointF(from) + QPointF(to - from) * (k / 4.0);
@@ -87,12 +86,8 @@ protected:
         QTest::mouseRelease(v, Qt::LeftButton, {}, to);
         QApplication::processEvents();
     }
-    double Min(forms::ResponseChart& c, forms::ResponseAxis a = forms::ResponseAxis::Bottom) {
-        return c.AxisMinimum(a);
-    }
-    double Max(forms::ResponseChart& c, forms::ResponseAxis a = forms::ResponseAxis::Bottom) {
-        return c.AxisMaximum(a);
-    }
+    double Min(forms::Chart& c, forms::ChartAxis a = forms::ChartAxis::Bottom) { return c.AxisMinimum(a); }
+    double Max(forms::Chart& c, forms::ChartAxis a = forms::ChartAxis::Bottom) { return c.AxisMaximum(a); }
 
     ChartsForm form;
     bool guard = false;
@@ -100,11 +95,11 @@ protected:
 };
 
 TEST_F(FbChartPairTest, AZoomOnOneChartZoomsBothFrequencyAxesAndTheBarsFollow) {
-    EXPECT_EQ(form.gain.MousePointer(), forms::responsePointerHand);
-    EXPECT_EQ(form.gain.ZoomPenStyle(), forms::responsePenDot);
-    const QRect area = Viewport(form.phase)->rect();
-    const double phaseLeftMin = Min(form.phase, forms::ResponseAxis::Left);
-    const double gainLeftMin = Min(form.gain, forms::ResponseAxis::Left);
+    EXPECT_EQ(form.gain.MousePointer(), forms::kChartCursorHandPoint);
+    EXPECT_EQ(form.gain.ZoomPenStyle(), forms::kChartPenDot);
+    const QRect area = Surface(form.phase)->rect();
+    const double phaseLeftMin = Min(form.phase, forms::ChartAxis::Left);
+    const double gainLeftMin = Min(form.gain, forms::ChartAxis::Left);
     Drag(form.phase, area.center() - QPoint(area.width() / 6, area.height() / 6),
          area.center() + QPoint(area.width() / 6, area.height() / 6));
     ASSERT_LT(Max(form.phase) - Min(form.phase), 600.0) << "the phase chart zoomed";
@@ -112,20 +107,20 @@ TEST_F(FbChartPairTest, AZoomOnOneChartZoomsBothFrequencyAxesAndTheBarsFollow) {
     EXPECT_DOUBLE_EQ(Max(form.gain), Max(form.phase));
     EXPECT_LT(form.horizontal.Min(), 100) << "the horizontal bar can travel now";
     EXPECT_EQ(form.vertical[0].Min(), 100) << "all of chart 0's gain is still in view";
-    EXPECT_DOUBLE_EQ(Min(form.gain, forms::ResponseAxis::Left), gainLeftMin) << "no scroll from the bars";
-    EXPECT_NE(Min(form.phase, forms::ResponseAxis::Left), phaseLeftMin);
+    EXPECT_DOUBLE_EQ(Min(form.gain, forms::ChartAxis::Left), gainLeftMin) << "no scroll from the bars";
+    EXPECT_NE(Min(form.phase, forms::ChartAxis::Left), phaseLeftMin);
     EXPECT_FALSE(guard);
 
     // Dragged to the left: the undo fits both charts again.
     Drag(form.gain, area.center(), area.center() - QPoint(60, 0));
     EXPECT_NEAR(Min(form.gain), 1.0, 1e-9);
     EXPECT_NEAR(Max(form.phase), 1000.0, 1e-9);
-    EXPECT_NEAR(Min(form.gain, forms::ResponseAxis::Left), -44.0, 1e-9);
+    EXPECT_NEAR(Min(form.gain, forms::ChartAxis::Left), -44.0, 1e-9);
 
     // The wheel on the gain chart.
-    QWheelEvent wheel(QPointF(area.center()), Viewport(form.gain)->mapToGlobal(QPointF(area.center())), QPoint(),
+    QWheelEvent wheel(QPointF(area.center()), Surface(form.gain)->mapToGlobal(QPointF(area.center())), QPoint(),
                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(Viewport(form.gain), &wheel);
+    QApplication::sendEvent(Surface(form.gain), &wheel);
     EXPECT_LT(Max(form.gain) - Min(form.gain), 999.0);
     EXPECT_DOUBLE_EQ(Max(form.phase), Max(form.gain));
 }
@@ -133,12 +128,13 @@ TEST_F(FbChartPairTest, AZoomOnOneChartZoomsBothFrequencyAxesAndTheBarsFollow) {
 TEST_F(FbChartPairTest, ARangeTheProgramSetsStaysOnItsChartAndEachDrawingIsReported) {
     std::vector<int> drawn;
     pair.Drawn = [&](int chart, FbChartCanvas&) { drawn.push_back(chart); };
-    form.phase.Widget()->grab();
-    ASSERT_FALSE(drawn.empty());
-    EXPECT_EQ(drawn.back(), 1);
     const double before = Max(form.phase);
-    form.gain.SetAxisRange(forms::ResponseAxis::Bottom, 10.0, 100.0);
+    form.gain.SetAxisRange(forms::ChartAxis::Bottom, 10.0, 100.0);
     QApplication::processEvents();
+    EXPECT_EQ(drawn, std::vector<int>{0}) << "the changed chart drew itself again";
+    form.phase.SetAxisRange(forms::ChartAxis::Left, -200.0, 0.0);
+    form.phase.Widget()->grab();
+    EXPECT_EQ(drawn, (std::vector<int>{0, 1}));
     EXPECT_DOUBLE_EQ(Max(form.phase), before);
     EXPECT_EQ(form.horizontal.Min(), 100);
 }
@@ -148,12 +144,12 @@ TEST_F(FbChartPairTest, TheCursorOnOneChartMovesTheOtherAndTheReadOut) {
     auto* readOut = dynamic_cast<HeaFBCursor_frm*>(shown);
     ASSERT_NE(readOut, nullptr);
     form.phase.SetCursorActive(true);
-    const QRect area = Viewport(form.phase)->rect();
-    QTest::mouseClick(Viewport(form.phase), Qt::LeftButton, {}, area.center());
+    const QRect area = Surface(form.phase)->rect();
+    QTest::mouseClick(Surface(form.phase), Qt::LeftButton, {}, area.center());
     EXPECT_DOUBLE_EQ(form.gain.CursorX(), form.phase.CursorX());
     EXPECT_EQ(readOut->Label1[3]->Caption(), "---") << "chart 0's cursor is off";
     form.gain.SetCursorActive(true);
-    QTest::mouseClick(Viewport(form.phase), Qt::LeftButton, {}, area.center() + QPoint(30, 0));
+    QTest::mouseClick(Surface(form.phase), Qt::LeftButton, {}, area.center() + QPoint(30, 0));
     const double f = form.gain.CursorX();
     EXPECT_DOUBLE_EQ(form.phase.CursorX(), f);
     // The nearest point of the curve: 10^(k/10) Hz.

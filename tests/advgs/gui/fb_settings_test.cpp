@@ -21,9 +21,9 @@
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
 #include "app/startup.h"
+#include "platform/forms/chart.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/picture_box.h"
-#include "platform/forms/response_chart.h"
 #include "support/form_layout.h"
 #include "support/window_click.h"
 #include "support/window_fixture.h"
@@ -233,12 +233,12 @@ TEST_F(FbSettingsTest, AStoredDigitBeyondItsListStopsTheLoadingWithTheWindowOpen
 
 TEST_F(FbSettingsTest, TheReadOutShowsTheCursorValuesAndSwitchesTheCursorsOffWhenClosed) {
     // The page's two charts with their cursors on.
-    forms::ResponseChart& gain = *w->TChartFBtune[0];
-    forms::ResponseChart& phase = *w->TChartFBtune[1];
+    forms::Chart& gain = *w->TChartFBtune[0];
+    forms::Chart& phase = *w->TChartFBtune[1];
     w->ShowPageFrame(0, false);
     w->ShowPageFrame(3, true);
-    for (forms::ResponseChart* c : {&gain, &phase}) {
-        c->AddSeries(forms::ResponseSeriesKind::Line);
+    for (forms::Chart* c : {&gain, &phase}) {
+        c->AddSeries(forms::ChartSeriesKind::Line);
         c->AddXY(0, 1.0, 0.0);
         c->AddXY(0, 100.0, 1.0);
         c->SetCursorActive(true);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QChartView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -28,9 +27,9 @@
 #include "app/screen_text.h"
 #include "app/shared_tables.h"
 #include "app/startup.h"
+#include "platform/forms/chart.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flex_grid.h"
-#include "platform/forms/response_chart.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "support/form_layout.h"
@@ -88,9 +87,9 @@ protected:
         ui.Clear();
         return w;
     }
-    static QWidget* Viewport(forms::ResponseChart& c) { return static_cast<QChartView*>(c.Widget())->viewport(); }
+    static QWidget* Viewport(forms::Chart& c) { return c.Widget(); }
     // What the chart shows now, as its drawing area draws it.
-    static QImage Drawn(forms::ResponseChart& c) { return Viewport(c)->grab().toImage(); }
+    static QImage Drawn(forms::Chart& c) { return Viewport(c)->grab().toImage(); }
     // The pixels of column x within the plot that are the reference lines' grey.
     static int GreyInColumn(const QImage& image, int x, const QRectF& plot) {
         int n = 0;
@@ -99,7 +98,7 @@ protected:
         return n;
     }
     // A left-button drag on the chart's drawing area, as the mouse makes it.
-    static void Drag(forms::ResponseChart& c, QPointF from, QPointF to) {
+    static void Drag(forms::Chart& c, QPointF from, QPointF to) {
         QWidget* v = Viewport(c);
         QTest::mousePress(v, Qt::LeftButton, {}, from.toPoint());
         for (int k = 1; k <= 4; ++k) {
@@ -110,11 +109,7 @@ protected:
         QTest::mouseRelease(v, Qt::LeftButton, {}, to.toPoint());
         QApplication::processEvents();
     }
-    static std::vector<double> Ys(const forms::ResponseChart& c, int series) {
-        std::vector<double> ys;
-        for (const forms::ResponsePoint& p : c.Points(series)) ys.push_back(p.y);
-        return ys;
-    }
+    static std::vector<double> Ys(const forms::Chart& c, int series) { return c.Series(series).Y; }
     static int GridRowOf(const forms::FlexGrid& g, std::int32_t id) {
         for (int r = 1; r < g.Rows(); ++r)
             if (!g.IsGroupRow(r) && g.RowData(r) == id) return r;
@@ -206,35 +201,35 @@ TEST_F(FbTunePageWindowTest, TheRunDrawsTheCurvesOnBothChartsUnderTheReferenceLi
     ASSERT_FALSE(r.Freq1.empty());
     for (int c = 0; c < 2; ++c) {
         SCOPED_TRACE(c);
-        forms::ResponseChart& chart = *w.TChartFBtune[static_cast<std::size_t>(c)];
+        forms::Chart& chart = *w.TChartFBtune[static_cast<std::size_t>(c)];
         // The one position, and again on top, in the chosen position's blue.
         ASSERT_EQ(chart.SeriesCount(), 2);
         const std::vector<double>& values = c == 0 ? r.Gain1 : r.Phase1;
         for (int series = 0; series < 2; ++series) {
             EXPECT_EQ(chart.SeriesColor(series), 16711680);
-            const auto& points = chart.Points(series);
-            ASSERT_EQ(points.size(), r.Freq1.size());
-            for (std::size_t j = 0; j < points.size(); j += 50) {
-                EXPECT_DOUBLE_EQ(points[j].x, r.Freq1[j] / 6.283185308);
-                EXPECT_DOUBLE_EQ(points[j].y, values[j]);
+            const forms::ChartSeries& points = chart.Series(series);
+            ASSERT_EQ(points.X.size(), r.Freq1.size());
+            for (std::size_t j = 0; j < points.X.size(); j += 50) {
+                EXPECT_DOUBLE_EQ(points.X[j], r.Freq1[j] / 6.283185308);
+                EXPECT_DOUBLE_EQ(points.Y[j], values[j]);
             }
         }
         // Fitted: the frequency axis exactly over the data, the value axis a tenth wider.
         const auto [lo, hi] = std::minmax_element(r.Freq1.begin(), r.Freq1.end());
-        EXPECT_DOUBLE_EQ(chart.AxisMinimum(forms::ResponseAxis::Bottom), *lo / 6.283185308);
-        EXPECT_DOUBLE_EQ(chart.AxisMaximum(forms::ResponseAxis::Bottom), *hi / 6.283185308);
+        EXPECT_DOUBLE_EQ(chart.AxisMinimum(forms::ChartAxis::Bottom), *lo / 6.283185308);
+        EXPECT_DOUBLE_EQ(chart.AxisMaximum(forms::ChartAxis::Bottom), *hi / 6.283185308);
         const double top = *std::max_element(values.begin(), values.end());
-        EXPECT_DOUBLE_EQ(chart.AxisMaximum(forms::ResponseAxis::Left), top + std::abs(top) / 10);
+        EXPECT_DOUBLE_EQ(chart.AxisMaximum(forms::ChartAxis::Left), top + std::abs(top) / 10);
 
         // What the chart draws: the curve where its values say, dotted grey lines at the
         // reference frequencies in place of the axis' own grid, none between them.
         const QImage image = Drawn(chart);
-        EXPECT_FALSE(chart.AxisGridVisible(forms::ResponseAxis::Bottom));
+        EXPECT_FALSE(chart.AxisGridVisible(forms::ChartAxis::Bottom));
         const QRectF plot = w.FbCharts->PlotArea(c);
         ASSERT_GT(plot.height(), 50.0);
-        const auto& points = chart.Points(1);
-        const std::size_t mid = points.size() / 2;
-        const QPointF at = w.FbCharts->PixelOf(c, points[mid].x, points[mid].y);
+        const forms::ChartSeries& points = chart.Series(1);
+        const std::size_t mid = points.X.size() / 2;
+        const QPointF at = w.FbCharts->PixelOf(c, points.X[mid], points.Y[mid]);
         bool blue = false;
         for (int dx = -2; dx <= 2; ++dx)
             for (int dy = -2; dy <= 2; ++dy) {
@@ -258,17 +253,17 @@ TEST_F(FbTunePageWindowTest, TheRunDrawsTheCurvesOnBothChartsUnderTheReferenceLi
 
 TEST_F(FbTunePageWindowTest, AZoomOnOneChartZoomsTheOtherAndTheLinesKeepTheirFrequencies) {
     DivoDevUDE_frm& w = Tuned();
-    forms::ResponseChart& gain = *w.TChartFBtune[0];
-    forms::ResponseChart& phase = *w.TChartFBtune[1];
-    const double fullMax = gain.AxisMaximum(forms::ResponseAxis::Bottom);
+    forms::Chart& gain = *w.TChartFBtune[0];
+    forms::Chart& phase = *w.TChartFBtune[1];
+    const double fullMax = gain.AxisMaximum(forms::ChartAxis::Bottom);
     const QRectF plot = w.FbCharts->PlotArea(0);
     // A rectangle over the upper frequencies.
     Drag(gain, QPointF(plot.left() + plot.width() * 0.15, plot.top() + plot.height() * 0.2),
          QPointF(plot.left() + plot.width() * 0.7, plot.top() + plot.height() * 0.8));
-    const double lo = gain.AxisMinimum(forms::ResponseAxis::Bottom), hi = gain.AxisMaximum(forms::ResponseAxis::Bottom);
+    const double lo = gain.AxisMinimum(forms::ChartAxis::Bottom), hi = gain.AxisMaximum(forms::ChartAxis::Bottom);
     ASSERT_LT(hi, fullMax * 0.8) << "the gain chart zoomed";
-    EXPECT_DOUBLE_EQ(phase.AxisMinimum(forms::ResponseAxis::Bottom), lo);
-    EXPECT_DOUBLE_EQ(phase.AxisMaximum(forms::ResponseAxis::Bottom), hi);
+    EXPECT_DOUBLE_EQ(phase.AxisMinimum(forms::ChartAxis::Bottom), lo);
+    EXPECT_DOUBLE_EQ(phase.AxisMaximum(forms::ChartAxis::Bottom), hi);
     EXPECT_LT(w.HScrollFB->Min(), w.HScrollFB->Max()) << "the horizontal bar can travel now";
     EXPECT_FALSE(w.ChartSyncBusy);
     // The phase chart, redrawn on its new range, has its 1000 Hz line where 1000 Hz now lies.
@@ -281,23 +276,23 @@ TEST_F(FbTunePageWindowTest, AZoomOnOneChartZoomsTheOtherAndTheLinesKeepTheirFre
 
     // The auto-scale button fits both charts to their data again.
     test::ClickInWindow(w.CommandAutoScaleAtFB->Widget());
-    EXPECT_DOUBLE_EQ(gain.AxisMaximum(forms::ResponseAxis::Bottom), fullMax);
-    EXPECT_DOUBLE_EQ(phase.AxisMaximum(forms::ResponseAxis::Bottom), fullMax);
+    EXPECT_DOUBLE_EQ(gain.AxisMaximum(forms::ChartAxis::Bottom), fullMax);
+    EXPECT_DOUBLE_EQ(phase.AxisMaximum(forms::ChartAxis::Bottom), fullMax);
     EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(FbTunePageWindowTest, TheCursorButtonShowsTheReadOutThatFollowsTheCursorOnEitherChart) {
     DivoDevUDE_frm& w = Tuned();
-    forms::ResponseChart& gain = *w.TChartFBtune[0];
-    forms::ResponseChart& phase = *w.TChartFBtune[1];
+    forms::Chart& gain = *w.TChartFBtune[0];
+    forms::Chart& phase = *w.TChartFBtune[1];
     // The read-out of the gain curve's point nearest the cursor.
     auto expected = [&](int label) {
-        const auto& g = gain.Points(0);
-        const auto& p = phase.Points(0);
+        const forms::ChartSeries& g = gain.Series(0);
+        const forms::ChartSeries& p = phase.Series(0);
         std::size_t k = 0;
-        for (std::size_t j = 1; j < g.size(); ++j)
-            if (std::abs(g[j].x - gain.CursorX()) < std::abs(g[k].x - gain.CursorX())) k = j;
-        const double v = label == 3 ? g[k].y : label == 4 ? p[k].y : gain.CursorX();
+        for (std::size_t j = 1; j < g.X.size(); ++j)
+            if (std::abs(g.X[j] - gain.CursorX()) < std::abs(g.X[k] - gain.CursorX())) k = j;
+        const double v = label == 3 ? g.Y[k] : label == 4 ? p.Y[k] : gain.CursorX();
         return vb::Format(v, "#0.00");
     };
     test::ClickInWindow(w.CommandCursolForFB->Widget());
@@ -306,8 +301,7 @@ TEST_F(FbTunePageWindowTest, TheCursorButtonShowsTheReadOutThatFollowsTheCursorO
     auto* readOut = dynamic_cast<HeaFBCursor_frm*>(forms::FindLoadedForm("HeaFBCursor_frm"));
     ASSERT_NE(readOut, nullptr);
     // The cursor sits on a point of the curve, in the middle of the axis.
-    const double middle =
-        (gain.AxisMaximum(forms::ResponseAxis::Bottom) + gain.AxisMinimum(forms::ResponseAxis::Bottom)) / 2;
+    const double middle = (gain.AxisMaximum(forms::ChartAxis::Bottom) + gain.AxisMinimum(forms::ChartAxis::Bottom)) / 2;
     EXPECT_NEAR(gain.CursorX(), middle, middle * 0.05);
     EXPECT_EQ(readOut->Label1[5]->Caption(), expected(5));
     EXPECT_EQ(readOut->Label1[3]->Caption(), expected(3));
@@ -320,7 +314,7 @@ TEST_F(FbTunePageWindowTest, TheCursorButtonShowsTheReadOutThatFollowsTheCursorO
     EXPECT_LT(gain.CursorX(), before * 0.7);
     EXPECT_DOUBLE_EQ(gain.CursorX(), phase.CursorX());
     for (int label : {3, 4, 5}) EXPECT_EQ(readOut->Label1[static_cast<std::size_t>(label)]->Caption(), expected(label));
-    EXPECT_DOUBLE_EQ(phase.AxisMaximum(forms::ResponseAxis::Bottom), gain.AxisMaximum(forms::ResponseAxis::Bottom))
+    EXPECT_DOUBLE_EQ(phase.AxisMaximum(forms::ChartAxis::Bottom), gain.AxisMaximum(forms::ChartAxis::Bottom))
         << "no zoom while the cursor is on";
 
     // The button again: the read-out closes and both cursors are off.

@@ -279,8 +279,8 @@ TEST_F(ResultDisplayWindowTest, AClickOnAChartPointPicksItsResult) {
     page->Show(kListOnGs);
     forms::Chart& chart = page->TChartOnlineGs;
     ASSERT_EQ(chart.SeriesCount(), 35 + 3);
-    EXPECT_EQ(chart.PointSeries(35).Color, kRecommendedSeriesColor);
-    EXPECT_EQ(chart.PointSeries(37).Color, kUserSeriesColor);
+    EXPECT_EQ(chart.Series(35).Color, kRecommendedSeriesColor);
+    EXPECT_EQ(chart.Series(37).Color, kUserSeriesColor);
     const QImage& image = chart.Image();
     // The user's red mark lies over result 12's blue point.
     EXPECT_EQ(image.pixelColor(chart.PixelOf(12 % 7, 12).toPoint()), QColor(255, 0, 0));

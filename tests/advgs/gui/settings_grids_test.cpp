@@ -20,9 +20,9 @@
 #include "app/message_service.h"
 #include "app/screen_text.h"
 #include "app/startup.h"
+#include "platform/forms/chart.h"
 #include "platform/forms/flex_grid.h"
 #include "platform/forms/qt_convert.h"
-#include "platform/forms/response_chart.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 #include "support/window_fixture.h"
@@ -80,7 +80,7 @@ class GridForm final : public forms::Form {
 public:
     GridForm() : Form("grid_test_frm", forms::FormKind::TopLevel) {}
     forms::FlexGrid Grid{*this, "VSFlexGridOffGS"};
-    forms::ResponseChart TChartFBtune{*this, "TChartFBtune", 0};
+    forms::Chart TChartFBtune{*this, "TChartFBtune", 0};
 };
 
 class SettingsGridsTest : public test::WindowFixture {
@@ -452,16 +452,16 @@ TEST_F(SettingsGridsTest, DetailRowsStoreTheirSettings) {
 // The F/B charts: points in Hz from rad/s into the caller's series, which a clear and a new plot
 // reuse; a result chart reset to its look.
 TEST_F(SettingsGridsTest, FrequencyResponsesGoIntoTheCallersSeries) {
-    forms::ResponseChart& chart = form.TChartFBtune;
+    forms::Chart& chart = form.TChartFBtune;
     const FreqResponseArrays response{std::vector<double>{1, 3, 6.283185308, 62.83185308, 628.3185308},
                                       std::vector<double>{1, 3, -3.0, -20.0, -40.0},
                                       std::vector<double>{1, 3, -90.0, -135.0, -180.0}};
     ASSERT_TRUE(PlotFreqResponse(chart, response, 1, forms::RGB(0, 0, 255), 1));
     EXPECT_EQ(chart.SeriesCount(), 2) << "series up to the index";
     ASSERT_EQ(chart.PointCount(1), 3);
-    EXPECT_NEAR(chart.Points(1)[0].x, 1.0, 1e-12);
-    EXPECT_NEAR(chart.Points(1)[2].x, 100.0, 1e-9);
-    EXPECT_EQ(chart.Points(1)[1].y, -135.0);
+    EXPECT_NEAR(chart.Series(1).X[0], 1.0, 1e-12);
+    EXPECT_NEAR(chart.Series(1).X[2], 100.0, 1e-9);
+    EXPECT_EQ(chart.Series(1).Y[1], -135.0);
     EXPECT_EQ(chart.SeriesColor(1), forms::RGB(0, 0, 255));
     EXPECT_EQ(chart.PointCount(0), 0);
     for (int redraw = 0; redraw < 3; ++redraw) {
@@ -471,7 +471,7 @@ TEST_F(SettingsGridsTest, FrequencyResponsesGoIntoTheCallersSeries) {
     }
     EXPECT_EQ(chart.SeriesCount(), 2);
     EXPECT_EQ(chart.PointCount(0), 3);
-    EXPECT_EQ(chart.Points(0)[2].y, -40.0);
+    EXPECT_EQ(chart.Series(0).Y[2], -40.0);
     // Only the header: the series exists and stays empty.
     const FreqResponseArrays header{std::vector<double>{1, 0}, std::vector<double>{1, 0}, std::vector<double>{1, 0}};
     ASSERT_TRUE(PlotFreqResponse(chart, header, 2, forms::RGB(0, 128, 0), 0));
@@ -483,11 +483,11 @@ TEST_F(SettingsGridsTest, FrequencyResponsesGoIntoTheCallersSeries) {
     EXPECT_EQ(chart.SeriesCount(), 3);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(chart.PointCount(k), 0);
     EXPECT_FALSE(chart.ZoomEnabled());
-    for (forms::ResponseAxis a : {forms::ResponseAxis::Bottom, forms::ResponseAxis::Left}) {
+    for (forms::ChartAxis a : {forms::ChartAxis::Bottom, forms::ChartAxis::Left}) {
         EXPECT_EQ(chart.AxisLabelFontSize(a), 7);
-        EXPECT_EQ(chart.AxisGridPenStyle(a), forms::responsePenDot);
+        EXPECT_EQ(chart.AxisGridPenStyle(a), forms::kChartPenDot);
     }
-    EXPECT_TRUE(chart.AxisGridVisible(forms::ResponseAxis::Bottom));
+    EXPECT_TRUE(chart.AxisGridVisible(forms::ChartAxis::Bottom));
 }
 
 }  // namespace settings_grids_test

@@ -28,8 +28,8 @@ protected:
         form.Show();
     }
     int AddPoint(double x, double y, VbColor color, int style = kPointerCircle) {
-        const int k = chart.AddPointSeries();
-        ChartPointSeries& s = chart.PointSeries(k);
+        const int k = chart.AddSeries(ChartSeriesKind::Point);
+        ChartSeries& s = chart.Series(k);
         s.X = {x};
         s.Y = {y};
         s.Color = color;
@@ -47,6 +47,8 @@ protected:
 };
 
 TEST_F(ChartPointsTest, SeriesDrawInTheirOrderWithTheirPointers) {
+    // No grid line through the points: what lies around them is the plot's white.
+    for (ChartAxis a : {ChartAxis::Bottom, ChartAxis::Left}) chart.SetAxisGridVisible(a, false);
     AddPoint(1, 1, vbBlue);
     AddPoint(2, 2, vbBlue, kPointerDiagonalCross);
     AddPoint(3, 1, vbBlue, kPointerNone);
@@ -61,11 +63,11 @@ TEST_F(ChartPointsTest, SeriesDrawInTheirOrderWithTheirPointers) {
               QColor(255, 255, 255));
     EXPECT_EQ(PixelAt(3, 1), QColor(255, 255, 255));  // style 9 draws nothing
     // The axes span the points that show.
-    EXPECT_LT(chart.AxisMinimumX(), 1);
-    EXPECT_GT(chart.AxisMaximumX(), 4);
-    EXPECT_LT(chart.AxisMinimumY(), 0);
-    EXPECT_GT(chart.AxisMaximumY(), 2);
-    EXPECT_THROW(chart.PointSeries(5), vb::VbError);
+    EXPECT_LT(chart.AxisMinimum(ChartAxis::Bottom), 1);
+    EXPECT_GT(chart.AxisMaximum(ChartAxis::Bottom), 4);
+    EXPECT_LT(chart.AxisMinimum(ChartAxis::Left), 0);
+    EXPECT_GT(chart.AxisMaximum(ChartAxis::Left), 2);
+    EXPECT_THROW(chart.Series(5), vb::VbError);
     const QPoint red = chart.PixelOf(1, 1).toPoint();
     chart.RemoveAllSeries();
     chart.Refresh();

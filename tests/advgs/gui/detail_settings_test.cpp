@@ -153,6 +153,16 @@ TEST_F(DetailSettingsTest, ConditionsPageShortCutOffJoinsTheTuningPagesToTheFlow
         EXPECT_FALSE(d.FrameWP->Widget()->isVisible());
         EXPECT_EQ(test::FormLayoutFindings(d), std::vector<std::string>{});
         EXPECT_EQ(g.TextMatrix(RowOf(g, 83), 3), "As one step");
+        // The choice editor opens on the cell's own text.
+        for (std::int32_t id : {10, 83}) {
+            g.SetRow(RowOf(g, id));
+            g.SetCol(3);
+            Key(g.Widget(), Qt::Key_F2);
+            auto* combo = qobject_cast<QComboBox*>(g.EditWindow());
+            ASSERT_NE(combo, nullptr) << id;
+            EXPECT_EQ(combo->currentText().toStdString(), g.TextMatrix(RowOf(g, id), 3)) << id;
+            Key(g.EditWindow(), Qt::Key_Escape);
+        }
         TypeInto(g, 11, "7");
         EXPECT_EQ(d.EditCopy.Margins.GainMargin.Value, "7.0");
         EXPECT_EQ(g.TextMatrix(RowOf(g, 10), 3), "Typed values") << "rebuilt after the edit";

@@ -444,7 +444,7 @@ TEST_F(SettingsGridsTest, DetailRowsStoreTheirSettings) {
     EXPECT_FALSE(hea.PG1Search);
     EXPECT_EQ(Choose(72, 0), (std::vector<std::string>{"Both directions", "One direction"}));
     EXPECT_TRUE(hea.BothDirections);
-    EXPECT_EQ(Choose(83, 1), (std::vector<std::string>{"Automatic run", "Step by step"}));
+    EXPECT_EQ(Choose(83, 1), (std::vector<std::string>{"As one step", "Step by step"}));
     EXPECT_FALSE(hea.AutoRun);
     EXPECT_TRUE(Shown().empty()) << "refusals show no message";
 }

@@ -682,8 +682,12 @@ void macana_frm::Form_Activate() {
     app::ShellSetMainMenuEnabled(5, 0, MenuChanged5);
     app::ShellSetMainMenuEnabled(6, 0, MenuChanged6);
     if (!tuning::AnalyzerRunActive) Command6->SetEnabled(true);
-    // A measurement the gain-search wizard asked for is handed over; the wizard may close the
-    // window. The flag is cleared in every case so that the question is not asked again.
+    HandOverToWizard();
+}
+
+void macana_frm::HandOverToWizard() {
+    // The wizard may close the window. The flag is cleared in every case so that the question is
+    // not asked again.
     const bool handOver = EndOfMeasurementFlg && app::HeaMeasureRequest[1];
     EndOfMeasurementFlg = false;
     if (handOver && app::CallHook(Hooks().saveMeasurementForHea, "analyzer::Hooks().saveMeasurementForHea",

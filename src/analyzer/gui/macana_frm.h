@@ -124,6 +124,9 @@ public:
     // or not this window is the active one, and the next activation does when it has not yet run.
     // True when the result was drawn.
     bool TakeOverClosedRun();
+    // A measurement the gain-search wizard asked for is handed over once, at the end of its run
+    // (saved and registered, and this window closed when the wizard took it); nothing otherwise.
+    void HandOverToWizard();
     // Unloads the windows opened from the analyzer.
     void ClsMacanaDsp();
     // End: the related windows closed, the analyzer's test mode left when online, the unload.

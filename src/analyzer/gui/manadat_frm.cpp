@@ -206,8 +206,12 @@ void manadat_frm::ShowActivity(int counter, int /*maximum*/) {
 
 void manadat_frm::HandOverClosedRun() {
     // The analyzer window may already be the active one (no window manager moved the activation
-    // to this window), so its activation would not come.
-    if (auto* w = dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm"))) w->TakeOverClosedRun();
+    // to this window), so its activation would not come: the result, and a measurement the wizard
+    // asked for, are handed over now.
+    if (auto* w = dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm"))) {
+        w->TakeOverClosedRun();
+        w->HandOverToWizard();
+    }
 }
 
 void manadat_frm::FocusAnalyzerWindow() {

@@ -1653,6 +1653,10 @@ TEST_F(AnalyzerEndTest, TheEndOfARunDrawsTheResultWithoutAnActivation) {
         return n;
     };
     const int emptyGraph = whitePixels();
+    // The gain-search wizard asked for this measurement: it is handed over at the end as well.
+    int asked = 0;
+    Hooks().saveMeasurementForHea = [&](std::int16_t) -> std::int16_t { return ++asked, 0; };
+    app::HeaMeasureRequest[1] = true;
     manadat_frm* run = StartMeasurement(w);
     ASSERT_NE(run, nullptr);
     // The main window's activation reaches the analyzer window (an MDI child) while the run
@@ -1674,6 +1678,9 @@ TEST_F(AnalyzerEndTest, TheEndOfARunDrawsTheResultWithoutAnActivation) {
     // Slot 1's curve in white across the gain graph.
     EXPECT_GT(whitePixels(), emptyGraph + w.Picture1->Image().width());
     EXPECT_NE(w.Label7[2]->Caption(), "---");
+    EXPECT_EQ(asked, 1);
+    Reactivate(w);
+    EXPECT_EQ(asked, 1) << "handed over once";
 }
 
 TEST_F(AnalyzerEndTest, AFinishedRunOfflineShowsTheOfflineDisplayAndEnablesEnd) {

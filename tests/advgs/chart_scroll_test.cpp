@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "advgs/wizard/chart_scroll.h"
@@ -61,6 +62,36 @@ TEST(ChartScrollArithmetic, TheBarsMoveTheVisibleRangeKeepingItsWidth) {
     ScrollAxis(axis, ScrollBarValues{10, 100, 100}, false);
     EXPECT_DOUBLE_EQ(axis.Max, 80.0);
     EXPECT_DOUBLE_EQ(axis.Min, 70.0);
+}
+
+// A frequency axis drawn logarithmically: the bar works on decades, so one decade of three is a
+// third of the bar wherever it lies, and scrolling keeps the view one decade wide.
+TEST(ChartScrollArithmetic, OnALogarithmicAxisTheBarsWorkOnDecades) {
+    ChartAxisRange axis{10, 100, 1, 1000, true};
+    ScrollBarValues bar{0, 100, 0};
+    SetScrollMinimum(axis, bar);
+    EXPECT_EQ(bar.Min, 33);
+    SetScrollValue(axis, bar, true);
+    EXPECT_EQ(bar.Value, 66) << "the centre at 10^1.5 is halfway through the decades";
+    ChartAxisRange back = axis;
+    ScrollAxis(back, bar, true);
+    EXPECT_NEAR(back.Max / back.Min, 10.0, 1e-9);
+    EXPECT_NEAR(std::sqrt(back.Min * back.Max), std::pow(10.0, 1.5), 2.0);
+    // The bar at its low end: centred on the data's first value the view would end below where it
+    // began, so it ends there (1 .. 10 Hz, never at 0 or below); at its high end centred on the
+    // data's last value.
+    ChartAxisRange low = axis;
+    ScrollAxis(low, ScrollBarValues{bar.Min, bar.Max, bar.Min}, true);
+    EXPECT_NEAR(low.Min, 1.0, 1e-9);
+    EXPECT_NEAR(low.Max, 10.0, 1e-9);
+    ChartAxisRange high = axis;
+    ScrollAxis(high, ScrollBarValues{bar.Min, bar.Max, bar.Max}, true);
+    EXPECT_NEAR(high.Max / high.Min, 10.0, 1e-9);
+    EXPECT_NEAR(std::sqrt(high.Min * high.Max), 1000.0, 1e-6);
+    // The same ranges on a linear axis keep the plain arithmetic.
+    ChartAxisRange linear{10, 100, 1, 1000, false};
+    SetScrollMinimum(linear, bar);
+    EXPECT_EQ(bar.Min, 9);
 }
 
 TEST(ChartScrollArithmetic, AutoScaleFitsTheData) {

@@ -128,7 +128,7 @@ void FbChartPair::SetChartColours(int chart, forms::VbColor panel, forms::VbColo
 ChartAxisRange FbChartPair::Axis(int chart, FbAxis axis) const {
     const forms::Chart& c = *charts_[static_cast<std::size_t>(chart)];
     const forms::ChartAxis a = ChartAxisOf(axis);
-    return {c.AxisMinimum(a), c.AxisMaximum(a), c.SeriesMinimum(a), c.SeriesMaximum(a)};
+    return {c.AxisMinimum(a), c.AxisMaximum(a), c.SeriesMinimum(a), c.SeriesMaximum(a), c.AxisLogarithmic(a)};
 }
 
 void FbChartPair::SetAxisRange(int chart, FbAxis axis, double minimum, double maximum) {

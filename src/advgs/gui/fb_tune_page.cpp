@@ -164,6 +164,8 @@ void DivoDevUDE_frm::BuildFbTunePage() {
         const int top = kFbChartTop + c * kFbChartHeight;
         TChartFBtune[i] = std::make_unique<forms::Chart>(*this, "TChartFBtune", c, page);
         TChartFBtune[i]->Move(kFbChartLeft, top, kFbChartWidth, kFbChartHeight);
+        // Frequency responses are read over decades of frequency.
+        TChartFBtune[i]->SetAxisLogarithmic(forms::ChartAxis::Bottom, true);
         VScrollFB[i] = std::make_unique<forms::ScrollBar>(*this, "VScrollFB", c, page, true);
         VScrollFB[i]->Move(kFbChartLeft + kFbChartWidth, top, kFbBarThickness, kFbChartHeight);
     }

@@ -13,20 +13,32 @@ constexpr int kFbHorizontalBar = -1;
 
 int OtherFbChart(int chart) { return chart == 0 ? 1 : 0; }
 
+bool OnDecades(const ChartAxisRange& axis) {
+    return axis.Logarithmic && axis.Min > 0 && axis.Max > 0 && axis.DataMin > 0 && axis.DataMax > 0;
+}
+
+// The axis in the units the bar works on: the decades of a logarithmic axis, else the values.
+ChartAxisRange InBarUnits(const ChartAxisRange& axis) {
+    if (!OnDecades(axis)) return axis;
+    return {std::log10(axis.Min), std::log10(axis.Max), std::log10(axis.DataMin), std::log10(axis.DataMax), false};
+}
+
 }  // namespace chart_scroll
 
 using namespace chart_scroll;
 
 double NearestWhole(double x) { return vb::Val(vb::Format(x, "#0")); }
 
-void SetScrollMinimum(const ChartAxisRange& axis, ScrollBarValues& bar) {
+void SetScrollMinimum(const ChartAxisRange& shown, ScrollBarValues& bar) {
+    const ChartAxisRange axis = InBarUnits(shown);
     const double extent = std::abs(axis.DataMax - axis.DataMin);
     const double visible = std::abs(axis.Max - axis.Min);
     const double m = extent != 0.0 ? NearestWhole(visible / extent * bar.Max) : 0.0;
     bar.Min = m > bar.Max ? bar.Max : static_cast<std::int16_t>(m);
 }
 
-void SetScrollValue(const ChartAxisRange& axis, ScrollBarValues& bar, bool horizontal) {
+void SetScrollValue(const ChartAxisRange& shown, ScrollBarValues& bar, bool horizontal) {
+    const ChartAxisRange axis = InBarUnits(shown);
     const double extent = std::abs(axis.DataMax - axis.DataMin);
     const double visible = std::abs(axis.Max - axis.Min);
     // Flat data has no place for a centre: the bar rests at its maximum, as with all data shown.
@@ -47,7 +59,9 @@ void SetScrollValue(const ChartAxisRange& axis, ScrollBarValues& bar, bool horiz
     }
 }
 
-void ScrollAxis(ChartAxisRange& axis, const ScrollBarValues& bar, bool horizontal) {
+void ScrollAxis(ChartAxisRange& shown, const ScrollBarValues& bar, bool horizontal) {
+    const bool decades = OnDecades(shown);
+    ChartAxisRange axis = InBarUnits(shown);
     double p = 0.5;
     if (bar.Min != bar.Max) {
         const double relative = static_cast<double>(bar.Value - bar.Max) / static_cast<double>(bar.Min - bar.Max);
@@ -58,6 +72,8 @@ void ScrollAxis(ChartAxisRange& axis, const ScrollBarValues& bar, bool horizonta
     const double centre = extent * p + axis.DataMin;
     axis.Max = centre + visible / 2.0 < axis.Min ? axis.Min : centre + visible / 2.0;
     axis.Min = axis.Max - visible;
+    shown.Min = decades ? std::pow(10.0, axis.Min) : axis.Min;
+    shown.Max = decades ? std::pow(10.0, axis.Max) : axis.Max;
 }
 
 void AutoScaleBottomAxis(ChartAxisRange& axis) {

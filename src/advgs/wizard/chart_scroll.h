@@ -15,6 +15,10 @@ struct ChartAxisRange {
     double Max = 0.0;
     double DataMin = 0.0;
     double DataMax = 0.0;
+    // The axis is drawn logarithmically: the bar then works on the decades (log10 of the four
+    // values), so that a step moves the view by the same part of the decades wherever it lies
+    // and scrolling keeps the view as many decades wide. Values at 0 or below leave it linear.
+    bool Logarithmic = false;
 };
 
 // A scroll bar's minimum, maximum and value. The program never changes Max.

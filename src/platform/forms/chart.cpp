@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/forms/qt_convert.h"
 #include "platform/text/vb_error.h"
@@ -95,10 +96,36 @@ std::vector<double> TicksOf(const Range& r) {
     return ticks;
 }
 
-std::vector<QString> TickTexts(const std::vector<double>& ticks) {
+// The grid of a logarithmic axis over a positive range: 1, 2 and 5 times each power of ten, the
+// powers alone over more than five decades, even steps within less than one decade.
+std::vector<double> LogTicksOf(const Range& r) {
+    const double decades = std::log10(r.high) - std::log10(r.low);
+    if (!(decades >= 1.0)) return TicksOf(r);
+    constexpr double kOneTwoFive[] = {1.0, 2.0, 5.0};
+    const bool powersOnly = decades > 5.0;
+    std::vector<double> ticks;
+    for (double e = std::floor(std::log10(r.low)); ticks.size() < 100; e += 1.0) {
+        const double power = std::pow(10.0, e);
+        if (power > r.high * (1 + 1e-9)) break;
+        for (double m : kOneTwoFive) {
+            if (powersOnly && m != 1.0) continue;
+            const double v = m * power;
+            if (v >= r.low * (1 - 1e-9) && v <= r.high * (1 + 1e-9)) ticks.push_back(v);
+        }
+    }
+    return ticks;
+}
+
+std::vector<QString> TickTexts(const std::vector<double>& ticks, bool logarithmic) {
     std::vector<QString> texts;
     texts.reserve(ticks.size());
-    for (double v : ticks) texts.push_back(ToQ(vb::Format(v, "0.###")));
+    for (double v : ticks) {
+        // Decades below a thousandth would all read "0" in the plain form.
+        if (logarithmic && v < 0.001)
+            texts.push_back(QString::number(v, 'g', 3));
+        else
+            texts.push_back(ToQ(vb::Format(v, "0.###")));
+    }
     return texts;
 }
 
@@ -146,6 +173,7 @@ struct Chart::State {
         bool grid = true;
         int gridStyle = kChartPenSolid;
         std::string title;
+        bool log = false;
     };
     std::vector<ChartSeries> series;
     int added = 0;  // series added so far, for their starting colours
@@ -166,6 +194,7 @@ struct Chart::State {
     bool painting = false;
     QRectF plot;
     Range drawn[2];
+    bool drawnLog[2] = {false, false};
     QPen canvasPen{Qt::black};
     // Reused by the drawing.
     std::vector<QLineF> lines;
@@ -203,7 +232,7 @@ struct Chart::State {
             const std::size_t n = std::min(s.X.size(), s.Y.size());
             bool used = false;
             for (std::size_t i = 0; i < n; ++i) {
-                if (!std::isfinite(s.X[i]) || !std::isfinite(s.Y[i])) continue;
+                if (!Placed(s.X[i], s.Y[i])) continue;
                 low = std::min(low, values[i]);
                 high = std::max(high, values[i]);
                 used = true;
@@ -215,9 +244,56 @@ struct Chart::State {
         return any;
     }
 
+    // Whether a value pair has a place on the axes: finite, and above 0 along a logarithmic axis.
+    bool Placed(double x, double y) const {
+        if (!std::isfinite(x) || !std::isfinite(y)) return false;
+        return (!axes[0].log || x > 0) && (!axes[1].log || y > 0);
+    }
+    // A value along axis a in the units the axis is drawn in (log10 on a logarithmic axis), and
+    // back.
+    double ToScale(int a, double v) const {
+        if (!axes[a].log) return v;
+        return v > 0 ? std::log10(v) : std::numeric_limits<double>::quiet_NaN();
+    }
+    double FromScale(int a, double v) const { return axes[a].log ? std::pow(10.0, v) : v; }
+
+    // The automatic range of a logarithmic axis: the positive data, with the pointer margin
+    // taken in decades.
+    Range AutomaticLog(int a) const {
+        double low = 0.0, high = 0.0;
+        bool pointers = false;
+        if (!Extent(a, low, high, &pointers)) return {1.0, 10.0};
+        if (low == high) return {low / 10.0, high * 10.0};
+        if (pointers) {
+            const double l0 = std::log10(low), l1 = std::log10(high), margin = (l1 - l0) / 20;
+            return {std::pow(10.0, l0 - margin), std::pow(10.0, l1 + margin)};
+        }
+        return {low, high};
+    }
+    // The positive range a logarithmic axis shows for its set range: turned round when reversed,
+    // a minimum at 0 or below raised to the smallest positive data value under the maximum (else
+    // to three decades under it), a single value a decade either side; without a positive finite
+    // maximum the automatic range.
+    Range ShownLog(int a) const {
+        const Axis& axis = axes[a];
+        if (axis.automatic) return AutomaticLog(a);
+        Range r{axis.min, axis.max};
+        if (!std::isfinite(r.low) || !std::isfinite(r.high)) return AutomaticLog(a);
+        if (r.low > r.high) std::swap(r.low, r.high);
+        if (!(r.high > 0)) return AutomaticLog(a);
+        if (!(r.low > 0)) {
+            double low = 0.0, high = 0.0;
+            r.low = Extent(a, low, high) && low < r.high ? low : r.high / 1000.0;
+        }
+        if (r.low == r.high) r = {r.low / 10.0, r.high * 10.0};
+        if (!(r.low > 0) || !std::isfinite(r.high)) return AutomaticLog(a);
+        return r;
+    }
+
     // The range axis a shows now.
     Range Shown(int a) const {
         const Axis& axis = axes[a];
+        if (axis.log) return ShownLog(a);
         if (!axis.automatic) return {axis.min, axis.max};
         double low = 0.0, high = 0.0;
         bool pointers = false;
@@ -233,13 +309,26 @@ struct Chart::State {
     // The value under a pixel of the plot as drawn.
     double ValueAt(int a, double pixel) const {
         const Range& r = drawn[a];
-        if (a == 0) return r.low + (pixel - plot.left()) / plot.width() * (r.high - r.low);
-        return r.low + (plot.bottom() - pixel) / plot.height() * (r.high - r.low);
+        const double f = a == 0 ? (pixel - plot.left()) / plot.width() : (plot.bottom() - pixel) / plot.height();
+        if (drawnLog[a]) {
+            const double l0 = std::log10(r.low), l1 = std::log10(r.high);
+            return std::pow(10.0, l0 + f * (l1 - l0));
+        }
+        return r.low + f * (r.high - r.low);
+    }
+    // Where a value lies along axis a as drawn, 0 at the range's low end and 1 at its high end;
+    // not finite for a value that has no place on a logarithmic axis.
+    double FractionOf(int a, double v) const {
+        const Range& r = drawn[a];
+        if (drawnLog[a]) {
+            if (!(v > 0)) return std::numeric_limits<double>::quiet_NaN();
+            const double l0 = std::log10(r.low);
+            return (std::log10(v) - l0) / (std::log10(r.high) - l0);
+        }
+        return (v - r.low) / (r.high - r.low);
     }
     QPointF Pixel(double x, double y) const {
-        const double fx = (x - drawn[0].low) / (drawn[0].high - drawn[0].low);
-        const double fy = (y - drawn[1].low) / (drawn[1].high - drawn[1].low);
-        return {plot.left() + fx * plot.width(), plot.bottom() - fy * plot.height()};
+        return {plot.left() + FractionOf(0, x) * plot.width(), plot.bottom() - FractionOf(1, y) * plot.height()};
     }
 
     // The ranges before the first zoom or scroll since the last undo.
@@ -254,6 +343,7 @@ struct Chart::State {
     // A range given by the user: the axis no longer follows the data.
     void SetByUser(int a, double low, double high) {
         if (!(low < high) || !std::isfinite(low) || !std::isfinite(high)) return;
+        if (axes[a].log && !(low > 0)) return;
         axes[a].automatic = false;
         axes[a].min = low;
         axes[a].max = high;
@@ -367,8 +457,9 @@ protected:
         const double factor = steps > 0 ? 1.0 / chart_draw::kWheelFactor : chart_draw::kWheelFactor;
         for (int a = 0; a < 2; ++a) {
             const Range r = s.Shown(a);
-            const double centre = (r.low + r.high) / 2, half = (r.high - r.low) / 2 * factor;
-            s.SetByUser(a, centre - half, centre + half);
+            const double low = s.ToScale(a, r.low), high = s.ToScale(a, r.high);
+            const double centre = (low + high) / 2, half = (high - low) / 2 * factor;
+            s.SetByUser(a, s.FromScale(a, centre - half), s.FromScale(a, centre + half));
         }
         chart_.Invalidate();
         if (chart_.WheelZoomed) chart_.WheelZoomed();
@@ -417,8 +508,9 @@ private:
         for (int a = 0; a < 2; ++a) {
             if (shift[a] == 0.0) continue;
             const Range r = s.Shown(a);
-            const double by = shift[a] * (r.high - r.low);
-            s.SetByUser(a, r.low + by, r.high + by);
+            const double low = s.ToScale(a, r.low), high = s.ToScale(a, r.high);
+            const double by = shift[a] * (high - low);
+            s.SetByUser(a, s.FromScale(a, low + by), s.FromScale(a, high + by));
         }
         chart_.Invalidate();
         if (chart_.Scrolled) chart_.Scrolled();
@@ -579,6 +671,13 @@ void Chart::SetAxisRange(ChartAxis axis, double minimum, double maximum) {
 
 double Chart::AxisMinimum(ChartAxis axis) const { return s_->Shown(axis == ChartAxis::Bottom ? 0 : 1).low; }
 double Chart::AxisMaximum(ChartAxis axis) const { return s_->Shown(axis == ChartAxis::Bottom ? 0 : 1).high; }
+bool Chart::AxisLogarithmic(ChartAxis axis) const { return s_->Of(axis).log; }
+
+void Chart::SetAxisLogarithmic(ChartAxis axis, bool logarithmic) {
+    if (s_->Of(axis).log == logarithmic) return;
+    s_->Of(axis).log = logarithmic;
+    Invalidate();
+}
 int Chart::AxisLabelFontSize(ChartAxis axis) const { return s_->Of(axis).labelSize; }
 
 void Chart::SetAxisLabelFontSize(ChartAxis axis, int points) {
@@ -780,9 +879,12 @@ void Chart::Draw() {
     }
     st.drawing = true;
     if (st.image.size() != size) st.image = QImage(size, QImage::Format_RGB32);
-    const Range range[2] = {Drawable(st.Shown(0)), Drawable(st.Shown(1))};
-    const std::vector<double> ticks[2] = {TicksOf(range[0]), TicksOf(range[1])};
-    const std::vector<QString> texts[2] = {TickTexts(ticks[0]), TickTexts(ticks[1])};
+    const bool log[2] = {st.axes[0].log, st.axes[1].log};
+    // A logarithmic axis' range is positive and drawable as it is shown.
+    const Range range[2] = {log[0] ? st.Shown(0) : Drawable(st.Shown(0)), log[1] ? st.Shown(1) : Drawable(st.Shown(1))};
+    const std::vector<double> ticks[2] = {log[0] ? LogTicksOf(range[0]) : TicksOf(range[0]),
+                                          log[1] ? LogTicksOf(range[1]) : TicksOf(range[1])};
+    const std::vector<QString> texts[2] = {TickTexts(ticks[0], log[0]), TickTexts(ticks[1], log[1])};
     const QFont labelFont[2] = {FontOfSize(w->font(), st.axes[0].labelSize),
                                 FontOfSize(w->font(), st.axes[1].labelSize)};
     const QFont titleFont = FontOfSize(w->font(), kTitlePoints);
@@ -805,8 +907,10 @@ void Chart::Draw() {
     const int right = kRightMargin + legendWidth;
     st.plot = QRectF(left, kTopMargin, std::max(1, size.width() - left - right),
                      std::max(1, size.height() - kTopMargin - bottom));
-    st.drawn[0] = range[0];
-    st.drawn[1] = range[1];
+    for (int a = 0; a < 2; ++a) {
+        st.drawn[a] = range[a];
+        st.drawnLog[a] = log[a];
+    }
     const QRectF& plot = st.plot;
 
     QPainter painter(&st.image);
@@ -823,6 +927,40 @@ void Chart::Draw() {
         QPen grid(QColor(200, 200, 200), 1);
         grid.setStyle(PenStyleOf(st.axes[a].gridStyle));
         painter.setFont(labelFont[a]);
+        // A logarithmic axis' labels crowd in its upper decades: when they do not all fit, only
+        // the powers of ten are labelled, and a label that would still run into the one before
+        // it is left out. The grid lines stay.
+        std::vector<char> labelled(ticks[a].size(), 1);
+        if (log[a]) {
+            auto spanOf = [&](std::size_t i) {
+                const QPointF p = st.Pixel(ticks[a][i], ticks[a][i]);
+                if (a == 0) {
+                    const double x = std::round(p.x()), half = labelMetrics[0].horizontalAdvance(texts[0][i]) / 2.0;
+                    return std::pair{x - half - 3, x + half};
+                }
+                // Upwards, in pixels counted from the bottom.
+                const double y = std::round(p.y()), half = labelMetrics[1].height() / 2.0;
+                return std::pair{-(y + half), -(y - half)};
+            };
+            auto isPower = [](double v) { return std::abs(std::log10(v) - std::round(std::log10(v))) < 1e-9; };
+            auto choose = [&](bool powersOnly) {
+                bool all = true;
+                double edge = -std::numeric_limits<double>::infinity();
+                for (std::size_t i = 0; i < ticks[a].size(); ++i) {
+                    labelled[i] = !powersOnly || isPower(ticks[a][i]);
+                    if (!labelled[i]) continue;
+                    const auto [from, to] = spanOf(i);
+                    if (from < edge) {
+                        labelled[i] = 0;
+                        all = false;
+                        continue;
+                    }
+                    edge = to;
+                }
+                return all;
+            };
+            if (!choose(false) && std::count_if(ticks[a].begin(), ticks[a].end(), isPower) >= 2) choose(true);
+        }
         for (std::size_t i = 0; i < ticks[a].size(); ++i) {
             const double v = ticks[a][i];
             const QPointF p = st.Pixel(v, v);
@@ -832,6 +970,7 @@ void Chart::Draw() {
                     painter.setPen(grid);
                     painter.drawLine(QLineF(x, plot.top(), x, plot.bottom()));
                 }
+                if (!labelled[i]) continue;
                 painter.setPen(Qt::black);
                 painter.drawText(QRectF(x - 50, plot.bottom() + 3, 100, labelMetrics[0].height()),
                                  Qt::AlignHCenter | Qt::AlignTop, texts[a][i]);
@@ -841,6 +980,7 @@ void Chart::Draw() {
                     painter.setPen(grid);
                     painter.drawLine(QLineF(plot.left(), y, plot.right(), y));
                 }
+                if (!labelled[i]) continue;
                 painter.setPen(Qt::black);
                 painter.drawText(
                     QRectF(0, y - labelMetrics[1].height() / 2.0, plot.left() - 4, labelMetrics[1].height()),
@@ -911,7 +1051,8 @@ void Chart::Draw() {
             bool have = false;
             QPointF last;
             for (std::size_t i = 0; i < n; ++i) {
-                if (!std::isfinite(look.X[i]) || !std::isfinite(look.Y[i])) {
+                // A value with no place on the axes breaks the line.
+                if (!st.Placed(look.X[i], look.Y[i])) {
                     have = false;
                     continue;
                 }

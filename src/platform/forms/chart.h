@@ -66,6 +66,18 @@ public:
     // The range shown.
     double AxisMinimum(ChartAxis axis) const;
     double AxisMaximum(ChartAxis axis) const;
+    // A logarithmic axis (off at the start): values go to pixels by their log10, so that each
+    // decade takes the same room, and the grid lies at 1, 2 and 5 times the powers of ten (at the
+    // powers alone over many decades, at even steps within one decade). Only values above 0 have
+    // a place on it: a point at 0 or below is not drawn, a line breaks there as at a value that is
+    // not finite, and the automatic range and SeriesMinimum/SeriesMaximum span the positive data
+    // (flat data a decade either side, none 1 .. 10). A range with a minimum at 0 or below shows
+    // from the smallest positive data value under its maximum (without one, three decades under
+    // the maximum); one without a positive maximum as the automatic range. AxisMinimum and
+    // AxisMaximum give the range so shown. The wheel zooms and the right button pans by equal
+    // parts of the decades shown.
+    bool AxisLogarithmic(ChartAxis axis) const;
+    void SetAxisLogarithmic(ChartAxis axis, bool logarithmic);
     // The label size in points (8 at the start).
     int AxisLabelFontSize(ChartAxis axis) const;
     void SetAxisLabelFontSize(ChartAxis axis, int points);

@@ -244,6 +244,43 @@ TEST_F(FbTunePageWindowTest, TheRunDrawsTheCurvesOnBothChartsUnderTheReferenceLi
         }
         const int between = static_cast<int>(std::lround(w.FbCharts->PixelOf(c, 3000.0, 0).x()));
         EXPECT_LT(GreyInColumn(image, between, plot), static_cast<int>(plot.height() / 10));
+
+        // The frequency axis is logarithmic: each decade of the reference lines takes the same
+        // room, and the curve's point nearest 100 Hz lies at its decade's place along the plot.
+        ASSERT_TRUE(chart.AxisLogarithmic(forms::ChartAxis::Bottom));
+        const double l0 = std::log10(chart.AxisMinimum(forms::ChartAxis::Bottom));
+        const double l1 = std::log10(chart.AxisMaximum(forms::ChartAxis::Bottom));
+        ASSERT_LT(std::pow(10.0, l0), 10.0);
+        auto greyColumnNear = [&](double f) {
+            const double expected = plot.left() + (std::log10(f) - l0) / (l1 - l0) * plot.width();
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = static_cast<int>(std::lround(expected)) + dx;
+                if (GreyInColumn(image, x, plot) >= static_cast<int>(plot.height() / 5)) return x;
+            }
+            return -1000;
+        };
+        const int x10 = greyColumnNear(10.0), x100 = greyColumnNear(100.0), x1000 = greyColumnNear(1000.0);
+        ASSERT_GT(x10, 0);
+        ASSERT_GT(x100, 0);
+        ASSERT_GT(x1000, 0);
+        EXPECT_NEAR(x1000 - x100, x100 - x10, 1);
+        EXPECT_NEAR(x100 - x10, plot.width() / (l1 - l0), 2.0);
+        EXPECT_GT(greyColumnNear(20.0), x10 + 10) << "the lines of the low decades spread out";
+        std::size_t near100 = 0;
+        for (std::size_t j = 1; j < points.X.size(); ++j)
+            if (std::abs(std::log10(points.X[j] / 100.0)) < std::abs(std::log10(points.X[near100] / 100.0)))
+                near100 = j;
+        const double ex = plot.left() + (std::log10(points.X[near100]) - l0) / (l1 - l0) * plot.width();
+        const QPointF onCurve = w.FbCharts->PixelOf(c, points.X[near100], points.Y[near100]);
+        EXPECT_NEAR(onCurve.x(), ex, 1e-6);
+        bool curveThere = false;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QColor px = image.pixelColor(static_cast<int>(std::lround(ex)) + dx,
+                                                   static_cast<int>(std::lround(onCurve.y())) + dy);
+                curveThere = curveThere || (px.blue() > 200 && px.red() < 60 && px.green() < 60);
+            }
+        EXPECT_TRUE(curveThere) << "no curve at " << ex << ", " << onCurve.y();
     }
     EXPECT_EQ(w.FbCharts->AxisTitle(1, FbAxis::Bottom), w.WizardText[78]);
     EXPECT_EQ(w.FbCharts->AxisTitle(0, FbAxis::Left), w.WizardText[79]);
@@ -257,9 +294,9 @@ TEST_F(FbTunePageWindowTest, AZoomOnOneChartZoomsTheOtherAndTheLinesKeepTheirFre
     forms::Chart& phase = *w.TChartFBtune[1];
     const double fullMax = gain.AxisMaximum(forms::ChartAxis::Bottom);
     const QRectF plot = w.FbCharts->PlotArea(0);
-    // A rectangle over the upper frequencies.
-    Drag(gain, QPointF(plot.left() + plot.width() * 0.15, plot.top() + plot.height() * 0.2),
-         QPointF(plot.left() + plot.width() * 0.7, plot.top() + plot.height() * 0.8));
+    // A rectangle over the upper frequencies, from 100 Hz to 2000 Hz.
+    Drag(gain, QPointF(w.FbCharts->PixelOf(0, 100.0, 0).x(), plot.top() + plot.height() * 0.2),
+         QPointF(w.FbCharts->PixelOf(0, 2000.0, 0).x(), plot.top() + plot.height() * 0.8));
     const double lo = gain.AxisMinimum(forms::ChartAxis::Bottom), hi = gain.AxisMaximum(forms::ChartAxis::Bottom);
     ASSERT_LT(hi, fullMax * 0.8) << "the gain chart zoomed";
     EXPECT_DOUBLE_EQ(phase.AxisMinimum(forms::ChartAxis::Bottom), lo);
@@ -273,6 +310,21 @@ TEST_F(FbTunePageWindowTest, AZoomOnOneChartZoomsTheOtherAndTheLinesKeepTheirFre
     const QRectF phasePlot = w.FbCharts->PlotArea(1);
     const int x = static_cast<int>(std::lround(w.FbCharts->PixelOf(1, 1000.0, 0).x()));
     EXPECT_GE(GreyInColumn(image, x, phasePlot), static_cast<int>(phasePlot.height() / 5));
+
+    // The horizontal bar moved a page on with its key: both charts show higher frequencies over
+    // as many decades as before.
+    const double decades = std::log10(hi / lo);
+    const int barBefore = w.HScrollFB->Value();
+    ASSERT_LT(barBefore, w.HScrollFB->Max());
+    w.HScrollFB->Widget()->setFocus();
+    QTest::keyClick(w.HScrollFB->Widget(), Qt::Key_PageDown);
+    QApplication::processEvents();
+    ASSERT_GT(w.HScrollFB->Value(), barBefore);
+    const double lo2 = gain.AxisMinimum(forms::ChartAxis::Bottom), hi2 = gain.AxisMaximum(forms::ChartAxis::Bottom);
+    EXPECT_GT(lo2, lo);
+    EXPECT_NEAR(std::log10(hi2 / lo2), decades, 1e-9);
+    EXPECT_DOUBLE_EQ(phase.AxisMinimum(forms::ChartAxis::Bottom), lo2);
+    EXPECT_DOUBLE_EQ(phase.AxisMaximum(forms::ChartAxis::Bottom), hi2);
 
     // The auto-scale button fits both charts to their data again.
     test::ClickInWindow(w.CommandAutoScaleAtFB->Widget());

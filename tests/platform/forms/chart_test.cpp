@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QRectF>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <limits>
@@ -325,6 +326,103 @@ TEST_F(LineChartTest, TheCanvasDrawnAfterEachDrawingFollowsTheAxes) {
     EXPECT_GT(drawings, 1);
     EXPECT_LT(chart.AxisMaximum(ChartAxis::Bottom), 75.0);
     EXPECT_TRUE(redColumn(40.0)) << "at 40 on the zoomed axis";
+}
+
+// A logarithmic bottom axis: each decade takes the same room, a line straight in log10 is drawn
+// straight, a value at 0 or below has no place and breaks its line, and the grid lies at 1, 2, 5.
+TEST_F(LineChartTest, OnALogarithmicAxisEachDecadeTakesTheSameRoom) {
+    EXPECT_FALSE(chart.AxisLogarithmic(ChartAxis::Bottom));
+    chart.SetAxisLogarithmic(ChartAxis::Bottom, true);
+    EXPECT_TRUE(chart.AxisLogarithmic(ChartAxis::Bottom));
+    EXPECT_FALSE(chart.AxisLogarithmic(ChartAxis::Left));
+    const int s = chart.AddSeries(ChartSeriesKind::Line);
+    chart.SetSeriesColor(s, RGB(255, 0, 0));
+    for (double x : {1.0, 10.0, 100.0, 1000.0, 10000.0}) chart.AddXY(s, x, std::log10(x));
+    const int cut = chart.AddSeries(ChartSeriesKind::Line);
+    chart.SetSeriesColor(cut, RGB(0, 0, 255));
+    for (double x : {2.0, 20.0, 0.0, 200.0, 2000.0}) chart.AddXY(cut, x, 3.5);
+    chart.SetAxisRange(ChartAxis::Left, 0.0, 4.0);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxis::Bottom), 1.0) << "the positive data";
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Bottom), 10000.0);
+    EXPECT_DOUBLE_EQ(chart.SeriesMinimum(ChartAxis::Bottom), 1.0);
+    const QRectF plot = chart.PlotArea();
+    const double decade = plot.width() / 4;
+    for (double x : {1.0, 10.0, 100.0, 1000.0})
+        EXPECT_NEAR(chart.PixelOf(10.0 * x, 0.0).x() - chart.PixelOf(x, 0.0).x(), decade, 1e-9) << x;
+    EXPECT_NEAR(chart.PixelOf(1.0, 0.0).x(), plot.left(), 1e-9);
+    const QImage image = Shown();
+    for (double l : {0.5, 1.5, 2.5, 3.3}) EXPECT_TRUE(Near(image, chart.PixelOf(std::pow(10.0, l), l), 1, IsRed)) << l;
+    EXPECT_FALSE(Near(image, chart.PixelOf(50.0, 1.0 + 40.0 / 90.0), 2, IsRed)) << "where a linear axis puts it";
+    auto blue = [](const QColor& c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; };
+    EXPECT_TRUE(Near(image, chart.PixelOf(6.0, 3.5), 1, blue));
+    EXPECT_FALSE(Near(image, chart.PixelOf(60.0, 3.5), 2, blue)) << "no line across the value at 0";
+    EXPECT_TRUE(Near(image, chart.PixelOf(600.0, 3.5), 1, blue));
+    // The grid at 20 and 50, none at 30.
+    auto gridAt = [&](double x) {
+        return image.pixelColor(static_cast<int>(std::round(chart.PixelOf(x, 0.0).x())),
+                                static_cast<int>(chart.PixelOf(x, 0.25).y())) == QColor(200, 200, 200);
+    };
+    EXPECT_TRUE(gridAt(20.0));
+    EXPECT_TRUE(gridAt(50.0));
+    EXPECT_FALSE(gridAt(30.0));
+
+    // A set range with no positive minimum, reversed, a single value or nothing positive.
+    struct Case {
+        double low, high, shownLow, shownHigh;
+    };
+    for (const Case& c : {Case{0.0, 1000.0, 1.0, 1000.0}, Case{-5.0, 0.5, 0.0005, 0.5}, Case{-10.0, -1.0, 1.0, 10000.0},
+                          Case{1000.0, 10.0, 10.0, 1000.0}, Case{100.0, 100.0, 10.0, 1000.0}}) {
+        chart.SetAxisRange(ChartAxis::Bottom, c.low, c.high);
+        EXPECT_NEAR(chart.AxisMinimum(ChartAxis::Bottom), c.shownLow, 1e-12) << c.low << " " << c.high;
+        EXPECT_NEAR(chart.AxisMaximum(ChartAxis::Bottom), c.shownHigh, 1e-9) << c.low << " " << c.high;
+        EXPECT_NEAR(chart.PixelOf(c.shownHigh, 0.0).x(), chart.PlotArea().right(), 1e-6);
+    }
+}
+
+// Zoom, pan, wheel and cursor on a logarithmic axis work on decades.
+TEST_F(LineChartTest, OnALogarithmicAxisTheMouseWorksInDecades) {
+    chart.SetAxisLogarithmic(ChartAxis::Bottom, true);
+    const int s = chart.AddSeries(ChartSeriesKind::Line);
+    for (int k = 0; k <= 40; ++k) chart.AddXY(s, std::pow(10.0, k / 10.0), k);
+    chart.SetZoomEnabled(true);
+    chart.SetPanEnabled(true);
+    QApplication::processEvents();
+    const QRectF plot = chart.PlotArea();
+    auto column = [&](double x) { return static_cast<int>(std::lround(chart.PixelOf(x, 0.0).x())); };
+    Drag(Qt::LeftButton, QPoint(column(10.0), static_cast<int>(plot.top()) + 5),
+         QPoint(column(1000.0), static_cast<int>(plot.bottom()) - 5));
+    EXPECT_NEAR(std::log10(chart.AxisMinimum(ChartAxis::Bottom)), 1.0, 0.02);
+    EXPECT_NEAR(std::log10(chart.AxisMaximum(ChartAxis::Bottom)), 3.0, 0.02);
+    EXPECT_NEAR(chart.PixelOf(100.0, 0.0).x(), chart.PlotArea().center().x(), 2.0) << "100 Hz in the middle";
+
+    auto low = [&] { return std::log10(chart.AxisMinimum(ChartAxis::Bottom)); };
+    auto high = [&] { return std::log10(chart.AxisMaximum(ChartAxis::Bottom)); };
+    const double decades = high() - low(), before = low();
+    const QPoint centre = Surface()->rect().center();
+    Drag(Qt::RightButton, centre, centre + QPoint(40, 0));
+    EXPECT_NEAR(high() - low(), decades, 1e-9) << "as many decades shown";
+    EXPECT_NEAR(before - low(), 40.0 / chart.PlotArea().width() * decades, 1e-9);
+
+    const double middle = (low() + high()) / 2;
+    QWheelEvent wheel(QPointF(centre), Surface()->mapToGlobal(QPointF(centre)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Surface(), &wheel);
+    EXPECT_NEAR(high() - low(), decades / 1.25, 1e-9);
+    EXPECT_NEAR((low() + high()) / 2, middle, 1e-9) << "about the centre in decades";
+
+    Drag(Qt::LeftButton, centre, centre - QPoint(60, 0));  // the undo
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(ChartAxis::Bottom), 1.0);
+    EXPECT_DOUBLE_EQ(chart.AxisMaximum(ChartAxis::Bottom), 10000.0);
+
+    chart.SetCursorActive(true);
+    const int x = static_cast<int>(std::lround(chart.PlotArea().center().x()));
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, QPoint(x, centre.y()));
+    EXPECT_NEAR(std::log10(chart.CursorX()), 2.0, 0.02) << "the middle of four decades from 1";
+    EXPECT_NEAR(chart.PixelOf(chart.CursorX(), 0.0).x(), x, 1e-6);
+    EXPECT_TRUE(chart.CursorLineVisible());
+    chart.SetCursorX(-1.0);
+    EXPECT_FALSE(chart.CursorLineVisible());
 }
 
 }  // namespace chart_test

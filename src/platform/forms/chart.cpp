@@ -123,8 +123,12 @@ std::vector<QString> TickTexts(const std::vector<double>& ticks, bool logarithmi
         // Decades below a thousandth would all read "0" in the plain form.
         if (logarithmic && v < 0.001)
             texts.push_back(QString::number(v, 'g', 3));
-        else
-            texts.push_back(ToQ(vb::Format(v, "0.###")));
+        else {
+            // A whole number reads without the separator the format leaves behind ("10", not "10.").
+            QString text = ToQ(vb::Format(v, "0.###"));
+            if (text.endsWith('.') || text.endsWith(',')) text.chop(1);
+            texts.push_back(text);
+        }
     }
     return texts;
 }

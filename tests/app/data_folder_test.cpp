@@ -87,6 +87,7 @@ TEST_F(DataFolderTest, EveryMessageTheCodeShowsIsInMessageDat) {
 // and a second block of the same number is never reached.
 TEST_F(DataFolderTest, EachMessageIsOneBlockWithoutRepeatedLines) {
     std::map<std::string, std::size_t> lastLine;
+    std::map<std::string, std::string> titleOf;
     std::set<std::string> seenLines;
     std::size_t index = 0;
     for (const std::string& line : twr::text::ReadAllLines((dataDir / "message.dat").string())) {
@@ -94,9 +95,20 @@ TEST_F(DataFolderTest, EachMessageIsOneBlockWithoutRepeatedLines) {
         if (line.empty()) continue;
         EXPECT_TRUE(seenLines.insert(line).second) << "line " << index << " repeats: " << line;
         const std::string number = twr::text::Left(line, 4);
+        // The title is the one word after the number, and every line of a message is cut after
+        // the first line's title: a title of two words would show its second word in the text.
+        const std::size_t titleEnd = line.find(' ', 5);
+        ASSERT_NE(titleEnd, std::string::npos) << "line " << index << " has no title: " << line;
+        const std::string title = line.substr(5, titleEnd - 5);
         const auto before = lastLine.find(number);
         if (before != lastLine.end()) {
             EXPECT_EQ(before->second + 1, index) << "message " << number << " is split, line " << index;
+            EXPECT_EQ(title, titleOf[number]) << "line " << index;
+        } else {
+            titleOf[number] = title;
+            const char first = titleEnd + 1 < line.size() ? line[titleEnd + 1] : ' ';
+            EXPECT_FALSE(first >= 'a' && first <= 'z')
+                << "line " << index << ": the title runs into the text: " << line;
         }
         lastLine[number] = index;
     }

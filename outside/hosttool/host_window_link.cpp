@@ -30,7 +30,7 @@ std::string ReadWhole(const fs::path& path) {
     return ss.str();
 }
 
-void PutInt32(std::string& b, std::size_t at, std::int32_t v) {
+void HostWindowLinkPutInt32(std::string& b, std::size_t at, std::int32_t v) {
     for (int i = 0; i < 4; ++i)
         b[at + static_cast<std::size_t>(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
 }
@@ -74,10 +74,10 @@ LinkBlocks ReadLinkBlocks(const std::string& descriptionPath) {
     const char* head[] = {"networkNumber", "stationNumber", "unitNumber", "connectUnitNumber", "ioNumber",
                           "cpuType",       "unitType",      "packetType", "protocolType",      "portNumber",
                           "baudRate",      "dataBits",      "parity",     "stopBits",          "control"};
-    for (std::size_t i = 0; i < std::size(head); ++i) PutInt32(blocks.route, 4 * i, value(head[i]));
+    for (std::size_t i = 0; i < std::size(head); ++i) HostWindowLinkPutInt32(blocks.route, 4 * i, value(head[i]));
     const std::string address = block.value("hostAddress", "");
     blocks.route.replace(60, std::min<std::size_t>(address.size(), 63), address.substr(0, 63));
-    PutInt32(blocks.route, 128, value("timeOut"));
+    HostWindowLinkPutInt32(blocks.route, 128, value("timeOut"));
     for (int byte : d.value("hostId", std::vector<int>{1, 2, 10})) blocks.id.push_back(static_cast<char>(byte));
     return blocks;
 }
@@ -159,11 +159,16 @@ winmsg::HWND HostLink::WaitForWindowOf(pid_t program, double seconds) {
     return 0;
 }
 
-bool HostLink::Send(winmsg::HWND target, DWORD code, const std::string& data, winmsg::LRESULT* result) {
+bool HostLink::Exchange(winmsg::HWND target, DWORD code, const std::string& data, winmsg::LRESULT& result) {
     winmsg::COPYDATASTRUCT record{code, static_cast<DWORD>(data.size()), data.empty() ? nullptr : data.data()};
+    result = 0;
+    return winmsg::SendMessageResult(target, winmsg::WM_COPYDATA, replyWindow_,
+                                     reinterpret_cast<winmsg::LPARAM>(&record), &result);
+}
+
+bool HostLink::Send(winmsg::HWND target, DWORD code, const std::string& data, winmsg::LRESULT* result) {
     winmsg::LRESULT r = 0;
-    const bool ok = winmsg::SendMessageResult(target, winmsg::WM_COPYDATA, replyWindow_,
-                                              reinterpret_cast<winmsg::LPARAM>(&record), &r);
+    const bool ok = Exchange(target, code, data, r);
     if (ok) {
         std::fprintf(log_, "result %lu %d\n", static_cast<unsigned long>(code), r);
     } else {
@@ -176,13 +181,30 @@ bool HostLink::Send(winmsg::HWND target, DWORD code, const std::string& data, wi
 
 bool HostLink::SendBlocks(winmsg::HWND target, const LinkBlocks& blocks, const std::set<int>& skip) {
     std::string reply(4, '\0');
-    PutInt32(reply, 0, static_cast<std::int32_t>(replyWindow_));
+    HostWindowLinkPutInt32(reply, 0, static_cast<std::int32_t>(replyWindow_));
     const std::pair<int, const std::string*> order[] = {
         {500, &blocks.system}, {501, &blocks.image}, {502, &blocks.route}, {503, &reply}, {505, &blocks.id}};
     for (const auto& [code, data] : order) {
         if (skip.count(code)) continue;
         if (!Send(target, static_cast<DWORD>(code), *data)) return false;
     }
+    return true;
+}
+
+bool HostLink::SendUntil(winmsg::HWND target, DWORD code, winmsg::LRESULT value, double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    winmsg::LRESULT r = 0;
+    for (;;) {
+        if (!Exchange(target, code, std::string(), r)) {
+            std::fprintf(log_, "failed %lu\n", static_cast<unsigned long>(code));
+            std::fflush(log_);
+            return false;
+        }
+        if (r == value || Seconds(start) >= seconds) break;
+        Serve(0.05);
+    }
+    std::fprintf(log_, r == value ? "result %lu %d\n" : "gave up %lu %d\n", static_cast<unsigned long>(code), r);
+    std::fflush(log_);
     return true;
 }
 
@@ -198,6 +220,13 @@ bool HostLink::RunScript(std::istream& script, winmsg::HWND target) {
             std::string text;
             std::getline(words >> std::ws, text);
             if (!Send(target, static_cast<DWORD>(code), text.empty() ? std::string() : text + '\0')) return false;
+        } else if (verb == "until") {
+            unsigned long code = 0;
+            winmsg::LRESULT value = 0;
+            if (!(words >> code >> value)) return false;
+            double seconds = 30;
+            words >> seconds;
+            if (!SendUntil(target, static_cast<DWORD>(code), value, seconds)) return false;
         } else if (verb == "close") {
             const bool ok = winmsg::SendMessageResult(target, winmsg::WM_CLOSE, replyWindow_, 0, nullptr);
             std::fprintf(log_, ok ? "closed\n" : "close failed\n");

@@ -36,9 +36,14 @@ public:
     bool SendBlocks(winmsg::HWND target, const LinkBlocks& blocks, const std::set<int>& skip = {});
     // Sends one command; logs "result CODE N" (or "failed CODE").
     bool Send(winmsg::HWND target, DWORD code, const std::string& data, winmsg::LRESULT* result = nullptr);
-    // Runs a script: "send CODE [TEXT]" (TEXT sent with a NUL after it), "close", "sleep SECONDS",
-    // "reply" (waits up to ten seconds for a message 510); "#" starts a comment. False when a
-    // line is not understood or a send fails.
+    // Sends the command until the program answers `value` (a state the host waits for), serving
+    // this side's messages between tries, for at most `seconds`; logs only the last answer:
+    // "result CODE N", or "gave up CODE N" when the time ran out. False when a send fails.
+    bool SendUntil(winmsg::HWND target, DWORD code, winmsg::LRESULT value, double seconds);
+    // Runs a script: "send CODE [TEXT]" (TEXT sent with a NUL after it), "until CODE VALUE
+    // [SECONDS]" (SendUntil, thirty seconds unless given), "close", "sleep SECONDS", "reply"
+    // (waits up to ten seconds for a message 510); "#" starts a comment. False when a line is
+    // not understood or a send fails.
     bool RunScript(std::istream& script, winmsg::HWND target);
     // Serves this side's messages for `seconds`.
     void Serve(double seconds);
@@ -50,6 +55,8 @@ public:
     int NoticesReceived() const { return notices_; }
 
 private:
+    // One command and its answer, not logged.
+    bool Exchange(winmsg::HWND target, DWORD code, const std::string& data, winmsg::LRESULT& result);
     winmsg::LRESULT OnMessage(winmsg::HWND window, UINT message, winmsg::WPARAM wParam, winmsg::LPARAM lParam);
 
     std::string code_;

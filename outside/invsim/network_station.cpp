@@ -9,7 +9,7 @@ namespace {
 constexpr int kInstructionBit = 15, kMonitorBit = 12, kFrequencyBit0 = 14, kFrequencyBit1 = 13;
 constexpr int kReplyDone = 0, kReplyRefused = 1, kReplyRange = 2, kReplyUnknown = 3;
 
-std::uint16_t Word(double v) {
+std::uint16_t NetworkStationWord(double v) {
     const double r = std::round(std::fabs(v));
     return static_cast<std::uint16_t>(r > 65535 ? 65535 : r);
 }
@@ -174,7 +174,7 @@ void NetworkStation::Instruction() {
             reply = kReplyRange;
         break;
     case 0x6E:
-    case 0x6D: out = Word(model_.SetFrequencyHz() * 100); break;
+    case 0x6D: out = NetworkStationWord(model_.SetFrequencyHz() * 100); break;
     case 0x74:
     case 0x75:
     case 0x76:

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 
-using RowMajor = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+using FrequencyResponseRowMajor = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
 // Solves (zI - H) x = b for the upper Hessenberg H (row-major, n x n) in O(n^2): elimination of
 // each subdiagonal element with a pivot between the two rows it touches, then back substitution.
@@ -53,7 +53,7 @@ bool SolveShiftedHessenberg(const std::vector<double>& h, long n, std::complex<d
     return true;
 }
 
-bool Finite(std::complex<double> v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); }
+bool FrequencyResponseFinite(std::complex<double> v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); }
 
 }  // namespace
 
@@ -129,10 +129,10 @@ std::int32_t DivideCombined(const double* bode, double* gain, double* phase, dou
 std::int32_t StateSpaceResponse(const MatrixView& a, const MatrixView& b, const MatrixView& c, double d, double ts,
                                 std::span<const double> freq, std::vector<std::complex<double>>& h) {
     const long n = a.rows;
-    const Eigen::MatrixXd am = Eigen::Map<const RowMajor>(a.values, n, n);
+    const Eigen::MatrixXd am = Eigen::Map<const FrequencyResponseRowMajor>(a.values, n, n);
     const Eigen::HessenbergDecomposition<Eigen::MatrixXd> hd(am);
     const Eigen::MatrixXd q = hd.matrixQ();
-    const RowMajor hm = hd.matrixH();
+    const FrequencyResponseRowMajor hm = hd.matrixH();
     const Eigen::VectorXd bq = q.transpose() * Eigen::Map<const Eigen::VectorXd>(b.values, n);
     const Eigen::VectorXd cq = q.transpose() * Eigen::Map<const Eigen::VectorXd>(c.values, n);
     const std::vector<double> hv(hm.data(), hm.data() + n * n);
@@ -146,7 +146,7 @@ std::int32_t StateSpaceResponse(const MatrixView& a, const MatrixView& b, const 
         if (!SolveShiftedHessenberg(hv, n, z, m, x)) return KINEMATH_NUMERICAL_FAILURE;
         std::complex<double> v = d;
         for (long i = 0; i < n; ++i) v += cq[i] * x[static_cast<std::size_t>(i)];
-        if (!Finite(v)) return KINEMATH_NUMERICAL_FAILURE;
+        if (!FrequencyResponseFinite(v)) return KINEMATH_NUMERICAL_FAILURE;
         result.push_back(v);
     }
     h = std::move(result);

@@ -13,7 +13,7 @@ namespace {
 constexpr std::int32_t kRobustMaxPoints = 500;
 
 template <class F>
-std::int32_t Guarded(F&& body) noexcept {
+std::int32_t KinemathRobustGuarded(F&& body) noexcept {
     try {
         return body();
     } catch (...) {
@@ -26,7 +26,7 @@ std::int32_t Guarded(F&& body) noexcept {
 extern "C" KINEMATH_EXPORT std::int32_t NijiOptParam(const double* gain, const double* phase, const double* freq,
                                                      std::int32_t n, double pg2, double vg2, double vic, double j,
                                                      double dKm, double* kvg, double* wl, double wlpf) {
-    return Guarded([&] {
+    return KinemathRobustGuarded([&] {
         if (!gain || !phase || !freq || !kvg || !wl) return KINEMATH_BAD_ARRAY;
         if (n < 1 || n > kRobustMaxPoints) return KINEMATH_OUT_OF_RANGE;
         const auto count = static_cast<std::size_t>(n);
@@ -52,7 +52,7 @@ extern "C" KINEMATH_EXPORT std::int32_t NijiOptParam(const double* gain, const d
 }
 
 extern "C" KINEMATH_EXPORT std::int32_t filt_param(double kgv, double wl, double* out6) {
-    return Guarded([&] {
+    return KinemathRobustGuarded([&] {
         if (!out6) return KINEMATH_BAD_ARRAY;
         return kinemath::RobustFilterConstants(kgv, wl, std::span<double, 6>(out6, 6));
     });

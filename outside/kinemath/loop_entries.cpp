@@ -15,7 +15,7 @@ namespace {
 using namespace kinemath;
 
 template <class F>
-std::int32_t Guarded(F&& body) noexcept {
+std::int32_t LoopEntriesGuarded(F&& body) noexcept {
     try {
         return body();
     } catch (...) {
@@ -68,7 +68,7 @@ extern "C" KINEMATH_EXPORT std::int32_t KC_PVloopFR(double* gm, double* pm, doub
                                                     double* gain4, double* phase4, std::int32_t positions, double jm,
                                                     double tv, double tp, const double* freq, const double* gain,
                                                     const double* phase, const double* tuning) {
-    return Guarded([&] {
+    return LoopEntriesGuarded([&] {
         for (const double* out :
              {gm, pm, pmFreq, gmFreq, freq12, gain1, phase1, gain2, phase2, freq34, gain3, phase3, gain4, phase4})
             if (!out) return KINEMATH_BAD_ARRAY;
@@ -120,7 +120,7 @@ extern "C" KINEMATH_EXPORT std::int32_t KC_FBGainTune_1(double* tuning, std::int
                                                         const double* inertias, std::int32_t reserved,
                                                         const double* freq, const double* gain, const double* phase,
                                                         double* diagnosis, double* spare) {
-    return Guarded([&] {
+    return LoopEntriesGuarded([&] {
         if (!tuning || !diagnosis || !spare) return KINEMATH_BAD_ARRAY;
         if (mode != 0 || reserved != 0) return KINEMATH_OUT_OF_RANGE;
         LoopMachines m;

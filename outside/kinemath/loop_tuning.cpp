@@ -15,7 +15,7 @@ namespace {
 namespace sv = servo;
 using sv::TuningItem;
 
-constexpr double kDegPerRad = 180.0 / std::numbers::pi;
+constexpr double kLoopTuningDegPerRad = 180.0 / std::numbers::pi;
 // The resonance search's band starts where the analyzer's markers start: below it the rigid body
 // is fitted.
 constexpr double kResonanceLowHz = 5.0;
@@ -121,7 +121,7 @@ void EvaluateLoops(const LoopSettings& s, const LoopMachines& machines, long pos
             angle += std::arg(h);
         }
         gF[static_cast<std::size_t>(i)] = gain[i] + 20.0 * std::log10(magnitude);
-        pF[static_cast<std::size_t>(i)] = phase[i] + angle * kDegPerRad;
+        pF[static_cast<std::size_t>(i)] = phase[i] + angle * kLoopTuningDegPerRad;
     }
     const VelocityLoopInput in{{gF.data(), 1, n}, {pF.data(), 1, n}, {w, 1, n}, s.vg2, s.vicMs, s.motorInertia, s.tv};
     out.velocityOpen = VelocityOpenLoop(in);
@@ -137,7 +137,7 @@ void EvaluateLoops(const LoopSettings& s, const LoopMachines& machines, long pos
     for (long i = 0; i < n3; ++i) {
         const auto k = static_cast<std::size_t>(i);
         lp.gainDb[k] = out.velocityClosed.gainDb[k] + 20.0 * std::log10(s.pg2 / w[i]);
-        lp.phaseDeg[k] = out.velocityClosed.phaseDeg[k] - 90.0 - w[i] * s.tp * kDegPerRad;
+        lp.phaseDeg[k] = out.velocityClosed.phaseDeg[k] - 90.0 - w[i] * s.tp * kLoopTuningDegPerRad;
         const std::complex<double> l = ComplexOf(lp.gainDb[k], lp.phaseDeg[k]);
         closed[k] = l / (1.0 + l);
     }

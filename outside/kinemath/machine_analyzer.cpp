@@ -16,7 +16,7 @@ namespace kinemath {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * kPi;
+constexpr double kMachineAnalyzerTwoPi = 2.0 * kPi;
 constexpr double kDeg = 180.0 / kPi;
 // Bands of the stages on the output axis (Hz): stage 3 below 20 Hz, stage 2 up to 250 Hz, stage 1
 // above.
@@ -239,7 +239,7 @@ ResonanceSearch FindResonances(std::span<const double> w, std::span<const double
     ResonanceSearch found;
     const long n = static_cast<long>(w.size());
     for (long i = 1; i + 1 < n; ++i) {
-        const double f = w[static_cast<std::size_t>(i)] / kTwoPi;
+        const double f = w[static_cast<std::size_t>(i)] / kMachineAnalyzerTwoPi;
         if (f < loHz || f > hiHz) continue;
         const double y = rDb[i], before = rDb[i - 1], after = rDb[i + 1];
         const bool peak = y > before && y >= after && y >= kMarkerThresholdDb;
@@ -363,7 +363,7 @@ std::int32_t AnalyzerResponse(const StageSeries stages[3], long n, AnalyzerResul
         }
         r.gainDb.push_back(gain);
         r.phaseDeg.push_back(phase);
-        r.freq.push_back(kTwoPi * f);
+        r.freq.push_back(kMachineAnalyzerTwoPi * f);
     }
     // The whole phase's turn: the anchor line's phase in (-180, 180] (without one, the first
     // point's).
@@ -379,10 +379,10 @@ std::int32_t AnalyzerResponse(const StageSeries stages[3], long n, AnalyzerResul
         est[2].h,
         [&] {
             std::vector<double> w;
-            for (double f : est[2].hz) w.push_back(kTwoPi * f);
+            for (double f : est[2].hz) w.push_back(kMachineAnalyzerTwoPi * f);
             return w;
         }(),
-        kTwoPi * kInertiaBandLowHz, kTwoPi * kStage3TopHz);
+        kMachineAnalyzerTwoPi * kInertiaBandLowHz, kMachineAnalyzerTwoPi * kStage3TopHz);
     if (je > 0) {
         std::vector<double> rDb(static_cast<std::size_t>(n));
         for (long k = 0; k < n; ++k)
@@ -410,7 +410,7 @@ namespace {
 // band, where the lag changes the fitted band's phase by less than 0.6 degrees. A machine measured
 // without a visible lag would otherwise drive the corner without bound, and the sampled model's
 // matrix exponential loses its accuracy once the corner times the period reaches the millions.
-constexpr double kMaxLagCorner = 100.0 * kTwoPi * kMarkerTopHz;
+constexpr double kMaxLagCorner = 100.0 * kMachineAnalyzerTwoPi * kMarkerTopHz;
 
 // The machine model's parameters, as logarithms so that they stay positive (the current-loop
 // corner through a logistic map below its highest value).
@@ -525,9 +525,10 @@ std::int32_t IdentifyMachineModel(std::span<const double> gainDb, std::span<cons
     std::vector<std::complex<double>> g(n);
     for (std::size_t i = 0; i < n; ++i) g[i] = ComplexOf(gainDb[i], phaseDeg[i]);
     bool lowBand = false;
-    for (double wi : w) lowBand |= wi < kTwoPi * kInertiaBandTopHz;
+    for (double wi : w) lowBand |= wi < kMachineAnalyzerTwoPi * kInertiaBandTopHz;
     if (!lowBand) return KINEMATH_NO_RESPONSE;
-    const double jeLow = RigidBodyInertia(g, w, kTwoPi * kInertiaBandLowHz, kTwoPi * kStage3TopHz);
+    const double jeLow =
+        RigidBodyInertia(g, w, kMachineAnalyzerTwoPi * kInertiaBandLowHz, kMachineAnalyzerTwoPi * kStage3TopHz);
     if (!(jeLow > 0)) return KINEMATH_NO_RESPONSE;
 
     ModelShape shape;
@@ -557,7 +558,7 @@ std::int32_t IdentifyMachineModel(std::span<const double> gainDb, std::span<cons
     std::sort(peaks.begin(), peaks.end(), [](const Extremum& a, const Extremum& b) { return a.r > b.r; });
     if (peaks.size() > kMaxResonancePairs) peaks.resize(kMaxResonancePairs);
     std::sort(peaks.begin(), peaks.end(), [](const Extremum& a, const Extremum& b) { return a.w < b.w; });
-    double below = kTwoPi * kInertiaBandTopHz;
+    double below = kMachineAnalyzerTwoPi * kInertiaBandTopHz;
     for (const Extremum& peak : peaks) {
         const Extremum* dip = nullptr;
         for (const Extremum& d : found.dips)
@@ -573,12 +574,12 @@ std::int32_t IdentifyMachineModel(std::span<const double> gainDb, std::span<cons
     // The current-loop lag from the phase above 1 kHz that the rest of the model leaves.
     std::vector<double> estimates;
     for (std::size_t i = 0; i < n; ++i) {
-        if (w[i] < kTwoPi * 1000.0 || w[i] > kTwoPi * kMarkerTopHz) continue;
+        if (w[i] < kMachineAnalyzerTwoPi * 1000.0 || w[i] > kMachineAnalyzerTwoPi * kMarkerTopHz) continue;
         const double rest = std::arg(g[i] / ModelAt(start, shape.pairs, w[i], false)) * kDeg;
         if (rest < -0.5 && rest > -85.0) estimates.push_back(w[i] / std::tan(-rest / kDeg));
     }
     if (estimates.empty()) {
-        start.wc = kTwoPi * 20000.0;
+        start.wc = kMachineAnalyzerTwoPi * 20000.0;
     } else {
         std::nth_element(estimates.begin(), estimates.begin() + estimates.size() / 2, estimates.end());
         start.wc = estimates[estimates.size() / 2];
@@ -589,7 +590,7 @@ std::int32_t IdentifyMachineModel(std::span<const double> gainDb, std::span<cons
     FitFunctor fit;
     fit.shape = shape;
     for (std::size_t i = 0; i < n; ++i)
-        if (w[i] >= kTwoPi * kInertiaBandLowHz && w[i] <= kTwoPi * kMarkerTopHz) {
+        if (w[i] >= kMachineAnalyzerTwoPi * kInertiaBandLowHz && w[i] <= kMachineAnalyzerTwoPi * kMarkerTopHz) {
             fit.w.push_back(w[i]);
             fit.measured.push_back(g[i]);
         }
@@ -626,12 +627,13 @@ std::int32_t IdentifyMachineModel(std::span<const double> gainDb, std::span<cons
     const MatrixView av{a.data(), order, order}, bv{m.discrete.B.data(), order, 1}, cv{m.discrete.C.data(), 1, order};
     std::vector<double> band;
     for (double wi : w)
-        if (wi >= kTwoPi * kInertiaBandLowHz && wi <= kTwoPi * kMarkerTopHz) band.push_back(wi);
+        if (wi >= kMachineAnalyzerTwoPi * kInertiaBandLowHz && wi <= kMachineAnalyzerTwoPi * kMarkerTopHz)
+            band.push_back(wi);
     std::vector<std::complex<double>> h;
     if (StateSpaceResponse(av, bv, cv, m.discrete.D, ts, band, h) != KINEMATH_OK) return KINEMATH_NUMERICAL_FAILURE;
     std::size_t j = 0;
     for (std::size_t i = 0; i < n && j < band.size(); ++i) {
-        if (w[i] < kTwoPi * kInertiaBandLowHz || w[i] > kTwoPi * kMarkerTopHz) continue;
+        if (w[i] < kMachineAnalyzerTwoPi * kInertiaBandLowHz || w[i] > kMachineAnalyzerTwoPi * kMarkerTopHz) continue;
         const std::complex<double> ratio = h[j++] / g[i];
         if (std::abs(20.0 * std::log10(std::abs(ratio))) > 3.0 || std::abs(std::arg(ratio) * kDeg) > 20.0) break;
         m.wmax = w[i];

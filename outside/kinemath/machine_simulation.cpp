@@ -206,7 +206,8 @@ std::int32_t ModelPlant::Configure(const StateSpace& sampled, double modelPeriod
 namespace {
 
 template <class Plant>
-long Run(CommandProfile& profile, ServoLoops& loops, Plant& plant, long samples, const SimulationArrays& out) {
+long MachineSimulationRun(CommandProfile& profile, ServoLoops& loops, Plant& plant, long samples,
+                          const SimulationArrays& out) {
     loops.Reset();
     plant.Reset();
     const double ts = loops.Period();
@@ -246,12 +247,12 @@ long Run(CommandProfile& profile, ServoLoops& loops, Plant& plant, long samples,
 
 long Simulate(CommandProfile& profile, ServoLoops& loops, TwoMassPlant& plant, long samples,
               const SimulationArrays& out) {
-    return Run(profile, loops, plant, samples, out);
+    return MachineSimulationRun(profile, loops, plant, samples, out);
 }
 
 long Simulate(CommandProfile& profile, ServoLoops& loops, ModelPlant& plant, long samples,
               const SimulationArrays& out) {
-    return Run(profile, loops, plant, samples, out);
+    return MachineSimulationRun(profile, loops, plant, samples, out);
 }
 
 // ---- the entries' records
@@ -268,7 +269,7 @@ constexpr double kMaxStep = 1.0;
 // The finest encoder: 2^32 pulses a revolution.
 constexpr double kMaxPulsesPerRev = 4294967296.0;
 
-bool Finite(double v) { return std::isfinite(v); }
+bool MachineSimulationFinite(double v) { return std::isfinite(v); }
 bool AtLeast0(double v) { return std::isfinite(v) && v >= 0; }
 bool Above0(double v) { return std::isfinite(v) && v > 0; }
 
@@ -309,11 +310,11 @@ std::int32_t RunSimulation(const SimulationRecords& in, const SimulationModel* m
     const double* gains = in.gains;
     const double* consts = in.consts;
     if (!(Above0(in.ts) && in.ts <= kMaxStep) || !AtLeast0(in.totalTime) ||
-        !(Finite(in.pulsesPerRev) && in.pulsesPerRev >= 1 && in.pulsesPerRev <= kMaxPulsesPerRev))
+        !(MachineSimulationFinite(in.pulsesPerRev) && in.pulsesPerRev >= 1 && in.pulsesPerRev <= kMaxPulsesPerRev))
         return KINEMATH_OUT_OF_RANGE;
     if (!Above0(motor[0]) || !AtLeast0(motor[5]) || !Above0(motor[6])) return KINEMATH_OUT_OF_RANGE;
     for (int i = 1; i <= 4; ++i)
-        if (!Finite(motor[i])) return KINEMATH_OUT_OF_RANGE;
+        if (!MachineSimulationFinite(motor[i])) return KINEMATH_OUT_OF_RANGE;
     if (model) {
         if (!Above0(machine[7]) || !AtLeast0(machine[9])) return KINEMATH_OUT_OF_RANGE;
     } else {
@@ -332,7 +333,8 @@ std::int32_t RunSimulation(const SimulationRecords& in, const SimulationModel* m
     for (long r = 0; r < pattern.rows; ++r) {
         const double speed = pattern.At(r, 0);
         PatternMove m{speed, pattern.At(r, 2), pattern.At(r, 3), pattern.At(r, 4), pattern.At(r, 5)};
-        if (!Finite(speed) || !AtLeast0(m.accel) || !AtLeast0(m.constant) || !AtLeast0(m.decel) || !AtLeast0(m.dwell))
+        if (!MachineSimulationFinite(speed) || !AtLeast0(m.accel) || !AtLeast0(m.constant) || !AtLeast0(m.decel) ||
+            !AtLeast0(m.dwell))
             return KINEMATH_OUT_OF_RANGE;
         m.speed = servo::RpmToRadPerSecond(speed);
         sum += m.Duration();

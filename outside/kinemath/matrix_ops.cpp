@@ -13,7 +13,7 @@ namespace kinemath {
 
 namespace {
 
-using RowMajor = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+using MatrixOpsRowMajor = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
 // Writes a rows x cols matrix from `values` (which may lie inside `out`).
 void WriteMatrix(double* out, long rows, long cols, const std::vector<double>& values) {
@@ -64,8 +64,8 @@ std::int32_t MultiplyMatrices(double* out, const double* a, const double* b) {
         return KINEMATH_OK;
     }
     if (x.cols != y.rows) return KINEMATH_SHAPE_MISMATCH;
-    const RowMajor product =
-        Eigen::Map<const RowMajor>(x.values, x.rows, x.cols) * Eigen::Map<const RowMajor>(y.values, y.rows, y.cols);
+    const MatrixOpsRowMajor product = Eigen::Map<const MatrixOpsRowMajor>(x.values, x.rows, x.cols) *
+                                      Eigen::Map<const MatrixOpsRowMajor>(y.values, y.rows, y.cols);
     WriteMatrix(out, x.rows, y.cols, std::vector<double>(product.data(), product.data() + product.size()));
     return KINEMATH_OK;
 }

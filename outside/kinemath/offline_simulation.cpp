@@ -98,13 +98,13 @@ rules::Biquad ButterworthHighPass(double hz, double period) {
 
 namespace {
 
-constexpr long kModelMaxOrder = 150;
+constexpr long kOfflineSimulationModelMaxOrder = 150;
 constexpr long kCommandMaxSamples = 10000000;
-constexpr double kMaxPulsesPerRev = 4294967296.0;
+constexpr double kOfflineSimulationMaxPulsesPerRev = 4294967296.0;
 constexpr double kMaxWord = 65535.0;
 
-bool AtLeast0(double v) { return std::isfinite(v) && v >= 0; }
-bool Above0(double v) { return std::isfinite(v) && v > 0; }
+bool OfflineSimulationAtLeast0(double v) { return std::isfinite(v) && v >= 0; }
+bool OfflineSimulationAbove0(double v) { return std::isfinite(v) && v > 0; }
 bool Word(double v) { return v >= 0 && v <= kMaxWord && v == std::floor(v); }
 
 // A vector input of exactly `count` rows and one column, else 1.
@@ -168,11 +168,11 @@ std::int32_t RunOfflineSimulation(const OfflineInputs& in, const OfflineOutputs&
     if (const auto s = ViewMatrix(in.command, kCommandMaxSamples, commandView)) return s;
     if (commandView.rows != 1) return KINEMATH_BAD_ARRAY;
     MatrixView a, b, c, d;
-    if (const auto s = ViewMatrix(in.A, kModelMaxOrder * kModelMaxOrder, a)) return s;
-    if (a.rows > kModelMaxOrder || a.cols > kModelMaxOrder) return KINEMATH_BAD_ARRAY;
-    if (const auto s = ViewMatrix(in.B, kModelMaxOrder, b)) return s;
-    if (const auto s = ViewMatrix(in.C, kModelMaxOrder, c)) return s;
-    if (const auto s = ViewMatrix(in.D, kModelMaxOrder, d)) return s;
+    if (const auto s = ViewMatrix(in.A, kOfflineSimulationModelMaxOrder * kOfflineSimulationModelMaxOrder, a)) return s;
+    if (a.rows > kOfflineSimulationModelMaxOrder || a.cols > kOfflineSimulationModelMaxOrder) return KINEMATH_BAD_ARRAY;
+    if (const auto s = ViewMatrix(in.B, kOfflineSimulationModelMaxOrder, b)) return s;
+    if (const auto s = ViewMatrix(in.C, kOfflineSimulationModelMaxOrder, c)) return s;
+    if (const auto s = ViewMatrix(in.D, kOfflineSimulationModelMaxOrder, d)) return s;
     const long n = a.rows;
     if (a.cols != n || b.rows != n || b.cols != 1 || c.rows != 1 || c.cols != n || d.Count() != 1)
         return KINEMATH_SHAPE_MISMATCH;
@@ -185,18 +185,21 @@ std::int32_t RunOfflineSimulation(const OfflineInputs& in, const OfflineOutputs&
     const double* drive = driveView.values;
     for (int k : {kOffInp, kOffTlp, kOffTln, kOffPst, kOffFfc, kOffGd2, kOffPg1, kOffPg2, kOffVg2, kOffVic, kOffNh1,
                   kOffNh2, kOffLpf, kOffVrf1, kOffVrf2, kOffVrf3, kOffVrf4})
-        if (!AtLeast0(p[k])) return KINEMATH_OUT_OF_RANGE;
+        if (!OfflineSimulationAtLeast0(p[k])) return KINEMATH_OUT_OF_RANGE;
     for (int k : {kOffFilt, kOffVrft, kOffNhq1, kOffNhq2, kOffVfbf})
         if (!Word(p[k])) return KINEMATH_OUT_OF_RANGE;
     const int lowPassMode = rules::LowPassMode(static_cast<int>(p[kOffVfbf]));
     if (lowPassMode > 1) return KINEMATH_OUT_OF_RANGE;
-    if (motor[0] != kOfflineMotorLayout || !Above0(motor[1]) || !Above0(motor[2]) || !Above0(motor[3]) ||
-        !AtLeast0(motor[4]) || !Above0(motor[5]) || !(motor[6] >= 1 && motor[6] <= kMaxPulsesPerRev))
+    if (motor[0] != kOfflineMotorLayout || !OfflineSimulationAbove0(motor[1]) || !OfflineSimulationAbove0(motor[2]) ||
+        !OfflineSimulationAbove0(motor[3]) || !OfflineSimulationAtLeast0(motor[4]) ||
+        !OfflineSimulationAbove0(motor[5]) || !(motor[6] >= 1 && motor[6] <= kOfflineSimulationMaxPulsesPerRev))
         return KINEMATH_OUT_OF_RANGE;
-    if (!Above0(drive[0]) || !AtLeast0(drive[1]) || !(drive[2] > 0 && drive[2] < 0.5 / rules::kSpeedLoopPeriod) ||
-        !AtLeast0(drive[3]) || !AtLeast0(drive[4]))
+    if (!OfflineSimulationAbove0(drive[0]) || !OfflineSimulationAtLeast0(drive[1]) ||
+        !(drive[2] > 0 && drive[2] < 0.5 / rules::kSpeedLoopPeriod) || !OfflineSimulationAtLeast0(drive[3]) ||
+        !OfflineSimulationAtLeast0(drive[4]))
         return KINEMATH_OUT_OF_RANGE;
-    if (!Above0(in.modelPeriod) || !Above0(in.commandStep) || !AtLeast0(in.friction) || in.capacity < 1)
+    if (!OfflineSimulationAbove0(in.modelPeriod) || !OfflineSimulationAbove0(in.commandStep) ||
+        !OfflineSimulationAtLeast0(in.friction) || in.capacity < 1)
         return KINEMATH_OUT_OF_RANGE;
     const long total = commandView.cols;
     const long samples = std::min<long>(total, in.capacity);

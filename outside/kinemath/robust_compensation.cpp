@@ -15,9 +15,9 @@ namespace kinemath {
 
 namespace {
 
-constexpr double kDegPerRad = 180.0 / std::numbers::pi;
+constexpr double kRobustCompensationDegPerRad = 180.0 / std::numbers::pi;
 
-bool Finite(double v) { return std::isfinite(v); }
+bool RobustCompensationFinite(double v) { return std::isfinite(v); }
 
 // A view of three rows of `n` values for StabilityMargins.
 ResponseView ViewOf(const double* gain, const double* phase, const double* freq, long n) {
@@ -35,11 +35,12 @@ std::int32_t CheckRobustInput(const RobustInput& in) {
     if (n == 0 || in.gainDb.size() != n || in.phaseDeg.size() != n) return KINEMATH_OUT_OF_RANGE;
     const double scalars[] = {in.pg2, in.vg2, in.vicMs, in.j, in.dKm, in.wlpf};
     for (double v : scalars)
-        if (!Finite(v)) return KINEMATH_OUT_OF_RANGE;
+        if (!RobustCompensationFinite(v)) return KINEMATH_OUT_OF_RANGE;
     if (in.pg2 < 0 || !(in.vg2 > 0) || !(in.vicMs > 0) || !(in.j > 0) || !(in.dKm > 0) || in.dKm > 1 || !(in.wlpf > 0))
         return KINEMATH_OUT_OF_RANGE;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!Finite(in.gainDb[i]) || !Finite(in.phaseDeg[i]) || !Finite(in.freq[i]) || !(in.freq[i] > 0))
+        if (!RobustCompensationFinite(in.gainDb[i]) || !RobustCompensationFinite(in.phaseDeg[i]) ||
+            !RobustCompensationFinite(in.freq[i]) || !(in.freq[i] > 0))
             return KINEMATH_OUT_OF_RANGE;
         if (i > 0 && !(in.freq[i] > in.freq[i - 1])) return KINEMATH_OUT_OF_RANGE;
     }
@@ -67,10 +68,11 @@ FrequencyResponse CompensatedOpenLoop(const RobustInput& in, double kvg, double 
         // filter's numerator and denominator in (0, 180).
         double g = in.gainDb[i] + gainDb - 10.0 * std::log10(1.0 + (w / in.wlpf) * (w / in.wlpf)) +
                    10.0 * std::log10(1.0 + (a / w) * (a / w)) + 10.0 * std::log10(1.0 + (b / w) * (b / w));
-        double p = in.phaseDeg[i] - kDegPerRad * (std::atan(w / in.wlpf) + std::atan(a / w) + std::atan(b / w));
+        double p = in.phaseDeg[i] -
+                   kRobustCompensationDegPerRad * (std::atan(w / in.wlpf) + std::atan(a / w) + std::atan(b / w));
         const std::complex<double> num(wl * wl - w * w / kvg, d * w / kvg), den(wl * wl - w * w, d * w);
         g += 20.0 * std::log10(std::abs(num) / std::abs(den));
-        p += kDegPerRad * (std::arg(num) - std::arg(den));
+        p += kRobustCompensationDegPerRad * (std::arg(num) - std::arg(den));
         out.gainDb[i] = g;
         out.phaseDeg[i] = p;
     }
@@ -140,7 +142,8 @@ std::int32_t RobustCompensation(const RobustInput& in, double& kvg, double& wl) 
 }
 
 std::int32_t RobustFilterConstants(double kvg, double wl, std::span<double, 6> out) {
-    if (!Finite(kvg) || !Finite(wl) || kvg < 1.0 || kvg > 10.0 || wl < 50.0 || wl > 16000.0)
+    if (!RobustCompensationFinite(kvg) || !RobustCompensationFinite(wl) || kvg < 1.0 || kvg > 10.0 || wl < 50.0 ||
+        wl > 16000.0)
         return KINEMATH_OUT_OF_RANGE;
     const servo::CompensationConstants c = servo::CompensationFilterConstants(kvg, wl, servo::kSpeedLoopPeriod);
     out[0] = static_cast<double>(c.k1);

@@ -13,7 +13,7 @@ namespace kinemath {
 
 namespace {
 
-constexpr double kDegPerRad = 180.0 / std::numbers::pi;
+constexpr double kTransferFunctionDegPerRad = 180.0 / std::numbers::pi;
 using Complex = std::complex<double>;
 
 // The polynomial's value at x (highest power first).
@@ -104,7 +104,7 @@ std::int32_t TransferResponse(const std::vector<double>& num, const std::vector<
         for (const Complex& root : numRoots) angle += FactorAngle(root, w, ts);
         for (const Complex& root : denRoots) angle -= FactorAngle(root, w, ts);
         r.gainDb.push_back(20.0 * std::log10(gain));
-        r.phaseDeg.push_back(angle * kDegPerRad);
+        r.phaseDeg.push_back(angle * kTransferFunctionDegPerRad);
         r.freq.push_back(w);
     }
     if (!r.phaseDeg.empty()) {

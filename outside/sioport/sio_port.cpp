@@ -60,10 +60,10 @@ bool SettingsOf(std::int32_t baudRate, std::int32_t dataBits, std::int32_t parit
     return true;
 }
 
-using Clock = std::chrono::steady_clock;
+using SioPortClock = std::chrono::steady_clock;
 
-int LeftMs(Clock::time_point end) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+int LeftMs(SioPortClock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SioPortClock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -124,7 +124,8 @@ std::int32_t SioSetTimeouts(std::int32_t handle, std::int32_t timeoutMs) {
 std::int32_t SioSend(std::int32_t handle, const char* buffer, std::int32_t length, std::int32_t timeoutMs) {
     const auto port = Find(handle);
     if (!port || length < 0 || (length > 0 && buffer == nullptr)) return 0;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? port->timeoutMs : timeoutMs);
+    const SioPortClock::time_point end =
+        SioPortClock::now() + std::chrono::milliseconds(timeoutMs < 0 ? port->timeoutMs : timeoutMs);
     std::int32_t done = 0;
     while (done < length) {
         const ssize_t n = ::write(port->fd, buffer + done, static_cast<std::size_t>(length - done));
@@ -150,7 +151,8 @@ std::int32_t SioReceive(std::int32_t handle, char* buffer, std::int32_t length, 
     if (!port || received == nullptr || length < 0 || (length > 0 && buffer == nullptr)) return 0;
     *received = 0;
     if (length == 0) return 1;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? port->timeoutMs : timeoutMs);
+    const SioPortClock::time_point end =
+        SioPortClock::now() + std::chrono::milliseconds(timeoutMs < 0 ? port->timeoutMs : timeoutMs);
     std::int32_t got = 0;
     while (got < length) {
         const ssize_t n = ::read(port->fd, buffer + got, static_cast<std::size_t>(length - got));

@@ -231,6 +231,7 @@ LONG SimulatedAmplifier::SelectModel(int type) {
     const bool other = type != modelType_;
     modelType_ = type;
     ++modelEpoch_;
+    SettingsChanged();
     if (other) ForgetNames();  // another amplifier
     return SV_OK;
 }
@@ -239,6 +240,7 @@ void SimulatedAmplifier::SetDeviceModel(int type) {
     std::lock_guard lock(mutex_);
     if (!models_.count(type) || type == modelType_) return;
     modelType_ = type;
+    SettingsChanged();
     ForgetNames();
 }
 
@@ -416,6 +418,7 @@ int SimulatedAmplifier::StationSubKind(LONG address) const {
 void SimulatedAmplifier::SetDeviceSubKind(int subKind) {
     std::lock_guard lock(mutex_);
     deviceSubKind_ = subKind;
+    SettingsChanged();
 }
 
 std::optional<std::int64_t> SimulatedAmplifier::ValueInEffect(LONG station, int type, int group, int number) const {

@@ -353,6 +353,12 @@ public:
     // at power-on ("restart") keeps the value it had at the last power-on until the station is
     // switched off and on again; any other is the value in the store.
     std::optional<std::int64_t> ValueInEffect(LONG station, int type, int group, int number) const;
+    // Counts the changes that can move ValueInEffect, StationModel or StationSubKind: a
+    // write to a store, a power-on, another model or system. A reader that keeps what it made
+    // from them reads the count first and makes it again when the count has moved.
+    std::uint64_t SettingsChanges() const {
+        return settingsChanges_.load(std::memory_order_acquire) + stores_.Changes() + powerOn_.Changes();
+    }
     // The value as last written (in the store), whether or not it has taken effect yet.
     std::optional<std::int64_t> ValueWritten(LONG station, int type, int group, int number) const;
     // Switches a station off and on again (-1: every station the device answers): the values of
@@ -566,6 +572,34 @@ private:
     // type -> group -> number -> raw value (only the values that differ from the initial ones
     // after a write are kept; the others read as the description's initial value)
     using Store = std::map<int, std::map<int, std::map<int, std::int64_t>>>;
+    // The stations' stores, counting every access that could change them (any access to a
+    // non-const one) for SettingsChanges.
+    class CountedStores {
+    public:
+        using Map = std::map<LONG, Store>;
+        std::uint64_t Changes() const { return changes_.load(std::memory_order_acquire); }
+        Map::const_iterator find(LONG station) const { return map_.find(station); }
+        Map::iterator find(LONG station) { return Changing().find(station); }
+        Map::const_iterator begin() const { return map_.begin(); }
+        Map::const_iterator end() const { return map_.end(); }
+        Map::iterator begin() { return Changing().begin(); }
+        Map::iterator end() { return map_.end(); }
+        std::size_t count(LONG station) const { return map_.count(station); }
+        bool empty() const { return map_.empty(); }
+        Store& operator[](LONG station) { return Changing()[station]; }
+        std::size_t erase(LONG station) { return Changing().erase(station); }
+        void clear() { Changing().clear(); }
+
+    private:
+        Map& Changing() {
+            changes_.fetch_add(1, std::memory_order_acq_rel);
+            return map_;
+        }
+        Map map_;
+        std::atomic<std::uint64_t> changes_{0};
+    };
+    // Another model, system or sub-kind: counted for SettingsChanges (under the lock).
+    void SettingsChanged() { settingsChanges_.fetch_add(1, std::memory_order_acq_rel); }
 
     void FireDeviceEvent(LONG event);
     // The stations of a described system become the ones the device answers (under the lock).
@@ -674,7 +708,7 @@ private:
     int modelType_ = 0;
     int deviceSubKind_ = 0;
     std::uint64_t modelEpoch_ = 0;
-    std::map<LONG, Store> stores_;                                   // station -> the device's store
+    CountedStores stores_;                                           // station -> the device's store
     Store offline_;                                                  // the offline links' store
     std::map<int, std::string> offlineNames_;                        // model type -> the offline links' name
     std::map<LONG, std::array<double, kAnalogInputs>> analogVolts_;  // station -> inputs at the terminal, V
@@ -777,7 +811,8 @@ private:
     std::map<LONG, std::uint32_t> openedPins_;                      // station -> input pins held open, by signal index
     std::map<std::pair<LONG, int>, std::uint32_t> unitParams_;      // (station, number) -> the unit's own parameter
     std::map<std::pair<LONG, LONG>, std::uint32_t> unitInputPins_;  // (station, unit) -> the same for a unit
-    std::map<LONG, Store> powerOn_;                                 // station -> its stored values at its last power-on
+    CountedStores powerOn_;                                         // station -> its stored values at its last power-on
+    std::atomic<std::uint64_t> settingsChanges_{0};
     std::atomic<bool> powerCycled_{false};
     std::map<int, LONG> dataResults_;  // (group << 16 | number) -> bits
     std::set<int> ownValues_;          // (group << 16 | number) of the parameters kept as they are

@@ -77,6 +77,7 @@ void SimulatedAmplifier::Reset() {
         openAreas_.clear();
         system_ = SystemFromEnvironment();
         AnswerSystemStations();
+        SettingsChanged();
         monitorItemCount_ = -1;
         monitorSize_ = -1;
         life_.clear();
@@ -117,6 +118,7 @@ SimBoard SimulatedAmplifier::Board() const {
 void SimulatedAmplifier::UseSystem(SimSystem system) {
     std::lock_guard lock(mutex_);
     system_ = std::move(system);
+    SettingsChanged();
     ForgetNames();
     switchedOff_.clear();
     if (system_.stations.empty()) {

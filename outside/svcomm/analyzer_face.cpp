@@ -10,7 +10,7 @@ namespace twr::svcomm {
 
 namespace {
 
-std::string Upper(std::string s) {
+std::string AnalyzerFaceUpper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
@@ -98,7 +98,7 @@ bool AnalyzerFace::Command(const std::string& command, const std::string& dataNo
     }
     const LONG station = session_.Station();
     MotionSim& motion = amp_.Motion();
-    const std::string text = Upper(send);
+    const std::string text = AnalyzerFaceUpper(send);
     if (sweep) {
         result = motion.WithAnalyzer(station, [&](MachineAnalyzer& a) { return a.SetSweep(text); });
     } else if (select) {
@@ -118,7 +118,7 @@ bool AnalyzerFace::Command(const std::string& command, const std::string& dataNo
             return 0;
         });
         result = SV_OK;
-    } else if (model.guardWord.empty() || text != Upper(model.guardWord)) {
+    } else if (model.guardWord.empty() || text != AnalyzerFaceUpper(model.guardWord)) {
         result = SV_COMMAND_GUARD;
     } else if (!motion.WithAnalyzer(station, [&](MachineAnalyzer& a) { return a.RandomSelected(); })) {
         result = SV_ANALYZER_NOT_READY;

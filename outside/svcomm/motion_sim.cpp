@@ -22,7 +22,7 @@ constexpr std::size_t kOscillationKept = std::size_t{1} << 18;
 // Calls the log keeps.
 constexpr std::size_t kLogLength = 100000;
 
-std::string Upper(std::string s) {
+std::string MotionSimUpper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
@@ -47,6 +47,7 @@ void MotionSim::Reset() {
     resonanceHz_.reset();
     damping_.reset();
     loadTorque_ = {};
+    ++ownChanges_;
     hold_ = 0;
     forbidden_ = false;
     stepped_ = false;
@@ -160,7 +161,7 @@ void MotionSim::LogCall(std::string_view member, std::string args, LONG station)
             if (end != std::string::npos) args.replace(p + 3, end - p - 3, "****");
         }
     }
-    const std::string guard = Upper(amp_.Model().guardWord);
+    const std::string guard = MotionSimUpper(amp_.Model().guardWord);
     if (!guard.empty() && args.size() >= guard.size()) {
         auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
         for (std::size_t p = 0; p + guard.size() <= args.size();) {
@@ -238,6 +239,7 @@ void MotionSim::SetLoadRatio(double ratio) {
     std::lock_guard lock(mutex_);
     CatchUp();
     loadRatio_ = std::max(0.0, ratio);
+    ++ownChanges_;
 }
 
 void MotionSim::SetResonance(double hz, double damping) {
@@ -245,6 +247,7 @@ void MotionSim::SetResonance(double hz, double damping) {
     CatchUp();
     if (hz > 0) resonanceHz_ = hz;
     if (damping > 0) damping_ = damping;
+    ++ownChanges_;
 }
 
 PlantMotor MotionSim::Plant(LONG station) {
@@ -421,7 +424,14 @@ void MotionSim::SyncAxes() {
         order_.clear();
         for (auto& [station, axis] : axes_) order_.push_back(axis.get());
     }
-    for (Axis* axis : order_) Configure(*axis);
+    // Each machine is made again from its parameters only when they (or the machine settings)
+    // have changed since it was last made: a poll reads no parameter.
+    const std::uint64_t changes = amp_.SettingsChanges() + ownChanges_;
+    for (Axis* axis : order_) {
+        if (axis->configuredAt == changes) continue;
+        Configure(*axis);
+        axis->configuredAt = changes;
+    }
 }
 
 void MotionSim::Configure(Axis& axis) {
@@ -1096,7 +1106,7 @@ void MotionSim::TakeAlarmRecord(LONG station) {
 
 bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {
     const ModelDescription& model = f.model ? *f.model : amp_.Model();
-    const std::string command = Upper(f.command), dataNo = Upper(f.dataNo);
+    const std::string command = MotionSimUpper(f.command), dataNo = MotionSimUpper(f.dataNo);
     reply.clear();
     result = SV_OK;
     auto sizes = [&](LONG in, LONG out) {
@@ -1145,7 +1155,8 @@ bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {
     auto entryOf = [&](const std::string& c, const std::string& d) -> int {
         int found = -1;
         for (const auto& e : model.commands)
-            if (e.key.size() == 4 && e.key.compare(0, 2, "61") == 0 && Upper(e.command) == c && Upper(e.dataNo) == d)
+            if (e.key.size() == 4 && e.key.compare(0, 2, "61") == 0 && MotionSimUpper(e.command) == c &&
+                MotionSimUpper(e.dataNo) == d)
                 found = std::stoi(e.key.substr(2)) - 1;
         return found;
     };
@@ -1183,7 +1194,7 @@ bool MotionSim::Command(const RawFrame& f, std::string& reply, LONG& result) {
     case 11:
         // The start carries the guard word; any other text starts nothing.
         if (!sizes(4, 0)) return true;
-        if (Upper(f.send) != Upper(model.guardWord) || model.guardWord.empty()) {
+        if (MotionSimUpper(f.send) != MotionSimUpper(model.guardWord) || model.guardWord.empty()) {
             result = SV_COMMAND_GUARD;
             return true;
         }

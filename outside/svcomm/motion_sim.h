@@ -333,6 +333,7 @@ private:
         int modelType = -1;
         std::int64_t offUntil = 0;                           // switched off and on again: no servo before this tick
         std::map<std::string, std::pair<int, int>> symbols;  // parameter symbol -> group, number
+        std::uint64_t configuredAt = ~std::uint64_t{0};      // the settings' count it was last made from
         double direction = 1;              // -1: the motor turns the other way for the same command (PA14)
         std::optional<MoveSettings> move;  // set by the control (else DefaultMove)
         std::int64_t moveTicks = 0;        // ticks the profile has run (servo on)
@@ -439,6 +440,8 @@ private:
         double value = 0;
         bool percent = false;  // of the station's rated torque, else N m
     } loadTorque_;
+    // Counts the changes of the machine settings above, which Configure reads.
+    std::uint64_t ownChanges_ = 0;
     double LoadTorqueOn(const PlantMotor& motor) const;
     LONG hold_ = 0;
     LONG gainFault_ = 0;

@@ -14,6 +14,7 @@ void MotionSim::SetLoadTorque(double newtonMetres) {
     std::lock_guard lock(mutex_);
     CatchUp();
     loadTorque_ = {std::isfinite(newtonMetres) ? newtonMetres : 0.0, false};
+    ++ownChanges_;
     for (auto& [station, axis] : axes_) axis->machine.SetLoadTorque(LoadTorqueOn(axis->machine.Motor()));
 }
 
@@ -21,6 +22,7 @@ void MotionSim::SetLoadTorquePercent(double percent) {
     std::lock_guard lock(mutex_);
     CatchUp();
     loadTorque_ = {std::isfinite(percent) ? percent : 0.0, true};
+    ++ownChanges_;
     for (auto& [station, axis] : axes_) axis->machine.SetLoadTorque(LoadTorqueOn(axis->machine.Motor()));
 }
 

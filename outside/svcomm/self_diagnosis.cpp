@@ -18,7 +18,7 @@ LONG PinMask(const ModelDescription& model, LONG kind) {
     return mask;
 }
 
-std::string Hex4(LONG word) {
+std::string SelfDiagnosisHex4(LONG word) {
     char text[8];
     std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(word) & 0xFFFFu);
     return text;
@@ -220,15 +220,15 @@ bool LinkSession::DiagnosisWord(const std::string& role, std::string& word) cons
             }
             high |= mask;
         }
-        word = Hex4(high);
+        word = SelfDiagnosisHex4(high);
         return true;
     }
     if (role == "diagnosisInputs") {
-        word = Hex4(low);
+        word = SelfDiagnosisHex4(low);
         return true;
     }
     if (role == "diagnosisOutputs") {
-        word = Hex4(out);
+        word = SelfDiagnosisHex4(out);
         return true;
     }
     return false;

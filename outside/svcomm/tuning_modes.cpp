@@ -32,7 +32,7 @@ Located FindSymbol(const ModelDescription& model, const char* symbol) {
 double Scale(const ParameterDef& p) { return std::pow(10.0, p.valueType == VALUE_TYPE_DECIMAL ? p.decimals : 0); }
 
 // The raw value of an engineering value, rounded to the parameter's decimals, within its range.
-std::int64_t RawOf(const ParameterDef& p, double value) {
+std::int64_t TuningModesRawOf(const ParameterDef& p, double value) {
     return std::clamp<std::int64_t>(std::llround(value * Scale(p)), p.min, p.max);
 }
 
@@ -73,7 +73,7 @@ void SimulatedAmplifier::ApplyTuningModeLocked(LONG station, int type, std::vect
     for (const auto& g : gains) {
         const Located at = FindSymbol(*m, g.symbol);
         if (!at.def) continue;
-        const std::int64_t raw = RawOf(*at.def, g.value);
+        const std::int64_t raw = TuningModesRawOf(*at.def, g.value);
         auto& numbers = stores_[station][type][at.group];
         const auto old = numbers.find(at.def->number);
         if (old != numbers.end() && old->second == raw) continue;
@@ -88,7 +88,7 @@ bool SimulatedAmplifier::TakeInertiaEstimate(LONG station, int type, double rati
     const ModelDescription* m = FindModel(type);
     const Located gd2 = FindSymbol(*m, "GD2");
     if (!gd2.def) return false;
-    const std::int64_t raw = RawOf(*gd2.def, ratio);
+    const std::int64_t raw = TuningModesRawOf(*gd2.def, ratio);
     const auto old = Value({type, station, false}, gd2.group, gd2.def->number);
     if (old && *old == raw) return false;
     stores_[station][type][gd2.group][gd2.def->number] = raw;
@@ -207,7 +207,7 @@ void SimulatedAmplifier::AdvanceFilterTuningLocked(LONG station, int type, doubl
     }
     if (!put) return;
     auto& store = stores_[station][type];
-    store[nh1.group][nh1.def->number] = RawOf(*nh1.def, put->hz);
+    store[nh1.group][nh1.def->number] = TuningModesRawOf(*nh1.def, put->hz);
     written.push_back({station, type, nh1.group, nh1.def->number});
     if (!nhq1.def) return;
     // The depth (bits 4-7) by how far the oscillation stood above the detection level; the
@@ -267,7 +267,7 @@ void SimulatedAmplifier::AdvanceVibrationTuningLocked(LONG station, int type, do
         {f1, plant.resonanceHz / root}, {f2, plant.resonanceHz}, {d1, plant.damping / root}, {d2, plant.damping}};
     for (const auto& r : results) {
         if (!r.at.def) continue;
-        store[r.at.group][r.at.def->number] = RawOf(*r.at.def, r.value);
+        store[r.at.group][r.at.def->number] = TuningModesRawOf(*r.at.def, r.value);
         written.push_back({station, type, r.at.group, r.at.def->number});
     }
 }

@@ -6,7 +6,7 @@ namespace twr::usbkit {
 
 namespace {
 
-std::string U(std::uint32_t v) { return std::to_string(v); }
+std::string DeviceProviderU(std::uint32_t v) { return std::to_string(v); }
 
 }  // namespace
 
@@ -80,12 +80,13 @@ std::optional<std::uint32_t> DeviceProvider::Plug(std::uint16_t vendorId, std::u
         std::lock_guard lock(mutex_);
         plug = nextPlug_++;
     }
-    std::string line =
-        "PLUG " + U(plug) + " " + U(vendorId) + " " + U(productId) + " " + U(static_cast<std::uint32_t>(pipes.size()));
+    std::string line = "PLUG " + DeviceProviderU(plug) + " " + DeviceProviderU(vendorId) + " " +
+                       DeviceProviderU(productId) + " " + DeviceProviderU(static_cast<std::uint32_t>(pipes.size()));
     for (const Pipe& p : pipes)
-        line += " " + U(p.number) + " " + U(p.type) + " " + U(p.direction) + " " + U(p.maxPacketSize);
+        line += " " + DeviceProviderU(p.number) + " " + DeviceProviderU(p.type) + " " + DeviceProviderU(p.direction) +
+                " " + DeviceProviderU(p.maxPacketSize);
     if (!bus_.Send(line)) return std::nullopt;
-    const auto reply = AwaitReply("PLUGGED " + U(plug));
+    const auto reply = AwaitReply("PLUGGED " + DeviceProviderU(plug));
     if (!reply) return std::nullopt;
     const std::vector<std::string> w = SplitWords(*reply);
     std::uint32_t uid = 0;
@@ -94,12 +95,13 @@ std::optional<std::uint32_t> DeviceProvider::Plug(std::uint16_t vendorId, std::u
 }
 
 bool DeviceProvider::Unplug(std::uint32_t uniqueId) {
-    return bus_.Send("UNPLUG " + U(uniqueId)) && AwaitReply("UNPLUGGED " + U(uniqueId)).has_value();
+    return bus_.Send("UNPLUG " + DeviceProviderU(uniqueId)) &&
+           AwaitReply("UNPLUGGED " + DeviceProviderU(uniqueId)).has_value();
 }
 
 void DeviceProvider::Complete(std::uint32_t id, std::uint32_t status, const std::string& data, std::uint32_t count) {
-    std::string line =
-        "DONE " + U(id) + " " + U(status) + " " + U(data.empty() ? count : static_cast<std::uint32_t>(data.size()));
+    std::string line = "DONE " + DeviceProviderU(id) + " " + DeviceProviderU(status) + " " +
+                       DeviceProviderU(data.empty() ? count : static_cast<std::uint32_t>(data.size()));
     if (!data.empty()) line += " " + ToHex(data.data(), data.size());
     bus_.Send(line);
 }
@@ -107,8 +109,9 @@ void DeviceProvider::Complete(std::uint32_t id, std::uint32_t status, const std:
 void DeviceProvider::Halt(std::uint32_t uniqueId, std::uint32_t pipe) {
     // From the provider's own thread the halt is in order with what it sends next; from another
     // it is in place when this returns.
-    if (bus_.Send("HALT " + U(uniqueId) + " " + U(pipe)) && std::this_thread::get_id() != thread_.get_id())
-        AwaitReply("HALTED " + U(uniqueId));
+    if (bus_.Send("HALT " + DeviceProviderU(uniqueId) + " " + DeviceProviderU(pipe)) &&
+        std::this_thread::get_id() != thread_.get_id())
+        AwaitReply("HALTED " + DeviceProviderU(uniqueId));
 }
 
 }  // namespace twr::usbkit

@@ -7,7 +7,7 @@ namespace twr::usbkit {
 
 namespace {
 
-std::string U(std::uint32_t v) { return std::to_string(v); }
+std::string SimulatedKitU(std::uint32_t v) { return std::to_string(v); }
 
 }  // namespace
 
@@ -147,12 +147,12 @@ LayerHandle SimulatedKit::UsbLayerInit(std::uint16_t vendorId, std::uint16_t pro
         layer = nextId_++;
         layers_[layer] = {onAttach, onDetach, context, {}};
     }
-    if (!bus_.Send("WATCH " + U(layer) + " " + U(vendorId) + " " + U(productId))) {
+    if (!bus_.Send("WATCH " + SimulatedKitU(layer) + " " + SimulatedKitU(vendorId) + " " + SimulatedKitU(productId))) {
         std::lock_guard lock(mutex_);
         layers_.erase(layer);
         return 0;
     }
-    if (!OnKitThread()) AwaitReply("WATCHING " + U(layer));
+    if (!OnKitThread()) AwaitReply("WATCHING " + SimulatedKitU(layer));
     return layer;
 }
 
@@ -163,7 +163,7 @@ void SimulatedKit::UsbLayerUninit(LayerHandle layer) {
     }
     // The bus answers after every event it sent for the layer, and the kit's thread runs them in
     // order: once the answer is filed, no handler of the layer runs or will run.
-    if (bus_.Send("UNWATCH " + U(layer)) && !OnKitThread()) AwaitReply("UNWATCHED " + U(layer));
+    if (bus_.Send("UNWATCH " + SimulatedKitU(layer)) && !OnKitThread()) AwaitReply("UNWATCHED " + SimulatedKitU(layer));
     std::lock_guard lock(mutex_);
     layers_.erase(layer);
 }
@@ -181,8 +181,8 @@ std::uint32_t SimulatedKit::BulkTransfer(DeviceHandle device, std::uint32_t pipe
         id = nextId_++;
         transfers_[id] = {};
     }
-    std::string line =
-        "XFER " + U(id) + " " + U(device) + " " + U(pipe) + " " + U(direction) + " " + U(length) + " " + U(timeoutMs);
+    std::string line = "XFER " + SimulatedKitU(id) + " " + SimulatedKitU(device) + " " + SimulatedKitU(pipe) + " " +
+                       SimulatedKitU(direction) + " " + SimulatedKitU(length) + " " + SimulatedKitU(timeoutMs);
     if (direction == kTransferOut && length > 0) line += " " + ToHex(buffer, length);
     if (!bus_.Send(line)) {
         std::lock_guard lock(mutex_);
@@ -196,7 +196,7 @@ std::uint32_t SimulatedKit::BulkTransfer(DeviceHandle device, std::uint32_t pipe
     transfers_.erase(id);
     lock.unlock();
     if (!done) {
-        bus_.Send("CANCEL " + U(id));
+        bus_.Send("CANCEL " + SimulatedKitU(id));
         return kStatusTimeout;
     }
     if (p.status != kStatusOk) return p.status;
@@ -216,8 +216,9 @@ std::uint32_t SimulatedKit::HaltPipe(DeviceHandle device, std::uint32_t pipe) {
         std::lock_guard lock(mutex_);
         id = nextId_++;
     }
-    if (!bus_.Send("CLEAR " + U(id) + " " + U(device) + " " + U(pipe))) return kStatusDeviceGone;
-    const auto reply = AwaitReply("CLEARED " + U(id));
+    if (!bus_.Send("CLEAR " + SimulatedKitU(id) + " " + SimulatedKitU(device) + " " + SimulatedKitU(pipe)))
+        return kStatusDeviceGone;
+    const auto reply = AwaitReply("CLEARED " + SimulatedKitU(id));
     if (!reply) return kStatusFailed;
     std::uint32_t status = kStatusFailed;
     const std::vector<std::string> w = SplitWords(*reply);
@@ -235,8 +236,9 @@ EventHandle SimulatedKit::RegisterEvent(std::uint32_t actionMask, std::uint16_t 
         id = nextId_++;
         registrations_[id] = {callback, data};
     }
-    if (!bus_.Send("EVENT " + U(id) + " " + U(actionMask) + " " + U(vendorId) + " " + U(productId)) ||
-        (!OnKitThread() && !AwaitReply("EVENTOK " + U(id)))) {
+    if (!bus_.Send("EVENT " + SimulatedKitU(id) + " " + SimulatedKitU(actionMask) + " " + SimulatedKitU(vendorId) +
+                   " " + SimulatedKitU(productId)) ||
+        (!OnKitThread() && !AwaitReply("EVENTOK " + SimulatedKitU(id)))) {
         std::lock_guard lock(mutex_);
         registrations_.erase(id);
         return 0;
@@ -249,7 +251,8 @@ bool SimulatedKit::UnregisterEvent(EventHandle registration) {
         std::lock_guard lock(mutex_);
         if (registration == 0 || registrations_.count(registration) == 0) return false;
     }
-    if (bus_.Send("UNEVENT " + U(registration)) && !OnKitThread()) AwaitReply("UNEVENTED " + U(registration));
+    if (bus_.Send("UNEVENT " + SimulatedKitU(registration)) && !OnKitThread())
+        AwaitReply("UNEVENTED " + SimulatedKitU(registration));
     std::lock_guard lock(mutex_);
     registrations_.erase(registration);
     return true;

@@ -29,17 +29,17 @@ namespace {
 
 constexpr std::int16_t kStyleOkCancelWarning = 49;
 
-IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
+IDispTsSvCommunication* AnalyzerStartComm() { return comm::CurrentComm.Get(); }
 
 const std::string& Cell(int row, int column) { return app::ParamListCell(app::AnalyzerParamTable, row, column); }
 
-void ClearAxisAlarmShown() {
+void AnalyzerStartClearAxisAlarmShown() {
     const auto axis = static_cast<std::size_t>(app::AxisIndex);
     if (axis < comm::AxisAlarmShown.size()) comm::AxisAlarmShown[axis] = 0;
 }
 
 // Reports a failing result code (nothing for -1 or a positive warning).
-bool Failed(LONG r) {
+bool AnalyzerStartFailed(LONG r) {
     if (!comm::device::IsFailure(r)) return false;
     comm::CheckComResult(r);
     return true;
@@ -78,21 +78,21 @@ bool StartSteps(AnalyzerStartView& view, AnalyzerSetupFields& fields) {
         view.Beep();
         if (app::ShowMessage("0068", "", kStyleOkCancelWarning, 0) != app::kButtonOk) return false;
     }
-    ClearAxisAlarmShown();
+    AnalyzerStartClearAxisAlarmShown();
     if (!fields.nameRead && !GetAmpName(view, fields)) {
-        ClearAxisAlarmShown();
+        AnalyzerStartClearAxisAlarmShown();
         return false;
     }
     const std::int16_t mode = ChkAnalyzerMode();
     if (mode == 0) return false;
     if (mode == 2) {
-        ClearAxisAlarmShown();
+        AnalyzerStartClearAxisAlarmShown();
         return false;
     }
     if (app::AmplifierType == 7 || app::AmplifierType == 14) {
         LONG inputs = 0;
-        if (Failed(comm::device::TestRun_GetDIO(Comm(), 1, inputs))) {
-            ClearAxisAlarmShown();
+        if (AnalyzerStartFailed(comm::device::TestRun_GetDIO(AnalyzerStartComm(), 1, inputs))) {
+            AnalyzerStartClearAxisAlarmShown();
             return false;
         }
         if ((inputs & 2) == 0 || (inputs & 4) == 0) {
@@ -103,7 +103,7 @@ bool StartSteps(AnalyzerStartView& view, AnalyzerSetupFields& fields) {
     AnalyzerParamBackup = {};
     std::string row13, row3;
     if (!ReadRow(13, row13) || !ReadRow(3, row3)) {
-        ClearAxisAlarmShown();
+        AnalyzerStartClearAxisAlarmShown();
         return false;
     }
     const std::string trimmed = text::Trim(row3);
@@ -112,7 +112,7 @@ bool StartSteps(AnalyzerStartView& view, AnalyzerSetupFields& fields) {
         const LONG r = comm::WriteParameter(Cell(3, 4), {Cell(3, 1)}, {changed}, 1);
         if (r != -1) {
             if (r != 0) comm::CheckComResult(r);
-            ClearAxisAlarmShown();
+            AnalyzerStartClearAxisAlarmShown();
             return false;
         }
         // Each value kept under its own row, so that the restore writes it back where it came from.
@@ -124,14 +124,14 @@ bool StartSteps(AnalyzerStartView& view, AnalyzerSetupFields& fields) {
     AnalyzerAxisMode = static_cast<std::int16_t>(direction);
     RandomExcitation = view.RandomChosen();
     if (Datawrite(view, fields) == 1) return false;
-    if (Failed(comm::device::MachineAnalyzer_SetAxisDirection(Comm(), direction))) {
-        ClearAxisAlarmShown();
+    if (AnalyzerStartFailed(comm::device::MachineAnalyzer_SetAxisDirection(AnalyzerStartComm(), direction))) {
+        AnalyzerStartClearAxisAlarmShown();
         return false;
     }
     if (app::AmplifierType == 14 && app::AmplifierSubKind == 2) app::ShowMessage("9606", "", app::kStyleExclamation, 0);
     const std::int32_t ch1 = view.Ch1Code(), ch2 = view.Ch2Code();
     tuning::MeasuredSignalCode = static_cast<std::int16_t>(ch2);
-    if (Failed(comm::device::MachineAnalyzer_SelectData(Comm(), ch1, ch2))) return false;
+    if (AnalyzerStartFailed(comm::device::MachineAnalyzer_SelectData(AnalyzerStartComm(), ch1, ch2))) return false;
     std::int16_t entered = 0, servoOnAtEntry = 0;
     std::int32_t maxSpeed = 0, maxTimeConstant = 0;
     std::vector<std::string> hostCommands(2);
@@ -141,7 +141,7 @@ bool StartSteps(AnalyzerStartView& view, AnalyzerSetupFields& fields) {
         view.OpenRunDialog();
         return true;
     }
-    ClearAxisAlarmShown();
+    AnalyzerStartClearAxisAlarmShown();
     return false;
 }
 
@@ -177,7 +177,7 @@ bool GetAmpName(AnalyzerStartView& view, AnalyzerSetupFields& fields) {
     if (fields.nameRead) return true;
     try {
         std::string name;
-        if (Failed(comm::device::System_GetAmplifierName(Comm(), name))) return false;
+        if (AnalyzerStartFailed(comm::device::System_GetAmplifierName(AnalyzerStartComm(), name))) return false;
         tuning::AnalyzerAmpName = name;
         view.ShowAmplifierName(name);
         fields.nameRead = true;
@@ -196,9 +196,11 @@ std::int16_t Datawrite(AnalyzerStartView& view, const AnalyzerSetupFields& field
     const std::string torque = view.EntryText("Text1", 0);
     // A refused setting ends the start: the direction, the signals and the test mode would go
     // out on top of a set-up the amplifier did not take.
-    if (Failed(comm::device::MachineAnalyzer_SetTorque(Comm(), vb::CInt(torque)))) return 1;
+    if (AnalyzerStartFailed(comm::device::MachineAnalyzer_SetTorque(AnalyzerStartComm(), vb::CInt(torque)))) return 1;
     ExcitationTorque = vb::Val(torque);
-    if (Failed(comm::device::MachineAnalyzer_SetStrokeLimit(Comm(), vb::CInt(view.EntryText("Text1", 1))))) return 1;
+    if (AnalyzerStartFailed(
+            comm::device::MachineAnalyzer_SetStrokeLimit(AnalyzerStartComm(), vb::CInt(view.EntryText("Text1", 1)))))
+        return 1;
     return 0;
 }
 

@@ -47,9 +47,9 @@ constexpr std::array<StageSettings, 3> kStages{
 constexpr double kSpeedLimit = 3000;  // r/min, after the division by ten
 constexpr double kRadPerSecondPerHz = 6.283185308;
 
-IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
+IDispTsSvCommunication* MeasurementRunComm() { return comm::CurrentComm.Get(); }
 
-bool Failed(LONG r) {
+bool MeasurementRunFailed(LONG r) {
     if (!comm::device::IsFailure(r)) return false;
     comm::CheckComResult(r);
     return true;
@@ -61,7 +61,8 @@ LONG Bit(int field) { return LONG{1} << app::TestSignalBits[static_cast<std::siz
 
 bool SendRaw(const RawCommand& command, const std::string& data) {
     std::string reply;
-    return !Failed(comm::device::Generic_CommandData(Comm(), command.code, command.dataNumber, 4, data, 0, reply));
+    return !MeasurementRunFailed(
+        comm::device::Generic_CommandData(MeasurementRunComm(), command.code, command.dataNumber, 4, data, 0, reply));
 }
 
 }  // namespace
@@ -177,7 +178,8 @@ bool MeasurementRun::StepOnce() {
     case State::StageLeadIn: {
         if (Now() < deadline_) return true;
         LONG state = 0;
-        if (Failed(comm::device::MachineAnalyzer_GetMacAnaState(Comm(), state))) return Finish(true);
+        if (MeasurementRunFailed(comm::device::MachineAnalyzer_GetMacAnaState(MeasurementRunComm(), state)))
+            return Finish(true);
         if (state == 1) {
             app::ShowMessage("0267", "", app::kStyleInformation, 0);
             return Finish(true);
@@ -186,7 +188,8 @@ bool MeasurementRun::StepOnce() {
     }
     case State::Measuring: {
         LONG state = 0;
-        if (Failed(comm::device::MachineAnalyzer_GetMacAnaState(Comm(), state))) return Finish(true);
+        if (MeasurementRunFailed(comm::device::MachineAnalyzer_GetMacAnaState(MeasurementRunComm(), state)))
+            return Finish(true);
         if (state == 1) return true;
         if (state == 2) {
             app::ShowMessage("0083", "", app::kStyleExclamation, 0);
@@ -205,7 +208,8 @@ bool MeasurementRun::StepOnce() {
         torqueText_[stage_][0] = speedText_[stage_][0] = "1";
         torqueText_[stage_][1] = speedText_[stage_][1] = std::to_string(n);
         LONG rating = 0;
-        if (Failed(comm::device::MachineAnalyzer_GetRatingTorque(Comm(), rating))) return Finish(true);
+        if (MeasurementRunFailed(comm::device::MachineAnalyzer_GetRatingTorque(MeasurementRunComm(), rating)))
+            return Finish(true);
         tuning::RatedTorqueText = std::to_string(rating);
         tuning::RatedTorqueScale = rating / 10000.0;
         point_ = 0;
@@ -258,14 +262,14 @@ std::int16_t MeasurementRun::PreChk() {
     if (!testrun::WaitServoReady(testrun::EntryCommand(ready), testrun::EntryDataNumber(ready), 2, outcome)) return 0;
     if (stop_) return 0;
     LONG word = 0;
-    if (Failed(comm::device::TestRun_GetDIO(Comm(), 1, word))) return 0;
+    if (MeasurementRunFailed(comm::device::TestRun_GetDIO(MeasurementRunComm(), 1, word))) return 0;
     if (AnalyzerAxisMode == 0 && (app::AmplifierType == 7 || app::AmplifierType == 14)) {
         if ((word & Bit(2)) == 0 || (word & Bit(3)) == 0) {
             app::ShowMessage("0195", "", app::kStyleExclamation, 0);
             return 1;
         }
     }
-    if (Failed(comm::device::TestRun_SetDI(Comm(), Bit(1)))) return 0;
+    if (MeasurementRunFailed(comm::device::TestRun_SetDI(MeasurementRunComm(), Bit(1)))) return 0;
     std::int16_t alarm = 0;
     const std::string state = testrun::WaitForInputState(app::InputWaitTime, alarm);
     if (state.empty()) return 0;
@@ -276,18 +280,20 @@ std::int16_t MeasurementRun::PreChk() {
 bool MeasurementRun::SetUpStage() {
     const StageSettings& st = kStages[static_cast<std::size_t>(stage_)];
     view_.MarkStage(stage_ + 1);
-    if (Failed(comm::device::MachineAnalyzer_SetMCycle(Comm(), st.cycle))) return false;
+    if (MeasurementRunFailed(comm::device::MachineAnalyzer_SetMCycle(MeasurementRunComm(), st.cycle))) return false;
     if (!SendRaw(AnalyzerRawCommands.sweepSetup, st.sweep)) return false;
-    if (Failed(comm::device::MachineAnalyzer_SetFilterTimeConst(Comm(), st.filterConstant))) return false;
+    if (MeasurementRunFailed(comm::device::MachineAnalyzer_SetFilterTimeConst(MeasurementRunComm(), st.filterConstant)))
+        return false;
     if (st.torqueFifths != 0 && AnalyzerAxisMode == 0 &&
-        Failed(comm::device::MachineAnalyzer_SetTorque(Comm(), StageTorque(ExcitationTorque, st.torqueFifths))))
+        MeasurementRunFailed(comm::device::MachineAnalyzer_SetTorque(MeasurementRunComm(),
+                                                                     StageTorque(ExcitationTorque, st.torqueFifths))))
         return false;
     return true;
 }
 
 bool MeasurementRun::StartStage() {
     if (stop_) return false;
-    if (Failed(comm::device::MachineAnalyzer_Start(Comm()))) return false;
+    if (MeasurementRunFailed(comm::device::MachineAnalyzer_Start(MeasurementRunComm()))) return false;
     state_ = State::Measuring;
     return true;
 }
@@ -299,7 +305,8 @@ bool MeasurementRun::FetchSome() {
     for (int k = 0; k < kPointsPerStep && point_ < count; ++k, ++point_) {
         if (stop_ || app::CommLost) return false;
         SHORT c = 0, v = 0;
-        if (Failed(comm::device::MachineAnalyzer_GetMacAnaData(Comm(), point_, c, v))) return false;
+        if (MeasurementRunFailed(comm::device::MachineAnalyzer_GetMacAnaData(MeasurementRunComm(), point_, c, v)))
+            return false;
         const auto i = static_cast<std::size_t>(point_ + 2);
         t[i] = ScaledTorque(c, tuning::RatedTorqueScale);
         torqueText_[stage_][i] = std::to_string(c);
@@ -353,7 +360,7 @@ bool MeasurementRun::RandomTick() {
         ~Done() { flag = false; }
     } done{stepping_};
     try {
-        if (!app::CommLost && !Failed(comm::device::TestRun_Refresh(Comm()))) {
+        if (!app::CommLost && !MeasurementRunFailed(comm::device::TestRun_Refresh(MeasurementRunComm()))) {
             if (++activity_ >= kActivityMaximum) activity_ = 0;
             view_.ShowActivity(activity_, kActivityMaximum);
             return true;
@@ -371,18 +378,18 @@ bool MeasurementRun::Analyse() {
     using namespace tuning;
     view_.SetBar(4, 0);
     LONG inertia = 0;
-    if (Failed(comm::device::MachineAnalyzer_GetInertia(Comm(), inertia))) return false;
+    if (MeasurementRunFailed(comm::device::MachineAnalyzer_GetInertia(MeasurementRunComm(), inertia))) return false;
     AnalyzerMotorInertia = inertia / 10000.0;
     if (stop_) return false;
     std::string type, id;
-    if (Failed(comm::device::System_GetServoMotorType(Comm(), type, id))) {
+    if (MeasurementRunFailed(comm::device::System_GetServoMotorType(MeasurementRunComm(), type, id))) {
         SimMotorName.clear();
         return false;
     }
     SimMotorName = type;
     AnalyzerEncoderPulses = "-1";
     std::string pulses;
-    if (Failed(comm::device::Diagnosis_GetData(Comm(), 21, pulses))) return false;
+    if (MeasurementRunFailed(comm::device::Diagnosis_GetData(MeasurementRunComm(), 21, pulses))) return false;
     AnalyzerEncoderPulses = pulses;
     ModelCurvesStale = true;
     view_.SetBar(4, 50);
@@ -396,9 +403,10 @@ bool MeasurementRun::Analyse() {
 
 bool MeasurementRun::EndProc() {
     if (SkipsAmplifierCalls()) return true;
-    if (Failed(comm::device::TestRun_SelectRunMode(Comm(), testrun::TestRunMode::Normal))) return false;
+    if (MeasurementRunFailed(comm::device::TestRun_SelectRunMode(MeasurementRunComm(), testrun::TestRunMode::Normal)))
+        return false;
     LONG mode = 0;
-    if (Failed(comm::device::TestRun_GetCurrentMode(Comm(), mode))) return false;
+    if (MeasurementRunFailed(comm::device::TestRun_GetCurrentMode(MeasurementRunComm(), mode))) return false;
     app::CurrentTestMode = mode;
     return true;
 }
@@ -442,12 +450,14 @@ void MeasurementRun::Unload() {
                 EndProc();
             }
             if (RandomExcitation && randomStarted_ && !SendRaw(AnalyzerRawCommands.random[1], "0000")) return;
-            if (Failed(comm::device::MachineAnalyzer_SetTorque(Comm(), vb::CInt(ExcitationTorque)))) return;
+            if (MeasurementRunFailed(
+                    comm::device::MachineAnalyzer_SetTorque(MeasurementRunComm(), vb::CInt(ExcitationTorque))))
+                return;
             if (!SkipsAmplifierCalls()) {
                 LONG word = 0;
-                if (Failed(comm::device::TestRun_GetDIO(Comm(), 1, word))) return;
+                if (MeasurementRunFailed(comm::device::TestRun_GetDIO(MeasurementRunComm(), 1, word))) return;
                 if (AnalyzerAxisMode == 0) word ^= Bit(4);
-                if (Failed(comm::device::TestRun_SetDI(Comm(), word))) return;
+                if (MeasurementRunFailed(comm::device::TestRun_SetDI(MeasurementRunComm(), word))) return;
             }
             if (!RestoreAnalyzerParams()) return;
             if (app::AmplifierType == 12 || app::AmplifierType == 13) app::RefreshStationCaption();

@@ -32,7 +32,7 @@ LONG WriteRow(int row, const std::string& value) {
     return comm::WriteParameter(app::ParamListCell(table, row, 4), {app::ParamListCell(table, row, 1)}, {value}, 1);
 }
 
-void ClearAxisAlarmShown() {
+void ParamGuardClearAxisAlarmShown() {
     const auto axis = static_cast<std::size_t>(app::AxisIndex);
     if (axis < comm::AxisAlarmShown.size()) comm::AxisAlarmShown[axis] = 0;
 }
@@ -76,7 +76,7 @@ bool RestoreAnalyzerParams() {
         if (r == -1) r = WriteRow(kSavedRow, backup.row13);
         if (r == -1) return true;
         if (r != 0) comm::CheckComResult(r);
-        ClearAxisAlarmShown();
+        ParamGuardClearAxisAlarmShown();
         return false;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);

@@ -42,13 +42,13 @@ void Need(const std::string& bytes, std::size_t length) {
     if (bytes.size() < length) vb::RaiseVbError(vb::VbErrInputPastEnd);
 }
 
-int Byte(const std::string& bytes, std::size_t offset) { return static_cast<unsigned char>(bytes[offset]); }
+int HostRouteByte(const std::string& bytes, std::size_t offset) { return static_cast<unsigned char>(bytes[offset]); }
 
 std::int32_t Int32At(const std::string& bytes, std::size_t offset) {
-    const std::uint32_t v = static_cast<std::uint32_t>(Byte(bytes, offset)) |
-                            static_cast<std::uint32_t>(Byte(bytes, offset + 1)) << 8 |
-                            static_cast<std::uint32_t>(Byte(bytes, offset + 2)) << 16 |
-                            static_cast<std::uint32_t>(Byte(bytes, offset + 3)) << 24;
+    const std::uint32_t v = static_cast<std::uint32_t>(HostRouteByte(bytes, offset)) |
+                            static_cast<std::uint32_t>(HostRouteByte(bytes, offset + 1)) << 8 |
+                            static_cast<std::uint32_t>(HostRouteByte(bytes, offset + 2)) << 16 |
+                            static_cast<std::uint32_t>(HostRouteByte(bytes, offset + 3)) << 24;
     return static_cast<std::int32_t>(v);
 }
 
@@ -120,10 +120,10 @@ void ReadCommuniFile() {
     HostRouteFields& v = HostRouteValues;
     const std::size_t n = f.size();
     Need(f, 3);
-    v.pcLinkKind = std::to_string(Byte(f, 0));
-    v.pcPortCode = std::to_string(Byte(f, 1));
+    v.pcLinkKind = std::to_string(HostRouteByte(f, 0));
+    v.pcPortCode = std::to_string(HostRouteByte(f, 1));
     if (n <= 3) return;
-    v.routeCode = std::to_string(Byte(f, 3));
+    v.routeCode = std::to_string(HostRouteByte(f, 3));
     DirectRouteFlag = false;
     if (text::Trim(v.routeCode) == "0" && HostCpuKind != 19 && HostCpuKind != 18) {
         DirectRouteFlag = true;
@@ -148,7 +148,8 @@ void ReadCommuniFile() {
     Need(f, 164);
     v.ethSourceNetwork = Int32At(f, 80);
     v.ethSourceStation = Int32At(f, 84);
-    v.ethMode = (Byte(f, 91) & 15) << 12 | (Byte(f, 90) & 15) << 8 | (Byte(f, 89) & 15) << 4 | (Byte(f, 88) & 15);
+    v.ethMode = (HostRouteByte(f, 91) & 15) << 12 | (HostRouteByte(f, 90) & 15) << 8 |
+                (HostRouteByte(f, 89) & 15) << 4 | (HostRouteByte(f, 88) & 15);
     v.ethHostAddress = TextAt(f, 92, kHostAddressBytes);
     v.ethConnectUnit = Int32At(f, 156);
     v.relayConnectUnit = Int32At(f, 160);
@@ -214,12 +215,12 @@ std::int16_t ReadHostCpuCode() {
     return Reader([] {
         if (HostToolKind != 0) {
             if (HostSystemBlock.size() < 3) vb::RaiseVbError(vb::VbErrSubscript);
-            HostCpuCode = ByteHex(Byte(HostSystemBlock, 2));
+            HostCpuCode = ByteHex(HostRouteByte(HostSystemBlock, 2));
             return;
         }
         const std::string path = text::JoinPath(HostToolFolder, "ktwork.inf");
         const std::string f = text::FileExists(path) ? ReadBytes(path) : std::string();
-        HostCpuCode = ByteHex(f.size() > kCpuCodeOffset ? Byte(f, kCpuCodeOffset) : 0);
+        HostCpuCode = ByteHex(f.size() > kCpuCodeOffset ? HostRouteByte(f, kCpuCodeOffset) : 0);
     });
 }
 
@@ -231,7 +232,7 @@ std::int16_t ReadHostTelFile() {
             return;
         }
         const std::string f = ReadBytes(path);
-        TelRouteFlag = ByteHex(f.empty() ? 0 : Byte(f, 0));
+        TelRouteFlag = ByteHex(f.empty() ? 0 : HostRouteByte(f, 0));
     });
 }
 

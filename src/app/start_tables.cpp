@@ -21,7 +21,7 @@ constexpr int kBaudRecord = 14;
 constexpr int kBitRecord = 35;
 
 // The whole records of a fixed-length record file; an empty file is a read past its end.
-std::vector<std::string> ReadRecords(const std::string& name, int length) {
+std::vector<std::string> StartTablesReadRecords(const std::string& name, int length) {
     const std::string bytes = text::ReadFileBytes(DataFolder + name);
     const std::size_t count = bytes.size() / length;
     if (count == 0) throw vb::VbError(vb::VbErrInputPastEnd);
@@ -39,7 +39,7 @@ std::int32_t NumberField(const std::string& record, int start, int width) {
 }  // namespace
 
 bool IsKindListed(std::int16_t type, std::int16_t subKind) {
-    for (const std::string& r : ReadRecords("kindsdsp.dat", kKindRecord)) {
+    for (const std::string& r : StartTablesReadRecords("kindsdsp.dat", kKindRecord)) {
         if (vb::Val(text::RecordField(r, 1, 2)) == type && vb::Val(text::RecordField(r, 4, 1)) == subKind) {
             return true;
         }
@@ -48,7 +48,7 @@ bool IsKindListed(std::int16_t type, std::int16_t subKind) {
 }
 
 void LoadKindTables() {
-    const std::vector<std::string> kinds = ReadRecords("kindsdsp.dat", kKindRecord);
+    const std::vector<std::string> kinds = StartTablesReadRecords("kindsdsp.dat", kKindRecord);
     KindTable.clear();
     for (const std::string& r : kinds) {
         KindRecord k;
@@ -70,7 +70,7 @@ void LoadKindTables() {
         KindTable.push_back(std::move(k));
     }
 
-    const std::vector<std::string> codes = ReadRecords("MltKindCd.dat", kMultiAxisKindRecord);
+    const std::vector<std::string> codes = StartTablesReadRecords("MltKindCd.dat", kMultiAxisKindRecord);
     MultiAxisKindTable.clear();
     for (const std::string& r : codes) {
         MultiAxisKindTable.push_back({text::RecordField(r, 1, 2), text::RecordField(r, 4, 1),
@@ -98,7 +98,7 @@ void LoadCommonTexts() {
 }
 
 void LoadBaudTable() {
-    const std::vector<std::string> records = ReadRecords("bolatdsp.dat", kBaudRecord);
+    const std::vector<std::string> records = StartTablesReadRecords("bolatdsp.dat", kBaudRecord);
     std::vector<BaudRecord> table;
     std::int32_t rate = 0;
     for (const std::string& r : records) {

@@ -17,7 +17,7 @@ namespace twr::app {
 namespace {
 
 // A number in at least two digits ("05", "12", "-01", "123").
-std::string TwoDigits(int n) {
+std::string StationCaptionTwoDigits(int n) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, n < 0 ? "-%02d" : "%02d", std::abs(n));
     return buffer;
@@ -47,8 +47,8 @@ void ShowStationInCaption(std::string& codeText, std::int16_t station) {
     // Only a group that holds a two-digit label and its closing bracket is a station group.
     if (open == std::string::npos || close == std::string::npos || close < open + 3) return;
     const std::string rest = caption.substr(open + 3, close - open - 2);  // up to and with "]"
-    shell->SetCaption(caption.substr(0, open + 1) + TwoDigits(SelectedStationNumber) + rest + "    " + CaptionTexts[3] +
-                      "[" + TwoDigits(station) + rest);
+    shell->SetCaption(caption.substr(0, open + 1) + StationCaptionTwoDigits(SelectedStationNumber) + rest + "    " +
+                      CaptionTexts[3] + "[" + StationCaptionTwoDigits(station) + rest);
 }
 
 void RefreshStationCaption() {

@@ -23,7 +23,7 @@ namespace twr::comm {
 
 namespace {
 
-constexpr LONG kWarningAlarmLimit = 0x70000000;
+constexpr LONG kParamIoWarningAlarmLimit = 0x70000000;
 constexpr LONG kMultiTransferWait = 125;
 
 // "0" to "10" (blanks around allowed) give 0 to 10; anything else is not a group.
@@ -45,7 +45,7 @@ LONG GroupOrZero(const std::string& groupText) {
 
 LONG Number(const std::string& numberText) { return vb::CLng(numberText); }
 
-IDispTsSvCommunication* Current() {
+IDispTsSvCommunication* ParamIoCurrent() {
     if (!CurrentComm) throw vb::VbError(vb::VbErrObjectNotSet);
     return CurrentComm.Get();
 }
@@ -59,12 +59,12 @@ void AtLeast(std::vector<T>& list, std::size_t n) {
     if (list.size() < n) list.resize(n);
 }
 
-LONG Failed(LONG code) {
+LONG ParamIoFailed(LONG code) {
     app::IsOnline = false;
     return code;
 }
 
-LONG Outcome(LONG warning) { return warning != 0 ? warning : -1; }
+LONG ParamIoOutcome(LONG warning) { return warning != 0 ? warning : -1; }
 
 LONG GetData2(IDispTsSvCommunication* c, LONG group, LONG number, LONG& valueType, std::string& text) {
     BSTR data = nullptr;
@@ -110,7 +110,7 @@ LONG ReadWords(LONG group, const std::vector<LONG>& indexes, std::vector<std::st
     const LONG result = device::Parameter_GetDataMT(instance.Get(), group, indexes, data, readSize, kMultiTransferWait);
     const LONG ret = result == -1 ? 0 : result;  // the server's own code
     rawResult = ret;
-    if (ret < 0) return Failed(ret);
+    if (ret < 0) return ParamIoFailed(ret);
     // Never more than asked for, nor more than the buffer holds.
     const LONG copy = std::clamp<LONG>(std::min<LONG>(readSize, count), 0, static_cast<LONG>(data.size()));
     AtLeast(words, static_cast<std::size_t>(copy));
@@ -120,7 +120,7 @@ LONG ReadWords(LONG group, const std::vector<LONG>& indexes, std::vector<std::st
                       static_cast<unsigned>(static_cast<std::uint16_t>(data[static_cast<std::size_t>(i)])));
         words[static_cast<std::size_t>(i)] = hex;
     }
-    return ret > kWarningAlarmLimit ? ret : -1;
+    return ret > kParamIoWarningAlarmLimit ? ret : -1;
 }
 
 LONG WriteWords(LONG group, const std::vector<LONG>& indexes, const std::vector<SHORT>& words, CommPtr& instance) {
@@ -129,8 +129,8 @@ LONG WriteWords(LONG group, const std::vector<LONG>& indexes, const std::vector<
     LONG writeSize = static_cast<LONG>(words.size());
     const LONG ret =
         device::Parameter_SetDataMT(instance.Get(), 1, group, indexes, words, writeSize, kMultiTransferWait);
-    if (device::IsFailure(ret)) return Failed(ret);
-    return ret > kWarningAlarmLimit ? ret : -1;
+    if (device::IsFailure(ret)) return ParamIoFailed(ret);
+    return ret > kParamIoWarningAlarmLimit ? ret : -1;
 }
 
 SHORT WordValue(const std::string& wordText) {
@@ -156,19 +156,19 @@ LONG ReadOne(const std::string& groupText, const std::string& numberText, LONG& 
         if (words.empty()) throw vb::VbError(vb::VbErrSubscript);  // no word came back
         seam.wordToParamText(group, number, words[0], valueText, valueType);
         valueText = text::Trim(valueText);
-        return raw > kWarningAlarmLimit ? raw : -1;
+        return raw > kParamIoWarningAlarmLimit ? raw : -1;
     }
-    IDispTsSvCommunication* c = Current();
+    IDispTsSvCommunication* c = ParamIoCurrent();
     LONG ret = 0;
     CheckStatus(c->Parameter_Read2(1, group, number, 1, &ret));
-    if (ret < 0) return Failed(ret);
-    const LONG readWarning = ret > kWarningAlarmLimit ? ret : 0;
+    if (ret < 0) return ParamIoFailed(ret);
+    const LONG readWarning = ret > kParamIoWarningAlarmLimit ? ret : 0;
     std::string text;
     const LONG got = GetData2(c, group, number, valueType, text);
-    if (got < 0) return Failed(got);
-    const LONG warning = (got > kWarningAlarmLimit || (got & 4) != 0) ? got : readWarning;
+    if (got < 0) return ParamIoFailed(got);
+    const LONG warning = (got > kParamIoWarningAlarmLimit || (got & 4) != 0) ? got : readWarning;
     valueText = text::Trim(text);
-    return Outcome(warning);
+    return ParamIoOutcome(warning);
 }
 
 LONG WriteGroup(const std::string& groupText, const std::vector<std::string>& numbers,
@@ -208,21 +208,21 @@ LONG WriteGroup(const std::string& groupText, const std::vector<std::string>& nu
         return -1;
     }
 
-    IDispTsSvCommunication* c = Current();
+    IDispTsSvCommunication* c = ParamIoCurrent();
     LONG warning = 0;
     auto step = [&warning](LONG ret) {
-        if (ret > kWarningAlarmLimit) warning = ret;
+        if (ret > kParamIoWarningAlarmLimit) warning = ret;
         return ret;
     };
-    if (LONG ret = step(SetData2(c, group, -1, "0")); ret < 0) return Failed(ret);
+    if (LONG ret = step(SetData2(c, group, -1, "0")); ret < 0) return ParamIoFailed(ret);
     for (LONG i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (LONG ret = step(SetData2(c, group, indexes[at], values[at])); ret < 0) return Failed(ret);
+        if (LONG ret = step(SetData2(c, group, indexes[at], values[at])); ret < 0) return ParamIoFailed(ret);
     }
     LONG written = 0;
     CheckStatus(c->Parameter_Write2(group, &written));
-    if (step(written) < 0) return Failed(written);
-    return Outcome(warning);
+    if (step(written) < 0) return ParamIoFailed(written);
+    return ParamIoOutcome(warning);
 }
 
 }  // namespace
@@ -259,7 +259,7 @@ LONG ReadParameterList(const std::string& groupText, const std::vector<std::stri
             // Every parameter asked for must have come back.
             if (words.size() < static_cast<std::size_t>(count)) throw vb::VbError(vb::VbErrSubscript);
             LONG warning = 0;
-            if (raw > kWarningAlarmLimit) {
+            if (raw > kParamIoWarningAlarmLimit) {
                 warning = raw;
                 warningText = std::to_string(raw);
             }
@@ -267,19 +267,19 @@ LONG ReadParameterList(const std::string& groupText, const std::vector<std::stri
                 const auto at = static_cast<std::size_t>(i);
                 seam.wordToParamText(group, indexes[at], words[at], values[at], valueTypes[at]);
             }
-            return Outcome(warning);
+            return ParamIoOutcome(warning);
         }
 
-        IDispTsSvCommunication* c = Current();
+        IDispTsSvCommunication* c = ParamIoCurrent();
         LONG ret = 0;
         CheckStatus(c->Parameter_Read2(1, group, top, size, &ret));
-        if (ret < 0) return Failed(ret);
-        LONG warning = ret > kWarningAlarmLimit ? ret : 0;
+        if (ret < 0) return ParamIoFailed(ret);
+        LONG warning = ret > kParamIoWarningAlarmLimit ? ret : 0;
         for (LONG i = 0; i < count; ++i) {
             const auto at = static_cast<std::size_t>(i);
             const LONG got = GetData2(c, group, indexes[at], valueTypes[at], values[at]);
-            if (got < 0) return Failed(got);
-            if (got > kWarningAlarmLimit) {
+            if (got < 0) return ParamIoFailed(got);
+            if (got > kParamIoWarningAlarmLimit) {
                 warning = got;
                 warningText = std::to_string(got);
             }
@@ -288,7 +288,7 @@ LONG ReadParameterList(const std::string& groupText, const std::vector<std::stri
                 warning = got;
             }
         }
-        return Outcome(warning);
+        return ParamIoOutcome(warning);
     });
 }
 

@@ -22,7 +22,7 @@ namespace twr::comm {
 
 namespace {
 
-constexpr LONG kWarningAlarmLimit = 0x70000000;
+constexpr LONG kRawParamReadWarningAlarmLimit = 0x70000000;
 constexpr LONG kReplySize = 8;
 
 std::optional<std::string>& GuardWordCache() {
@@ -34,7 +34,7 @@ bool IsHexDigits(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
 }
 
-IDispTsSvCommunication* Current() {
+IDispTsSvCommunication* RawParamReadCurrent() {
     if (!CurrentComm) throw vb::VbError(vb::VbErrObjectNotSet);
     return CurrentComm.Get();
 }
@@ -52,15 +52,15 @@ LONG NumberOf(const std::string& numberText) {
     return number;
 }
 
-LONG Failed(LONG code) {
+LONG RawParamReadFailed(LONG code) {
     app::IsOnline = false;
     return code;
 }
 
-bool IsWarning(LONG code) { return code > kWarningAlarmLimit; }
+bool IsWarning(LONG code) { return code > kRawParamReadWarningAlarmLimit; }
 
-LONG Command(IDispTsSvCommunication* c, const char* command, const std::string& dataNo, LONG inSize,
-             const std::string& send, LONG outSize, std::string& receive) {
+LONG RawParamReadCommand(IDispTsSvCommunication* c, const char* command, const std::string& dataNo, LONG inSize,
+                         const std::string& send, LONG outSize, std::string& receive) {
     const LONG ret = device::Generic_CommandData(c, command, dataNo, inSize, send, outSize, receive);
     return ret == -1 ? 0 : ret;  // the server's own code
 }
@@ -69,18 +69,18 @@ LONG Select(IDispTsSvCommunication* c, LONG group) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(group));
     std::string unused;
-    return Command(c, "85", "00", 4, digits, 0, unused);
+    return RawParamReadCommand(c, "85", "00", 4, digits, 0, unused);
 }
 
 LONG OpenArea(IDispTsSvCommunication* c) {
     std::string unused;
-    return Command(c, "85", "01", 4, CommandGuardWord(), 0, unused);
+    return RawParamReadCommand(c, "85", "01", 4, CommandGuardWord(), 0, unused);
 }
 
 LONG ReadRaw(IDispTsSvCommunication* c, LONG number, std::string& reply) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(number));
-    return Command(c, "05", hex, 0, "", kReplySize, reply);
+    return RawParamReadCommand(c, "05", hex, 0, "", kReplySize, reply);
 }
 
 // Closes the protected area once it was opened, on every way out; best effort, its result is
@@ -125,7 +125,7 @@ LONG Prepare(IDispTsSvCommunication* c, LONG group, LONG& warning) {
 }
 
 // The model check that ends both reads decides between failure and success when no warning came.
-LONG Outcome(LONG warning) {
+LONG RawParamReadOutcome(LONG warning) {
     std::int16_t match = 0;
     std::string typeText;
     const bool known = CheckAmplifierModel(match, typeText) != 0;
@@ -199,7 +199,7 @@ std::string DecodeRawParameter(const std::string& reply, LONG group, LONG number
 void CloseProtectedArea(IDispTsSvCommunication* c) noexcept {
     try {
         std::string unused;
-        Command(c, "85", "02", 4, CommandGuardWord(), 0, unused);
+        RawParamReadCommand(c, "85", "02", 4, CommandGuardWord(), 0, unused);
     } catch (...) {
     }
 }
@@ -210,21 +210,21 @@ LONG ReadParameterBlock(const std::string& groupText, const std::string& numberT
     return Guarded([&]() -> LONG {
         const LONG group = GroupOf(groupText);
         const LONG number = NumberOf(numberText);
-        IDispTsSvCommunication* c = Current();
+        IDispTsSvCommunication* c = RawParamReadCurrent();
         LONG warning = 0;
-        if (LONG r = Prepare(c, group, warning); r < 0) return Failed(r);
+        if (LONG r = Prepare(c, group, warning); r < 0) return RawParamReadFailed(r);
         AreaLock area(c);
         const LONG openRet = OpenArea(c);
-        if (openRet < 0) return Failed(openRet);
+        if (openRet < 0) return RawParamReadFailed(openRet);
         area.Opened();
         if (IsWarning(openRet)) warning = openRet;
         std::string reply;
         const LONG readRet = ReadRaw(c, number, reply);
-        if (readRet < 0) return Failed(readRet);
+        if (readRet < 0) return RawParamReadFailed(readRet);
         if (IsWarning(readRet)) warning = readRet;
         valueText = DecodeRawParameter(reply, group, number, false, attribute);
         area.Close();
-        return Outcome(warning);
+        return RawParamReadOutcome(warning);
     });
 }
 
@@ -239,18 +239,18 @@ LONG ReadParameterBlockList(const std::string& groupText, const std::vector<std:
         if (numbers.size() < n) throw vb::VbError(vb::VbErrSubscript);
         if (attributes.size() < n) attributes.resize(n);
         if (values.size() < n) values.resize(n);
-        IDispTsSvCommunication* c = Current();
+        IDispTsSvCommunication* c = RawParamReadCurrent();
         LONG warning = 0;
-        if (LONG r = Prepare(c, group, warning); r < 0) return Failed(r);
+        if (LONG r = Prepare(c, group, warning); r < 0) return RawParamReadFailed(r);
         AreaLock area(c);
         for (std::size_t i = 0; i < n; ++i) {
             const LONG number = NumberOf(numbers[i]);
             const LONG openRet = OpenArea(c);
-            if (openRet < 0) return Failed(openRet);
+            if (openRet < 0) return RawParamReadFailed(openRet);
             area.Opened();
             std::string reply;
             const LONG readRet = ReadRaw(c, number, reply);
-            if (readRet < 0) return Failed(readRet);
+            if (readRet < 0) return RawParamReadFailed(readRet);
             if (IsWarning(readRet)) {
                 warningText = std::to_string(readRet);
                 warning = readRet;
@@ -262,7 +262,7 @@ LONG ReadParameterBlockList(const std::string& groupText, const std::vector<std:
         // The list read always ends with the close command, also when no parameter was asked for.
         area.Opened();
         area.Close();
-        return Outcome(warning);
+        return RawParamReadOutcome(warning);
     });
 }
 

@@ -22,7 +22,7 @@ ResultCheckerState resultCheckerState;
 namespace {
 
 constexpr LONG kAlarmCode = static_cast<LONG>(0x80080100);
-constexpr LONG kWarningAlarmLimit = 0x70000000;
+constexpr LONG kResultCheckerWarningAlarmLimit = 0x70000000;
 constexpr LONG kKeptCodes[] = {static_cast<LONG>(0x8001000E), static_cast<LONG>(0x8001000F),
                                static_cast<LONG>(0x80010013), static_cast<LONG>(0x80010014)};
 constexpr const char* kTestWindows[] = {"AmpChk_frm",    "AmpChkAns_frm",  "AmpChkDetl_frm",
@@ -136,7 +136,7 @@ std::int16_t AlarmRead(LONG code, std::int16_t result, const std::string& caller
 // The success and warning check; codes above 0x70000000 read the alarm instead.
 std::int16_t SuccessCheck(LONG code, std::int16_t result, const std::string& callerText,
                           IDispTsSvCommunication* alarmSource) {
-    if (code > kWarningAlarmLimit) return AlarmRead(code, result, callerText, alarmSource);
+    if (code > kResultCheckerWarningAlarmLimit) return AlarmRead(code, result, callerText, alarmSource);
     if (code > 0 && (code & 4) != 0) ShowExclamation("0290", "");
     const int axis = app::AxisIndex;
     if (axis < 0 || axis >= static_cast<int>(AxisAlarmShown.size())) throw vb::VbError(vb::VbErrSubscript);

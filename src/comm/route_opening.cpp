@@ -29,20 +29,20 @@ com::ComPtr<hosttool::IHostLink> HostLinkObject;
 
 namespace {
 
-constexpr LONG kBoardTimeOut = 2000;
-constexpr LONG kBoardSystemCode = 2000;
-constexpr int kActiveXCannotCreate = 429;
-constexpr LONG kAlreadyOpen = static_cast<LONG>(0x80A00104);
+constexpr LONG kRouteOpeningBoardTimeOut = 2000;
+constexpr LONG kRouteOpeningBoardSystemCode = 2000;
+constexpr int kRouteOpeningActiveXCannotCreate = 429;
+constexpr LONG kRouteOpeningAlreadyOpen = static_cast<LONG>(0x80A00104);
 
 // The station kinds in the order the instances are opened (K6 before K5), with the system code
 // each is opened with and whether a route is given to it in host-start mode 1.
-struct KindRow {
+struct RouteOpeningKindRow {
     int kind;
     LONG systemCode;
     bool routed;
 };
-constexpr KindRow kOpenOrder[] = {{1, 14, true},  {2, 15, true},  {3, 141, true},
-                                  {4, 142, true}, {6, 17, false}, {5, 143, true}};
+constexpr RouteOpeningKindRow kOpenOrder[] = {{1, 14, true},  {2, 15, true},  {3, 141, true},
+                                              {4, 142, true}, {6, 17, false}, {5, 143, true}};
 
 CommRef& KindInstance(int kind) { return KindOnlineObject(kind); }
 
@@ -55,10 +55,10 @@ struct BusyPointer {
 };
 
 // The server's own result code of a typed device call (0 for success).
-LONG Code(LONG typed) { return typed == -1 ? 0 : typed; }
+LONG RouteOpeningCode(LONG typed) { return typed == -1 ? 0 : typed; }
 
 LONG SetCpuRoute(IDispTsSvCommunication* c, const app::CpuRouteFields& r) {
-    return Code(device::SetTarvixCpu(
+    return RouteOpeningCode(device::SetTarvixCpu(
         c, r.networkNumber, r.stationNumber, r.unitNumber, r.connectUnitNumber, r.ioNumber, r.cpuType, r.unitType,
         r.packetType, r.protocolType, r.portNumber, r.baudRate, r.dataBits, r.parity, r.stopBits, r.control,
         r.hostAddress, r.cpuTimeOut, r.timeOut, r.sumCheck, r.sourceNetworkNumber, r.sourceStationNumber,
@@ -66,9 +66,9 @@ LONG SetCpuRoute(IDispTsSvCommunication* c, const app::CpuRouteFields& r) {
         r.throughNetworkType, r.intelligentPreferenceBit, r.didPropertyBit, r.dsidPropertyBit));
 }
 
-LONG SetBoardRoute(IDispTsSvCommunication* c) {
+LONG RouteOpeningSetBoardRoute(IDispTsSvCommunication* c) {
     const app::BoardRouteFields& b = app::BoardRouteSettings;
-    return Code(device::SetTarvixBoard(c, b.unit, b.connectType, b.hostAddress, b.portNumber, b.timeOut));
+    return RouteOpeningCode(device::SetTarvixBoard(c, b.unit, b.connectType, b.hostAddress, b.portNumber, b.timeOut));
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ std::optional<bool> UseFixedRoute() {
 }
 
 LONG SetHostRoute(IDispTsSvCommunication* object, bool useFixed) {
-    if (app::ControllerRouteKind == 5) return SetBoardRoute(object);
+    if (app::ControllerRouteKind == 5) return RouteOpeningSetBoardRoute(object);
     return SetCpuRoute(
         object, app::ControllerRouteKind == 4 && !useFixed ? app::RouteSettings : FixedRoute(app::DControllerFlag));
 }
@@ -133,9 +133,9 @@ bool SetUpBoard() {
     const LONG unit = vb::CLng(vb::Val(app::BoardUnit));
     const LONG head = vb::CLng(vb::Val(app::BoardHead)) - 1;
     std::vector<IDispTsSvCommunication*> instances{BoardComm.Get()};
-    for (const KindRow& row : kOpenOrder) instances.push_back(KindInstance(row.kind).Get());
+    for (const RouteOpeningKindRow& row : kOpenOrder) instances.push_back(KindInstance(row.kind).Get());
     for (IDispTsSvCommunication* c : instances) {
-        const LONG ret = Code(device::SetSimpleBoard(c, unit, head, kBoardTimeOut));
+        const LONG ret = RouteOpeningCode(device::SetSimpleBoard(c, unit, head, kRouteOpeningBoardTimeOut));
         if (ret != 0) {
             CheckComResult(ret);
             return false;
@@ -147,7 +147,7 @@ bool SetUpBoard() {
     bool opened = false;
     if (anyAxis) {
         const BusyPointer busy;
-        opened = Code(device::Open(BoardComm.Get(), kBoardSystemCode, app::MonitorExMode)) == 0;
+        opened = RouteOpeningCode(device::Open(BoardComm.Get(), kRouteOpeningBoardSystemCode, app::MonitorExMode)) == 0;
     }
     if (opened) {
         DeviceLinkWasUp = true;
@@ -168,13 +168,13 @@ void OpenPresentKinds() {
     std::vector<int> opened;
     bool failed = false;
     bool anyPresent = false;
-    for (const KindRow& row : kOpenOrder) {
+    for (const RouteOpeningKindRow& row : kOpenOrder) {
         if (!app::HasHostKind(row.kind)) continue;
         anyPresent = true;
         CommRef& instance = KindInstance(row.kind);
-        auto open = [&] { return Code(device::Open(instance.Get(), row.systemCode, app::MonitorExMode)); };
+        auto open = [&] { return RouteOpeningCode(device::Open(instance.Get(), row.systemCode, app::MonitorExMode)); };
         LONG ret = open();
-        if (ret == kAlreadyOpen) {
+        if (ret == kRouteOpeningAlreadyOpen) {
             // Still open from before a dropped link (the timer's close step skips the instances
             // once the link counts as down): opened afresh on the route just given.
             device::Close(instance.Get());
@@ -196,7 +196,7 @@ void OpenPresentKinds() {
     app::IsOnline = false;
     SelectCurrentConnection();
     for (int kind : opened) {
-        const LONG ret = Code(device::Close(KindInstance(kind).Get()));
+        const LONG ret = RouteOpeningCode(device::Close(KindInstance(kind).Get()));
         if (ret != 0) CheckComResult(ret);
     }
 }
@@ -270,7 +270,7 @@ void SetupHostLinkObject() {
                                             hosttool::IHostLink::kIid, HostLinkObject.OutVoid());
         if (FAILED(hr) || !HostLinkObject) {
             HostLinkObject.Reset();
-            throw vb::VbError(kActiveXCannotCreate, "ActiveX component can't create object");
+            throw vb::VbError(kRouteOpeningActiveXCannotCreate, "ActiveX component can't create object");
         }
     }
     com::ComPtr<hosttool::IHostLink> link = HostLinkObject;

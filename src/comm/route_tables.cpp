@@ -322,7 +322,7 @@ bool SetRouteCode51() {
 }
 
 // Route code 0: a motion board in the PC takes the board's route; any other controller nothing.
-void SetBoardRoute() {
+void RouteTablesSetBoardRoute() {
     if (!app::ViaMotionBoard) return;
     const auto& h = HostRouteValues;
     BoardRouteSettings.unit = static_cast<std::int32_t>(vb::CLng(vb::Val(h.pcPortCode)));
@@ -439,7 +439,7 @@ bool SelectRouteParameters() {
     if (code < 0 || code > 51) return false;
     if (code == 0) {
         return Guarded<bool>([] {
-            SetBoardRoute();
+            RouteTablesSetBoardRoute();
             return true;
         });
     }

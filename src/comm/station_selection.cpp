@@ -21,21 +21,21 @@ namespace twr::comm {
 
 namespace {
 
-constexpr LONG kBoardTimeOut = 2000;
+constexpr LONG kStationSelectionBoardTimeOut = 2000;
 constexpr LONG kBoardConnectType = 3;
 
 // Per station kind K1..K6 (index 0..5): the system code of Open and the amplifier type and
 // sub-kind the kind stands for.
-struct KindRow {
+struct StationSelectionKindRow {
     LONG systemCode;
     std::int16_t type;
     std::int16_t subKind;
 };
-constexpr std::array<KindRow, 6> kKinds = {
+constexpr std::array<StationSelectionKindRow, 6> kStationSelectionKinds = {
     {{14, 21, 0}, {15, 22, 0}, {141, 21, 1}, {142, 21, 2}, {143, 21, 3}, {17, 24, 0}}};
 
 // The server's own result code of a typed call (0 for success).
-LONG Code(LONG typed) { return typed == -1 ? 0 : typed; }
+LONG StationSelectionCode(LONG typed) { return typed == -1 ? 0 : typed; }
 
 struct StationList {
     const std::vector<std::string>& numbers;
@@ -83,7 +83,8 @@ std::optional<LONG> OpenThroughController(StationObjectSet& set) {
         if (!app::HasHostKind(kind)) continue;
         IDispTsSvCommunication* object = set.Kind(kind).Get();
         if (const LONG ret = SetHostRoute(object, *useFixed); ret != 0) return ret;
-        const LONG ret = Code(device::Open(object, kKinds[static_cast<std::size_t>(kind - 1)].systemCode, connectType));
+        const LONG ret = StationSelectionCode(
+            device::Open(object, kStationSelectionKinds[static_cast<std::size_t>(kind - 1)].systemCode, connectType));
         if (ret != 0) return ret;
         SetupAfterOpen(object, "");
     }
@@ -98,9 +99,12 @@ LONG OpenThroughBoard(StationObjectSet& set) {
     for (int kind = 1; kind <= 6; ++kind) {
         if (!app::HasHostKind(kind)) continue;
         IDispTsSvCommunication* object = set.Kind(kind).Get();
-        if (const LONG ret = Code(device::SetSimpleBoard(object, unit, head, kBoardTimeOut)); ret != 0) return ret;
-        const LONG ret =
-            Code(device::Open(object, kKinds[static_cast<std::size_t>(kind - 1)].systemCode, kBoardConnectType));
+        if (const LONG ret =
+                StationSelectionCode(device::SetSimpleBoard(object, unit, head, kStationSelectionBoardTimeOut));
+            ret != 0)
+            return ret;
+        const LONG ret = StationSelectionCode(device::Open(
+            object, kStationSelectionKinds[static_cast<std::size_t>(kind - 1)].systemCode, kBoardConnectType));
         if (ret != 0) return ret;
         SetupAfterOpen(object, "");
     }
@@ -187,7 +191,7 @@ bool SelectHostStation(std::int16_t index) {
         const std::string& model = At(list.models, index);
         const LONG station = StationNumber(At(list.numbers, index), list.highest);
         if (const int kind = KindOfModel(model); kind != 0) {
-            const KindRow& row = kKinds[static_cast<std::size_t>(kind - 1)];
+            const StationSelectionKindRow& row = kStationSelectionKinds[static_cast<std::size_t>(kind - 1)];
             app::AmplifierType = row.type;
             app::AmplifierSubKind = row.subKind;
             // The station's kind is the selected one from here on, so the re-pointing below
@@ -197,7 +201,7 @@ bool SelectHostStation(std::int16_t index) {
         SelectCurrentConnection();
         if (app::IsOnline) {
             if (!CurrentComm) vb::RaiseVbError(vb::VbErrObjectNotSet);
-            const LONG ret = Code(device::SetAccess(CurrentComm.Get(), station - 1));
+            const LONG ret = StationSelectionCode(device::SetAccess(CurrentComm.Get(), station - 1));
             if (ret != 0 && CheckComResult(ret) == 0) return false;
         }
         return true;
@@ -226,7 +230,7 @@ bool ReadAmplifierInfo(std::vector<std::int16_t>& present) {
     try {
         if (!CurrentComm) vb::RaiseVbError(vb::VbErrObjectNotSet);
         LONG info = 0;
-        const LONG ret = Code(device::System_GetAmplifierInfo(CurrentComm.Get(), info));
+        const LONG ret = StationSelectionCode(device::System_GetAmplifierInfo(CurrentComm.Get(), info));
         if (ret != 0) {
             if (!app::CommLost) {
                 app::CommLost = true;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kLargestStep = 900000;
 
-void CheckIndex(int i, int low, int high) {
+void ClsGraph3CheckIndex(int i, int low, int high) {
     if (i < low || i > high) vb::RaiseVbError(vb::VbErrSubscript);
 }
 
@@ -86,137 +86,137 @@ std::int16_t clsGraph3::HScrollMax() const {
 // ---- channels and scales ----
 
 std::int16_t clsGraph3::AChSel(int ch) const {
-    CheckIndex(ch, 0, 2);
+    ClsGraph3CheckIndex(ch, 0, 2);
     return aChSel_[ch];
 }
 void clsGraph3::SetAChSel(int ch, std::int16_t value) {
-    CheckIndex(ch, 0, 2);
+    ClsGraph3CheckIndex(ch, 0, 2);
     aChSel_[ch] = value;
 }
 std::int32_t clsGraph3::GraphYDiv(int ch) const {
-    CheckIndex(ch, 0, 2);
+    ClsGraph3CheckIndex(ch, 0, 2);
     return vb::CLng(graphYDiv_[ch]);
 }
 void clsGraph3::SetGraphYDiv(int ch, std::int32_t value) {
-    CheckIndex(ch, 0, 2);
+    ClsGraph3CheckIndex(ch, 0, 2);
     graphYDiv_[ch] = value;
 }
 double clsGraph3::GraphYDivValue(int ch) const {
-    CheckIndex(ch, 0, 2);
+    ClsGraph3CheckIndex(ch, 0, 2);
     return graphYDiv_[ch];
 }
 std::int16_t clsGraph3::GraphZeroPos(int index) const {
-    CheckIndex(index, 0, 3);
+    ClsGraph3CheckIndex(index, 0, 3);
     return graphZeroPos_[index];
 }
 void clsGraph3::SetGraphZeroPos(int index, std::int16_t value) {
-    CheckIndex(index, 0, 3);
+    ClsGraph3CheckIndex(index, 0, 3);
     graphZeroPos_[index] = value;
 }
 const std::string& clsGraph3::Unit(int ch) const {
-    CheckIndex(ch, 0, 2);
+    ClsGraph3CheckIndex(ch, 0, 2);
     return unit_[ch];
 }
 void clsGraph3::SetUnit(int ch, const std::string& text) {
-    CheckIndex(ch, 0, 2);
+    ClsGraph3CheckIndex(ch, 0, 2);
     unit_[ch] = text;
 }
 
 // ---- colours ----
 
 const std::string& clsGraph3::ColorName(int n) const {
-    CheckIndex(n, 0, kColorCount - 1);
+    ClsGraph3CheckIndex(n, 0, kColorCount - 1);
     return colorName_[n];
 }
 void clsGraph3::SetColorName(int n, const std::string& name) {
-    CheckIndex(n, 0, kColorCount - 1);
+    ClsGraph3CheckIndex(n, 0, kColorCount - 1);
     colorName_[n] = name;
 }
 VbColor clsGraph3::ColorRGB(int n) const {
-    CheckIndex(n, 0, kColorCount - 1);
+    ClsGraph3CheckIndex(n, 0, kColorCount - 1);
     return colorRGB_[n];
 }
 void clsGraph3::SetColorRGB(int n, VbColor rgb) {
-    CheckIndex(n, 0, kColorCount - 1);
+    ClsGraph3CheckIndex(n, 0, kColorCount - 1);
     colorRGB_[n] = rgb;
 }
 std::int16_t clsGraph3::AChColor(int ch) const {
-    CheckIndex(ch, 0, 2);
+    ClsGraph3CheckIndex(ch, 0, 2);
     return aChColor_[ch];
 }
 void clsGraph3::SetAChColor(int ch, std::int16_t index) {
-    CheckIndex(ch, 0, 2);
+    ClsGraph3CheckIndex(ch, 0, 2);
     aChColor_[ch] = index;
 }
 
 // ---- cursors ----
 
 bool clsGraph3::KeyInput(int n) const {
-    CheckIndex(n, 0, 3);
+    ClsGraph3CheckIndex(n, 0, 3);
     return keyInput_[n];
 }
 void clsGraph3::SetKeyInput(int n, bool value) {
-    CheckIndex(n, 0, 3);
+    ClsGraph3CheckIndex(n, 0, 3);
     keyInput_[n] = value;
 }
 std::int32_t clsGraph3::CursorPos(int n) const {
-    CheckIndex(n, 0, 1);
+    ClsGraph3CheckIndex(n, 0, 1);
     return cursorPos_[n];
 }
 void clsGraph3::SetCursorPos(int n, std::int32_t value) {
-    CheckIndex(n, 0, 1);
+    ClsGraph3CheckIndex(n, 0, 1);
     cursorPos_[n] = value;
 }
 std::int32_t clsGraph3::CursorPosH(int n) const {
-    CheckIndex(n, 0, 1);
+    ClsGraph3CheckIndex(n, 0, 1);
     return cursorPosH_[n];
 }
 void clsGraph3::SetCursorPosH(int n, std::int32_t value) {
-    CheckIndex(n, 0, 1);
+    ClsGraph3CheckIndex(n, 0, 1);
     cursorPosH_[n] = value;
 }
 std::int32_t clsGraph3::CursorPosV(int n) const {
-    CheckIndex(n, 0, 1);
+    ClsGraph3CheckIndex(n, 0, 1);
     return cursorPosV_[n];
 }
 void clsGraph3::SetCursorPosV(int n, std::int32_t value) {
-    CheckIndex(n, 0, 1);
+    ClsGraph3CheckIndex(n, 0, 1);
     cursorPosV_[n] = value;
 }
 const std::string& clsGraph3::CursorCaption(int n) const {
-    CheckIndex(n, 0, 21);
+    ClsGraph3CheckIndex(n, 0, 21);
     return cursorCaption_[n];
 }
 void clsGraph3::SetCursorCaption(int n, const std::string& text) {
-    CheckIndex(n, 0, 21);
+    ClsGraph3CheckIndex(n, 0, 21);
     cursorCaption_[n] = text;
 }
 
 // ---- pictures ----
 
 const forms::Picture& clsGraph3::CurImgData(int n) const {
-    CheckIndex(n, 0, 5);
+    ClsGraph3CheckIndex(n, 0, 5);
     return curImgData_[n];
 }
 void clsGraph3::SetCurImgData(int n, const forms::Picture& picture) {
-    CheckIndex(n, 0, 5);
+    ClsGraph3CheckIndex(n, 0, 5);
     curImgData_[n] = picture;
 }
 forms::Picture clsGraph3::ButtonImgData(int n, bool on) {
-    CheckIndex(n, 0, 1);
+    ClsGraph3CheckIndex(n, 0, 1);
     buttonMode_[n] = on;
     return buttonImgData_[n][on ? 1 : 0];
 }
 void clsGraph3::SetButtonImgData(int n, bool on, const forms::Picture& picture) {
-    CheckIndex(n, 0, 1);
+    ClsGraph3CheckIndex(n, 0, 1);
     buttonImgData_[n][on ? 1 : 0] = picture;
 }
 bool clsGraph3::ButtonMode(int n) const {
-    CheckIndex(n, 0, 1);
+    ClsGraph3CheckIndex(n, 0, 1);
     return buttonMode_[n];
 }
 void clsGraph3::SetButtonMode(int n, bool value) {
-    CheckIndex(n, 0, 1);
+    ClsGraph3CheckIndex(n, 0, 1);
     buttonMode_[n] = value;
 }
 
@@ -249,7 +249,7 @@ void clsGraph3::UpdateCpos(GraphWindowView& display) {
 
 double clsGraph3::GetGraphMax(std::int16_t ch) const {
     if (ch == 2) return 0.0;
-    CheckIndex(ch, 0, 1);
+    ClsGraph3CheckIndex(ch, 0, 1);
     const auto& a = ach_[static_cast<std::size_t>(ch)];
     double top = a[0];
     if (aChSel_[ch] == -1) return top;

@@ -26,7 +26,7 @@ const std::string kScaleLabels[2] = {"lblCH1Y", "lblCH2Y"};
 const std::string kScaleLines[2] = {"linCh1", "linCh2"};
 
 // An element of a result vector; an index outside it raises the subscript error.
-double At(const std::vector<double>& v, std::int64_t i) {
+double FftAnalysisAt(const std::vector<double>& v, std::int64_t i) {
     if (i < 0 || i >= static_cast<std::int64_t>(v.size())) vb::RaiseVbError(vb::VbErrSubscript);
     return v[static_cast<std::size_t>(i)];
 }
@@ -204,7 +204,7 @@ void FftSpectrum::DspGrh(FftDrawTarget& frm, int chno, VbColor color, std::int16
         double& a = c.fft_ansdt[static_cast<std::size_t>(2 + k)];
         if (a == 0) a = kSilentAmplitude;
         c.fft_gain_ch[static_cast<std::size_t>(k)] = 20 * std::log(a) / std::log(10.0);
-        fft_freq[static_cast<std::size_t>(k + 1)] = At(c.fft_ansdt, n + 2 + k) / kTwoPi;
+        fft_freq[static_cast<std::size_t>(k + 1)] = FftAnalysisAt(c.fft_ansdt, n + 2 + k) / kTwoPi;
     }
 
     const double fmax = DisplayLimit();
@@ -273,8 +273,8 @@ void FftSpectrum::DrawSpectrum(FftDrawTarget& frm, int chno, VbColor color, std:
     };
     bool started = false;
     for (std::int32_t k = 0; k <= n / 2 - 1; ++k) {
-        const double f = At(fft_freq, k + 1);
-        const double g = At(c.fft_gain_ch, k);
+        const double f = FftAnalysisAt(fft_freq, k + 1);
+        const double g = FftAnalysisAt(c.fft_gain_ch, k);
         const bool drawable = f > 1 && f <= kFftAxisTopHz && f < fmax;
         if (!drawable && (!started || f == 0)) continue;
         const SurfacePoint point{Nearest(XOf(f, W)), Nearest(YOf(g, H, range, offset))};
@@ -320,10 +320,10 @@ void FftSpectrum::fft_curs_move(FftDrawTarget& frm, double x, std::int16_t flg) 
     const double ft = std::pow(kFftAxisTopHz, a / W);
 
     const auto n = static_cast<std::int64_t>(fft_freq.size()) - 2;
-    double best = std::fabs(At(fft_freq, 0) - ft);
+    double best = std::fabs(FftAnalysisAt(fft_freq, 0) - ft);
     std::int64_t o = 1;
     for (std::int64_t u = 1; u <= n; ++u) {
-        const double f = At(fft_freq, u);
+        const double f = FftAnalysisAt(fft_freq, u);
         const double d = std::fabs(f - ft);
         if (f >= 1 && !(d < best)) break;
         o = u;
@@ -333,23 +333,23 @@ void FftSpectrum::fft_curs_move(FftDrawTarget& frm, double x, std::int16_t flg) 
         o = fft_curs_no + static_cast<std::int64_t>(x);
         if (o < 1) o = 0;
     }
-    if (At(fft_freq, o) < 1) {
+    if (FftAnalysisAt(fft_freq, o) < 1) {
         ++o;
-    } else if (At(fft_freq, o) > kFftAxisTopHz) {
-        while (At(fft_freq, o) > kFftAxisTopHz) --o;
+    } else if (FftAnalysisAt(fft_freq, o) > kFftAxisTopHz) {
+        while (FftAnalysisAt(fft_freq, o) > kFftAxisTopHz) --o;
     } else {
-        const double limit = At(ch[0].fft_ansdt, 1) - 1;
+        const double limit = FftAnalysisAt(ch[0].fft_ansdt, 1) - 1;
         if (o > limit) o = static_cast<std::int64_t>(limit);
     }
 
-    const double f = At(fft_freq, o);
+    const double f = FftAnalysisAt(fft_freq, o);
     if (!(f < DisplayLimit()) || f == 0) return;
     // Every value is read before anything is changed.
     std::array<double, 2> level{};
     std::array<double, 2> y{};
     for (std::size_t c = 0; c < 2; ++c) {
         const FftChannelResult& r = ch[c];
-        level[c] = At(r.fft_gain_ch, o - 1);
+        level[c] = FftAnalysisAt(r.fft_gain_ch, o - 1);
         y[c] = std::nearbyint(YOf(level[c], H, r.max_gain - r.min_gain, H * r.zero_point / 10.0));
     }
     const double cx = std::nearbyint(XOf(f, W));

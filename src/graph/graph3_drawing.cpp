@@ -14,9 +14,9 @@ namespace twr::graph {
 
 namespace {
 
-constexpr VbColor kGridGreen = forms::RGB(0, 128, 0);
-constexpr VbColor kGray128 = forms::RGB(128, 128, 128);
-constexpr VbColor kOverRangeRed = forms::RGB(255, 0, 0);
+constexpr VbColor kGraph3DrawingGridGreen = forms::RGB(0, 128, 0);
+constexpr VbColor kGraph3DrawingGray128 = forms::RGB(128, 128, 128);
+constexpr VbColor kGraph3DrawingOverRangeRed = forms::RGB(255, 0, 0);
 constexpr int kSolid = 0;
 constexpr int kDotted = 2;
 
@@ -45,7 +45,7 @@ struct Pen {
     int style;
 };
 
-std::string NumberText(double value) { return vb::CStr(value + 0.0); }
+std::string Graph3DrawingNumberText(double value) { return vb::CStr(value + 0.0); }
 
 }  // namespace
 
@@ -111,7 +111,7 @@ void clsGraph3::DrawBody(GraphWindowView& window, std::int16_t mode, bool clear)
 }
 
 void clsGraph3::DrawGraphGrid(DrawSurface& picture, std::int16_t mode) {
-    picture.SetForeColor(mode == kColourMode || mode == kPrintMode ? kGridGreen : kGray128);
+    picture.SetForeColor(mode == kColourMode || mode == kPrintMode ? kGraph3DrawingGridGreen : kGraph3DrawingGray128);
     const double w = picture.ScaleWidth(), h = picture.ScaleHeight();
     std::int32_t right = 0, bottom = 0, p = 0;
     if (!TryNear(w, right) || !TryNear(h, bottom)) return;
@@ -283,7 +283,7 @@ void clsGraph3::DrawTorqueTrace(GraphWindowView& window, double xs, std::int32_t
                 flush();
                 if (!outside) {
                     const std::int32_t y = ya <= h ? topMark : bottomMark;
-                    pic.SetForeColor(kOverRangeRed);
+                    pic.SetForeColor(kGraph3DrawingOverRangeRed);
                     pic.Line(xa, y, xb, y);
                     pic.SetForeColor(color);
                 }
@@ -306,7 +306,8 @@ void clsGraph3::BtnGraph(std::int16_t ch) {
     const bool enabled = w.CmbYDivEnabled(0);
     if (enabled) graphYDiv_[0] = vb::Val(w.CmbYDivText(0));
     for (int i = 0; i <= 10; ++i) {
-        w.SetTickCaption(0, i, enabled ? NumberText((graphZeroPos_[0] - i) * graphYDiv_[0]) : std::string());
+        w.SetTickCaption(0, i,
+                         enabled ? Graph3DrawingNumberText((graphZeroPos_[0] - i) * graphYDiv_[0]) : std::string());
         w.SetTickBold(0, i, false);
         w.SetTickLineColor(0, i + 1, forms::vbBlack);
     }

@@ -18,17 +18,17 @@ namespace twr::graph {
 
 namespace {
 
-constexpr VbColor kGridGreen = forms::RGB(0, 128, 0);
-constexpr VbColor kGray128 = forms::RGB(128, 128, 128);
+constexpr VbColor kGraphDrawingGridGreen = forms::RGB(0, 128, 0);
+constexpr VbColor kGraphDrawingGray128 = forms::RGB(128, 128, 128);
 constexpr VbColor kGray100 = forms::RGB(100, 100, 100);
-constexpr VbColor kOverRangeRed = forms::RGB(255, 0, 0);
+constexpr VbColor kGraphDrawingOverRangeRed = forms::RGB(255, 0, 0);
 
 // The default text of a number on a tick label: whole numbers without decimals.
-std::string NumberText(double value) { return vb::CStr(value + 0.0); }
+std::string GraphDrawingNumberText(double value) { return vb::CStr(value + 0.0); }
 
 }  // namespace
 
-VbColor clsGraph2::MonochromeColor() const { return buttonMode_[1] ? forms::vbBlack : kGray128; }
+VbColor clsGraph2::MonochromeColor() const { return buttonMode_[1] ? forms::vbBlack : kGraphDrawingGray128; }
 
 void clsGraph2::DrawGraph() {
     if (!display_) return;
@@ -68,8 +68,8 @@ void clsGraph2::DrawGraphGrayModeChange(GraphWindowView& window, std::int16_t gr
 }
 
 void clsGraph2::DrawGrid(DrawSurface& picture, std::int16_t mode) {
-    VbColor color = kGray128;
-    if (mode == 1 || mode == 2 || (!buttonMode_[1] && buttonMode_[0])) color = kGridGreen;
+    VbColor color = kGraphDrawingGray128;
+    if (mode == 1 || mode == 2 || (!buttonMode_[1] && buttonMode_[0])) color = kGraphDrawingGridGreen;
     picture.SetForeColor(color);
     const double w = picture.ScaleWidth(), h = picture.ScaleHeight();
     std::int32_t right = 0, bottom = 0, x = 0, y = 0;
@@ -171,7 +171,8 @@ void clsGraph2::DrawBody(GraphWindowView& window, std::int16_t mode, bool clear)
     for (int ch = 0; ch < channels; ++ch) {
         if (!bound.CmbYDivEnabled(ch)) continue;
         for (int k = 0; k <= 10; ++k)
-            bound.SetTickCaption(ch, k, NumberText(-graphYDiv_[ch] * (k - graphZeroPos_[ch]) - aOffset_[ch]));
+            bound.SetTickCaption(ch, k,
+                                 GraphDrawingNumberText(-graphYDiv_[ch] * (k - graphZeroPos_[ch]) - aOffset_[ch]));
     }
     (void)scale;
 }
@@ -214,12 +215,12 @@ void clsGraph2::DrawTraces(GraphWindowView& window, std::int16_t mode, const Tim
             job.usable = false;
             break;
         }
-        job.available = std::min<std::int64_t>({buffSize_, static_cast<std::int64_t>(times.size()),
-                                                static_cast<std::int64_t>(rec_.dchSamples)});
+        job.available = std::min<std::int64_t>(
+            {buffSize_, static_cast<std::int64_t>(times.size()), static_cast<std::int64_t>(rec_.dchSamples)});
     }
     // A lane that cannot be drawn ends the drawing there: the analog traces are not reached.
-    const bool lanesUsable = std::all_of(traceJobs_.begin(), traceJobs_.begin() + jobCount,
-                                         [](const TraceJob& job) { return job.usable; });
+    const bool lanesUsable =
+        std::all_of(traceJobs_.begin(), traceJobs_.begin() + jobCount, [](const TraceJob& job) { return job.usable; });
     if (lanesUsable && windowMode_ == 0 &&
         std::any_of(aChSel_.begin(), aChSel_.end(), [](std::int16_t sel) { return sel != -1; })) {
         for (int i = 0; i < 3; ++i) graphYDiv_[i] = vb::Val(bound.CmbYDivText(i));
@@ -230,8 +231,8 @@ void clsGraph2::DrawTraces(GraphWindowView& window, std::int16_t mode, const Tim
         job.ch = ch;
         job.ppu = graphYDiv_[ch] == 0 ? h / 10000 : h / (graphYDiv_[ch] * 10);
         job.zeroY = h / 10 * graphZeroPos_[ch];
-        job.available = std::min<std::int64_t>({buffSize_, static_cast<std::int64_t>(times.size()),
-                                                static_cast<std::int64_t>(rec_.ach[ch].size())});
+        job.available = std::min<std::int64_t>(
+            {buffSize_, static_cast<std::int64_t>(times.size()), static_cast<std::int64_t>(rec_.ach[ch].size())});
     }
 
     if (reduceTraces_) {
@@ -242,8 +243,9 @@ void clsGraph2::DrawTraces(GraphWindowView& window, std::int16_t mode, const Tim
                 DigitalLane lane{times.data(), level, job.available, job.base, job.yHigh};
                 job.ok = job.available < 1 || ReduceDigitalLane(axis, lane, job.lines, job.columns, &columnRuns_);
             } else {
-                AnalogTrace trace{times.data(), rec_.ach[job.ch].data(), job.available, job.zeroY, job.ppu,
-                                  static_cast<double>(aOffset_[job.ch])};
+                AnalogTrace trace{times.data(),  rec_.ach[job.ch].data(),
+                                  job.available, job.zeroY,
+                                  job.ppu,       static_cast<double>(aOffset_[job.ch])};
                 job.ok = ReduceAnalogTrace(axis, trace, job.lines, job.red, &columnRuns_);
             }
         };
@@ -270,7 +272,8 @@ void clsGraph2::DrawTraces(GraphWindowView& window, std::int16_t mode, const Tim
     }
 }
 
-void clsGraph2::PaintDigitalLane(GraphWindowView& window, const TraceJob& job, std::int16_t mode, const TimeAxis& axis) {
+void clsGraph2::PaintDigitalLane(GraphWindowView& window, const TraceJob& job, std::int16_t mode,
+                                 const TimeAxis& axis) {
     DrawSurface& pic = window.PicGraph();
     DrawSurface& scale = window.PicScale();
     const int ch = job.ch;
@@ -327,7 +330,8 @@ void clsGraph2::PaintDigitalLane(GraphWindowView& window, const TraceJob& job, s
     scale.Line(back, m - 3, back, m + 3);
 }
 
-void clsGraph2::PaintAnalogTrace(GraphWindowView& window, const TraceJob& job, std::int16_t mode, const TimeAxis& axis) {
+void clsGraph2::PaintAnalogTrace(GraphWindowView& window, const TraceJob& job, std::int16_t mode,
+                                 const TimeAxis& axis) {
     DrawSurface& pic = window.PicGraph();
     const int ch = job.ch;
     VbColor color = AChColorRGB(ch);
@@ -348,7 +352,7 @@ void clsGraph2::PaintAnalogTrace(GraphWindowView& window, const TraceJob& job, s
 
     if (reduceTraces_) {
         for (std::size_t k = 0; k < job.lines.Count(); ++k) pic.Polyline(job.lines.Polyline(k), color);
-        for (std::size_t k = 0; k < job.red.Count(); ++k) pic.Polyline(job.red.Polyline(k), kOverRangeRed);
+        for (std::size_t k = 0; k < job.red.Count(); ++k) pic.Polyline(job.red.Polyline(k), kGraphDrawingOverRangeRed);
         if (!job.ok) throw StopDrawing{};
     } else if (job.available >= 2) {
         const double* t = rec_.timeSum.data();
@@ -364,7 +368,7 @@ void clsGraph2::PaintAnalogTrace(GraphWindowView& window, const TraceJob& job, s
                     throw StopDrawing{};
                 if (IsOverRangeValue(v[i], v[i + 1])) {
                     VbColor pen = pic.ForeColor();
-                    pic.SetForeColor(kOverRangeRed);
+                    pic.SetForeColor(kGraphDrawingOverRangeRed);
                     pic.Line(x1, y1, x2, y2);
                     pic.SetForeColor(pen);
                 } else {

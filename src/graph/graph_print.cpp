@@ -11,8 +11,8 @@ namespace twr::graph {
 
 namespace {
 
-constexpr int kPageHeightWithCursors = 11300;  // twips
-constexpr int kPageHeightPlain = 8300;
+constexpr int kGraphPrintPageHeightWithCursors = 11300;  // twips
+constexpr int kGraphPrintPageHeightPlain = 8300;
 
 // The texts the display window shows, by window mode (0 the graph window, 1 the machine
 // simulation's graph).
@@ -64,7 +64,7 @@ void CopyTexts(const NamedControls& d, NamedControls& p, std::int16_t windowMode
 }
 
 // Shows or hides one kind's cursor marks on the page: strips, labels, chain lines and button.
-void ShowCursorMarks(NamedControls& p, bool time, bool visible) {
+void GraphPrintShowCursorMarks(NamedControls& p, bool time, bool visible) {
     const char* suffix = time ? "H" : "V";
     for (int k = 0; k < 2; ++k) {
         p.SetVisible(std::string("PicCursor") + suffix, k, visible);
@@ -148,11 +148,11 @@ void clsGraph2::PrintGraph() {
         if (!readOut) vb::RaiseVbError(vb::VbErrObjectNotSet);
         const NamedControls& c = *readOut;
         // The simulation graph's page keeps its designed height, which holds the read-out.
-        if (windowMode_ == 0) page.SetPageHeight(kPageHeightWithCursors);
+        if (windowMode_ == 0) page.SetPageHeight(kGraphPrintPageHeightWithCursors);
         CopyRange(c, p, "optCursor", 0, 1);
         const bool time = c.Value("optCursor", 0);
-        ShowCursorMarks(p, time, true);
-        ShowCursorMarks(p, !time, false);
+        GraphPrintShowCursorMarks(p, time, true);
+        GraphPrintShowCursorMarks(p, !time, false);
         // A display graph of no width or height (a minimised window) has no ratio: the page then
         // carries no cursor marks, only the values.
         const ControlBox displayGraph = d.Box("PicGraph");
@@ -162,13 +162,13 @@ void clsGraph2::PrintGraph() {
         } else if (!time && displayGraph.height > 0) {
             PlaceValueCursors(d, p, pageGraph.height / displayGraph.height, CurImgData(chainVOn_ ? 2 : 3));
         } else {
-            ShowCursorMarks(p, time, false);
+            GraphPrintShowCursorMarks(p, time, false);
         }
         CopyReadOut(c, p);
     } else {
-        page.SetPageHeight(kPageHeightPlain);
-        ShowCursorMarks(p, true, false);
-        ShowCursorMarks(p, false, false);
+        page.SetPageHeight(kGraphPrintPageHeightPlain);
+        GraphPrintShowCursorMarks(p, true, false);
+        GraphPrintShowCursorMarks(p, false, false);
     }
 
     p.SetCaption("lblPrintTime", -1, vb::FormatDateTime(vb::LocalNow(), "General Date"));

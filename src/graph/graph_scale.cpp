@@ -16,7 +16,7 @@ constexpr VbColor kBlack = 0x000000;
 constexpr VbColor kRed = 0x0000FF;  // 0x00BBGGRR
 
 // The nearest whole number, halves to even (the rounding mode of the program).
-double Nearest(double value) { return std::nearbyint(value); }
+double GraphScaleNearest(double value) { return std::nearbyint(value); }
 
 // Value per division of a division count r: the 1-2-5 steps up to 10, then multiples of 5.
 double StepOf(double r) {
@@ -29,11 +29,11 @@ double StepOf(double r) {
 
 // A value per division from one extreme of the data alone (the zero line at an edge).
 double EdgeStep(double extreme) {
-    double s = Nearest(std::fabs(extreme) * 1.2 / 10 + 0.9);
+    double s = GraphScaleNearest(std::fabs(extreme) * 1.2 / 10 + 0.9);
     return s <= 0 ? 1 : s;
 }
 
-std::string NumberText(double value) { return vb::CStr(value + 0.0); }
+std::string GraphScaleNumberText(double value) { return vb::CStr(value + 0.0); }
 
 }  // namespace
 
@@ -48,8 +48,8 @@ void clsGraph2::OptimazeGraph() {
             max = MaxVariant(max, a[i]);
             min = MinVariant(min, a[i]);
         }
-        double s = StepOf(Nearest(std::fabs(max - min) * 1.2 / 10 + 0.9));
-        double z = Nearest((min + (max - min) / 2) / s) + 5;
+        double s = StepOf(GraphScaleNearest(std::fabs(max - min) * 1.2 / 10 + 0.9));
+        double z = GraphScaleNearest((min + (max - min) / 2) / s) + 5;
         if (z < 0) {
             z = 0;
             s = EdgeStep(MinVariant(max, min));
@@ -58,7 +58,7 @@ void clsGraph2::OptimazeGraph() {
             s = EdgeStep(MaxVariant(max, min));
         }
         graphZeroPos_[ch] = static_cast<std::int16_t>(z);
-        if (display_) display_->SetCmbYDivText(ch, NumberText(s > kLargestYDiv ? kLargestYDiv : s));
+        if (display_) display_->SetCmbYDivText(ch, GraphScaleNumberText(s > kLargestYDiv ? kLargestYDiv : s));
         BtnGraph(static_cast<std::int16_t>(ch));
     }
     DrawGraph();
@@ -94,7 +94,8 @@ void clsGraph2::BtnGraph(std::int16_t ch) {
         graphYDiv_[ch] = value;
     }
     for (int k = 0; k <= 10; ++k) {
-        w.SetTickCaption(ch, k, enabled ? NumberText(-graphYDiv_[ch] * (k - graphZeroPos_[ch])) : std::string());
+        w.SetTickCaption(ch, k,
+                         enabled ? GraphScaleNumberText(-graphYDiv_[ch] * (k - graphZeroPos_[ch])) : std::string());
         w.SetTickBold(ch, k, false);
         w.SetTickLineColor(ch, k + 1, kBlack);
     }

@@ -28,7 +28,7 @@ namespace {
 constexpr std::size_t kRows = kAxChSelRows;
 constexpr int kBlockLines = 17;
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+std::string MultiAxisFileReplaceAll(std::string text, std::string_view from, std::string_view to) {
     for (std::size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
         text.replace(p, from.size(), to);
     return text;
@@ -76,7 +76,7 @@ std::size_t WritablePoints(const MultiAxisGraphState& s, std::size_t row) {
 
 // A file the reader refuses as not of this format ("0340").
 struct NotThisFormat {};
-void Require(bool ok) {
+void MultiAxisFileRequire(bool ok) {
     if (!ok) throw NotThisFormat{};
 }
 
@@ -99,12 +99,12 @@ private:
     std::vector<std::size_t> cma_;
 };
 
-std::int16_t Int(const std::string& field) { return vb::StrictInteger(text::Trim(field)); }
+std::int16_t MultiAxisFileInt(const std::string& field) { return vb::StrictInteger(text::Trim(field)); }
 std::int32_t Long(const std::string& field) { return vb::StrictLong(text::Trim(field)); }
 
-bool IsAnalogCode(int code) { return code == -1 || (code >= 0 && code <= 255); }
-bool IsDigitalCode(int code) { return IsAnalogCode(code) || (code >= 1000 && code <= 1255); }
-bool IsTriggerCode(int code) { return IsDigitalCode(code) || (code >= 2000 && code <= 2255); }
+bool MultiAxisFileIsAnalogCode(int code) { return code == -1 || (code >= 0 && code <= 255); }
+bool MultiAxisFileIsDigitalCode(int code) { return MultiAxisFileIsAnalogCode(code) || (code >= 1000 && code <= 1255); }
+bool MultiAxisFileIsTriggerCode(int code) { return MultiAxisFileIsDigitalCode(code) || (code >= 2000 && code <= 2255); }
 bool IsSelection(int value, int listLength) { return value == -1 || (value >= 0 && value < listLength); }
 bool IsEvaluationValue(std::int32_t value) { return value >= 0 && value <= 65535; }
 
@@ -113,8 +113,8 @@ bool IsEvaluationValue(std::int32_t value) { return value >= 0 && value <= 65535
 std::int16_t StationOfLabel(const std::string& label) {
     const std::size_t p = label.find_first_of("0123456789");
     if (p == std::string::npos) return -1;
-    const std::int16_t station = Int(label.substr(p));
-    Require(station >= 1 && station <= 32);
+    const std::int16_t station = MultiAxisFileInt(label.substr(p));
+    MultiAxisFileRequire(station >= 1 && station <= 32);
     return station;
 }
 
@@ -122,44 +122,44 @@ std::string ReadLine(int file) { return vb::LineInput(file); }
 bool IsEmptyLine(const std::string& line) { return text::Trim(line).empty(); }
 
 void ReadAxisRow(const Fields& f, MltAxChSelRec& row, const MultiAxisEvaluationLists& lists) {
-    Require(f.Separators() >= 15);
+    MultiAxisFileRequire(f.Separators() >= 15);
     const std::int16_t station = StationOfLabel(f.At(2));
     if (station == -1) return;
     MltAxChSelRec r = row;
     r.inUse = 1;
     r.axis = station;
-    r.AxKind = Int(f.At(3));
-    r.AxUnit = Int(f.At(4));
-    Require(r.AxKind == 21 || r.AxKind == 22 || r.AxKind == 24);
-    Require(r.AxUnit >= 0 && r.AxUnit <= 3);
+    r.AxKind = MultiAxisFileInt(f.At(3));
+    r.AxUnit = MultiAxisFileInt(f.At(4));
+    MultiAxisFileRequire(r.AxKind == 21 || r.AxKind == 22 || r.AxKind == 24);
+    MultiAxisFileRequire(r.AxUnit >= 0 && r.AxUnit <= 3);
     for (std::size_t c = 0; c < 3; ++c) {
-        r.aChCode[c] = Int(f.At(5 + c));
-        Require(IsAnalogCode(r.aChCode[c]));
+        r.aChCode[c] = MultiAxisFileInt(f.At(5 + c));
+        MultiAxisFileRequire(MultiAxisFileIsAnalogCode(r.aChCode[c]));
     }
     for (std::size_t d = 0; d < 4; ++d) {
-        r.dChCode[d] = Int(f.At(8 + d));
-        Require(IsDigitalCode(r.dChCode[d]));
+        r.dChCode[d] = MultiAxisFileInt(f.At(8 + d));
+        MultiAxisFileRequire(MultiAxisFileIsDigitalCode(r.dChCode[d]));
     }
     for (std::size_t c = 0; c < 3; ++c) {
         if (r.aChCode[c] == 19) {
-            r.seiteiSel = Int(f.At(12));
+            r.seiteiSel = MultiAxisFileInt(f.At(12));
             r.seiteiVal1 = Long(f.At(13));
             r.seiteiVal2 = Long(f.At(14));
-            Require(IsSelection(r.seiteiSel, lists.settle));
-            Require(IsEvaluationValue(r.seiteiVal1) && IsEvaluationValue(r.seiteiVal2));
+            MultiAxisFileRequire(IsSelection(r.seiteiSel, lists.settle));
+            MultiAxisFileRequire(IsEvaluationValue(r.seiteiVal1) && IsEvaluationValue(r.seiteiVal2));
         } else if (r.aChCode[c] == 20) {
-            r.overSSel = Int(f.At(15));
+            r.overSSel = MultiAxisFileInt(f.At(15));
             r.overSTime = Long(f.ToEnd(16));
-            Require(IsSelection(r.overSSel, lists.over));
-            Require(IsEvaluationValue(r.overSTime));
+            MultiAxisFileRequire(IsSelection(r.overSSel, lists.over));
+            MultiAxisFileRequire(IsEvaluationValue(r.overSTime));
         }
     }
     row = r;
 }
 
 void ReadCaptionRow(const Fields& f, MltAxChSelRec& row) {
-    Require(f.Separators() >= 10);
-    for (std::size_t c = 0; c < 3; ++c) row.AChCap[c] = ReplaceAll(f.At(5 + c), "@", "\r\n");
+    MultiAxisFileRequire(f.Separators() >= 10);
+    for (std::size_t c = 0; c < 3; ++c) row.AChCap[c] = MultiAxisFileReplaceAll(f.At(5 + c), "@", "\r\n");
     for (std::size_t d = 0; d < 3; ++d) row.dChName[d] = f.At(8 + d);
     row.dChName[3] = f.ToEnd(11);
 }
@@ -183,43 +183,43 @@ std::string RemoveChar(std::string text, char c) {
 }
 
 void ReadTrigger(const std::string& line, char sep, const MultiAxisGraphState& s) {
-    Require(!IsEmptyLine(line));
+    MultiAxisFileRequire(!IsEmptyLine(line));
     const Fields f(line, sep);
-    Require(f.Separators() >= 10);
+    MultiAxisFileRequire(f.Separators() >= 10);
     TriggerSettingRecord t = TriggerSetting;
     t.axisNumber = StationOfLabel(f.At(2));
     t.set = 1;
     // The station's kind and unit choose its tables and commands: they must be what a station has,
     // kept in the form the rest of the program compares.
-    const std::int16_t kind = Int(f.At(3));
-    const std::int16_t unit = Int(f.At(4));
-    Require(kind == 0 || kind == 21 || kind == 22 || kind == 24);
-    Require(unit >= 0 && unit <= 3);
+    const std::int16_t kind = MultiAxisFileInt(f.At(3));
+    const std::int16_t unit = MultiAxisFileInt(f.At(4));
+    MultiAxisFileRequire(kind == 0 || kind == 21 || kind == 22 || kind == 24);
+    MultiAxisFileRequire(unit >= 0 && unit <= 3);
     t.typeText = std::to_string(kind);
     t.unitText = std::to_string(unit);
-    t.source = Int(f.At(5));
-    Require(IsTriggerCode(t.source));
+    t.source = MultiAxisFileInt(f.At(5));
+    MultiAxisFileRequire(MultiAxisFileIsTriggerCode(t.source));
     if (t.source != -1) t.edge = f.At(7) == s.MltTxt[33] ? -1 : 0;
     t.levelGiven = f.At(8) == s.MltTxt[33] ? -1 : 0;
     const std::string symbol = text::LocaleDecimalSymbol();
     std::string level = text::Trim(f.At(9));
-    if (symbol != ".") level = ReplaceAll(level, symbol, ".");
+    if (symbol != ".") level = MultiAxisFileReplaceAll(level, symbol, ".");
     try {
         t.level = vb::StrictNumber(level);
     } catch (const vb::VbError& e) {
         if (e.number == vb::VbErrOverflow) throw NotThisFormat{};
         throw;
     }
-    Require(std::isfinite(t.level));
-    t.position = Int(f.At(10));
-    Require(t.position >= -1 && t.position <= 100);
+    MultiAxisFileRequire(std::isfinite(t.level));
+    t.position = MultiAxisFileInt(f.At(10));
+    MultiAxisFileRequire(t.position >= -1 && t.position <= 100);
     t.sourceUnit = RemoveChar(f.ToEnd(11), sep);
     TriggerSetting = t;
 }
 
 void ReadSettings(int file, char sep, const MultiAxisGraphState& s, const MultiAxisEvaluationLists& lists,
                   MultiAxisFileWindow& w) {
-    Require(RemoveChar(ReadLine(file), sep) == kMultiAxisFileId);
+    MultiAxisFileRequire(RemoveChar(ReadLine(file), sep) == kMultiAxisFileId);
     ReadLine(file);
     ReadLine(file);
     ReadBlock(file, sep, [&](const Fields& f, std::size_t r) { ReadAxisRow(f, AxChSel[r], lists); });
@@ -264,7 +264,7 @@ void WriteMultiAxisFileBody(int file, const MultiAxisGraphState& s, const MultiA
     empty(7);
     for (std::size_t r = 0; r < kRows; ++r) {
         std::vector<std::string> f(4);
-        for (const std::string& c : view.aCaption[r]) f.push_back(text(ReplaceAll(c, "\r\n", "@")));
+        for (const std::string& c : view.aCaption[r]) f.push_back(text(MultiAxisFileReplaceAll(c, "\r\n", "@")));
         for (const std::string& c : view.dCaption[r]) f.push_back(text(c));
         line(f);
     }
@@ -292,7 +292,8 @@ void WriteMultiAxisFileBody(int file, const MultiAxisGraphState& s, const MultiA
             for (int n : {39, 40, 41, 42})
                 if (k == 37 ? n != 42 : true) b.push_back(text(text::Trim(t[k] + " " + t[n])));
         c.push_back(text(t[43]));
-        for (const std::string& cap : view.aCaption[r]) c.push_back(text(ReplaceAll(text::Trim(cap), "\r\n", " ")));
+        for (const std::string& cap : view.aCaption[r])
+            c.push_back(text(MultiAxisFileReplaceAll(text::Trim(cap), "\r\n", " ")));
         for (const std::string& cap : view.dCaption[r]) c.push_back(text(text::Trim(cap)));
         d.emplace_back();
         for (std::int16_t code : x.aChCode) d.push_back(text(AnalogUnit(code, r)));

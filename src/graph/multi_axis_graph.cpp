@@ -30,7 +30,9 @@ constexpr std::array<int, 6> kAnalogOrder = {1, 2, 3, 4, 6, 5};
 // The order the digital tables are made current in.
 constexpr std::array<int, 6> kDigitalOrder = {1, 2, 3, 4, 5, 6};
 
-void Report0039(int number) { app::ShowMessage("0039", std::to_string(number), app::kStyleExclamation, 0); }
+void MultiAxisGraphReport0039(int number) {
+    app::ShowMessage("0039", std::to_string(number), app::kStyleExclamation, 0);
+}
 
 template <std::size_t N>
 int FirstPresent(const std::array<int, N>& order) {
@@ -41,12 +43,12 @@ int FirstPresent(const std::array<int, N>& order) {
 
 std::int16_t ToInt16(const std::string& text) { return static_cast<std::int16_t>(vb::Val(text)); }
 
-std::string At(const std::vector<std::string>& list, std::size_t i) {
+std::string MultiAxisGraphAt(const std::vector<std::string>& list, std::size_t i) {
     return i < list.size() ? list[i] : std::string();
 }
 
 // The entry of a stored digital code on row `row`: inputs 0..255, outputs 1000..1255.
-const DigSigEntry& DigitalEntry(int code, int row) {
+const DigSigEntry& MultiAxisGraphDigitalEntry(int code, int row) {
     if (code >= 1000) {
         if (code > 1255) vb::RaiseVbError(vb::VbErrSubscript);
         return AxDoutTbl.At(code - 1000, row);
@@ -69,17 +71,17 @@ MultiAxisStationList MultiAxisStations(std::int16_t mode) {
     if (mode == 1) {
         for (std::size_t i = 0; i < app::HostStationList.size(); ++i) {
             l.StnNo.push_back(app::HostStationList[i]);
-            l.StnType.push_back(At(app::HostStationModels, i));
-            l.StnKind.push_back(ToInt16(At(app::HostStationTypes, i)));
-            l.StnUnit.push_back(ToInt16(At(app::HostStationSubKinds, i)));
+            l.StnType.push_back(MultiAxisGraphAt(app::HostStationModels, i));
+            l.StnKind.push_back(ToInt16(MultiAxisGraphAt(app::HostStationTypes, i)));
+            l.StnUnit.push_back(ToInt16(MultiAxisGraphAt(app::HostStationSubKinds, i)));
         }
     } else if (mode == 2) {
         const app::BoardAxisListSet& b = app::BoardAxisList;
         for (std::size_t i = 0; i < b.axisNumbers.size(); ++i) {
             l.StnNo.push_back(b.axisNumbers[i]);
-            l.StnType.push_back(At(b.models, i));
-            l.StnKind.push_back(ToInt16(At(b.types, i)));
-            l.StnUnit.push_back(ToInt16(At(b.subKinds, i)));
+            l.StnType.push_back(MultiAxisGraphAt(b.models, i));
+            l.StnKind.push_back(ToInt16(MultiAxisGraphAt(b.types, i)));
+            l.StnUnit.push_back(ToInt16(MultiAxisGraphAt(b.subKinds, i)));
         }
     }
     if (l.StnNo.empty()) {
@@ -117,13 +119,13 @@ std::int16_t LoadMltAnaTbl(const MultiAxisGraphState& s) {
         for (int kind : kAnalogOrder)
             loaded = loaded && LoadAnaDefAx(app::GraphAnaMltSlotFiles[AxisKind(kind).slot], KindSignals(kind).def, "");
         if (!loaded) {
-            Report0039(0);
+            MultiAxisGraphReport0039(0);
             return 0;
         }
         MltAnaDef = KindSignals(source).def;
         return -1;
     } catch (const vb::VbError& e) {
-        Report0039(e.number);
+        MultiAxisGraphReport0039(e.number);
         return 0;
     }
 }
@@ -150,7 +152,7 @@ std::int16_t LoadMltDigTbl() {
         }
         return -1;
     } catch (const vb::VbError& e) {
-        Report0039(e.number);
+        MultiAxisGraphReport0039(e.number);
         return 0;
     }
 }
@@ -194,7 +196,7 @@ std::int16_t GetAnaDig_MyAx(const MultiAxisStationList& list, std::int16_t ind, 
         }
         return -1;
     } catch (const vb::VbError& e) {
-        Report0039(e.number);
+        MultiAxisGraphReport0039(e.number);
         AxTblSet = false;
         TrigTablesChosen = false;
         return 0;
@@ -220,8 +222,9 @@ void CompleteAxisRows(const MultiAxisStationList& list, const std::string& noCha
             }
         }
         for (std::size_t c = 0; c < 4; ++c) {
-            if (row.dChCode[c] != -1 && text::Trim(DigitalEntry(row.dChCode[c], r).code).empty()) row.dChCode[c] = -1;
-            row.dChName[c] = row.dChCode[c] == -1 ? noChannel : DigitalEntry(row.dChCode[c], r).name;
+            if (row.dChCode[c] != -1 && text::Trim(MultiAxisGraphDigitalEntry(row.dChCode[c], r).code).empty())
+                row.dChCode[c] = -1;
+            row.dChName[c] = row.dChCode[c] == -1 ? noChannel : MultiAxisGraphDigitalEntry(row.dChCode[c], r).name;
         }
         if (const int i = list.IndexOf(row.axis); i >= 0) {
             row.AxKind = list.StnKind[static_cast<std::size_t>(i)];
@@ -278,7 +281,8 @@ std::int16_t CopyFirstRowSettings(const MultiAxisGraphState& s, const std::strin
                 }
             }
             for (std::size_t c = 0; c < 4; ++c)
-                next.dChName[c] = next.dChCode[c] == -1 ? noChannel : DigitalEntry(next.dChCode[c], r).name;
+                next.dChName[c] =
+                    next.dChCode[c] == -1 ? noChannel : MultiAxisGraphDigitalEntry(next.dChCode[c], r).name;
             row = next;
         }
         return -1;
@@ -345,7 +349,7 @@ bool BuildMultiAxisTrigger(MultiAxisGraphState& s, bool rebuild, MultiAxisTrigge
         }
         return true;
     } catch (const vb::VbError& e) {
-        Report0039(e.number);
+        MultiAxisGraphReport0039(e.number);
         s.SmplStop = true;
         return false;
     }

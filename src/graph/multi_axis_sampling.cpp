@@ -30,7 +30,7 @@ namespace {
 
 // The slot of the trigger station and the row its samples are kept under when no axis row
 // records it: the eleventh counter, so no row's samples are overwritten.
-constexpr std::size_t kTriggerSlot = 10;
+constexpr std::size_t kMultiAxisSamplingTriggerSlot = 10;
 constexpr std::int16_t kTriggerOnlyRow = 10;
 // The samples of the trigger-only row (no record of AxSmplDt).
 AxisSamples triggerOnlySamples;
@@ -89,7 +89,7 @@ bool SelectPosition(MultiAxisGraphState& s, int position) {
     return position >= 0 && comm::SelectStation(static_cast<std::int16_t>(position), s.stations, false);
 }
 
-void ReportRunTimeError(MultiAxisSamplingView& view, const vb::VbError& e) {
+void MultiAxisSamplingReportRunTimeError(MultiAxisSamplingView& view, const vb::VbError& e) {
     app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
     view.BusyPointer(false);
 }
@@ -388,7 +388,7 @@ bool SetupMultiAxisSampling(MultiAxisGraphState& s, MultiAxisSamplingView& view,
         view.Message(MessageText(s, 12) + StationCaption(station));
         return true;
     } catch (const vb::VbError& e) {
-        ReportRunTimeError(view, e);
+        MultiAxisSamplingReportRunTimeError(view, e);
         return false;
     }
 }
@@ -519,7 +519,7 @@ void StartMultiAxisSampling(MultiAxisGraphState& s, MultiAxisSamplingView& view)
         const std::int16_t t = trig.axisNumber;
         auto& slot = MultiAxisRun.SmplSlot;
         slot.fill(0);
-        slot[kTriggerSlot] = t;
+        slot[kMultiAxisSamplingTriggerSlot] = t;
         slot[21] = kTriggerOnlyRow;
         bool triggerRow = false;
         std::size_t used = 0;
@@ -528,13 +528,13 @@ void StartMultiAxisSampling(MultiAxisGraphState& s, MultiAxisSamplingView& view)
             if (row.axis == t && !triggerRow) {
                 slot[21] = static_cast<std::int16_t>(r);
                 triggerRow = true;
-            } else if (row.inUse != 0 && row.axis != t && used < kTriggerSlot) {
+            } else if (row.inUse != 0 && row.axis != t && used < kMultiAxisSamplingTriggerSlot) {
                 slot[used] = row.axis;
                 slot[used + 11] = static_cast<std::int16_t>(r);
                 ++used;
             }
         }
-        for (std::size_t g = 0; g <= kTriggerSlot; ++g)
+        for (std::size_t g = 0; g <= kMultiAxisSamplingTriggerSlot; ++g)
             MultiAxisRun.frames[g] = slot[g] != 0 ? MultiAxisChannelFrame(slot[g + 11]) : std::string();
         view.Measuring(true);
         s.StopReq = false;
@@ -552,15 +552,15 @@ void StartMultiAxisSampling(MultiAxisGraphState& s, MultiAxisSamplingView& view)
             }
             const std::int16_t station = slot[g];
             if (station == 0) continue;
-            if (pass == 2 && !triggerRow && g == kTriggerSlot) break;
+            if (pass == 2 && !triggerRow && g == kMultiAxisSamplingTriggerSlot) break;
             const std::int16_t row = slot[g + 11];
             bool kind22 = vb::Val(trig.typeText) == 22;
-            for (std::size_t i = 0; i < kTriggerSlot; ++i)
+            for (std::size_t i = 0; i < kMultiAxisSamplingTriggerSlot; ++i)
                 if (slot[i] != 0) kind22 = kind22 || AxChSel[static_cast<std::size_t>(slot[i + 11])].AxKind == 22;
             Type22InRun = kind22;
-            if (pass == 1 && g == kTriggerSlot) {
+            if (pass == 1 && g == kMultiAxisSamplingTriggerSlot) {
                 // The trigger axis starts only once every other axis waits for its trigger.
-                for (std::size_t i = 0; i < kTriggerSlot; ++i) {
+                for (std::size_t i = 0; i < kMultiAxisSamplingTriggerSlot; ++i) {
                     if (slot[i] == 0) continue;
                     const int b = s.MltStnList.IndexOf(slot[i]);
                     if (b < 0) continue;
@@ -595,7 +595,8 @@ void StartMultiAxisSampling(MultiAxisGraphState& s, MultiAxisSamplingView& view)
                 GetMotTpForMltG(Current(s), name, id);
                 if (vb::Val("&H" + text::Trim(id)) == 0) name = "----";
             }
-            const auto kind = g == kTriggerSlot ? static_cast<std::int16_t>(vb::Val(trig.typeText)) : RowOf(row).AxKind;
+            const auto kind = g == kMultiAxisSamplingTriggerSlot ? static_cast<std::int16_t>(vb::Val(trig.typeText))
+                                                                 : RowOf(row).AxKind;
             if (!SetupMultiAxisSampling(s, view, row, station, pass, MultiAxisRun.frames[g], kind)) return failB();
             if (!s.UnloadFlg && k > 10 && k != 21) {
                 const AxisSamples& d = SamplesOf(row);
@@ -603,7 +604,7 @@ void StartMultiAxisSampling(MultiAxisGraphState& s, MultiAxisSamplingView& view)
                 const double spacing = d.SmplTime.size() >= 2 ? d.SmplTime[1] - d.SmplTime[0] : MultiAxisRun.SmplPeriod;
                 view.SamplingCaption(vb::Format(spacing, "0.00"));
             }
-            if (pass == 1 && g == kTriggerSlot) {
+            if (pass == 1 && g == kMultiAxisSamplingTriggerSlot) {
                 pass = 2;
                 SelectPosition(s, s.MltStnList.IndexOf(t));
                 if (!WaitSamplingEnd(s, view, 2, t, row)) return failB();
@@ -620,7 +621,7 @@ void StartMultiAxisSampling(MultiAxisGraphState& s, MultiAxisSamplingView& view)
         }
         cleanUp();
     } catch (const vb::VbError& e) {
-        ReportRunTimeError(view, e);
+        MultiAxisSamplingReportRunTimeError(view, e);
         cleanUp();
     }
 }

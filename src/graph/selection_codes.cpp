@@ -24,7 +24,8 @@ const AnaSigEntry& AnalogEntry(std::int16_t code, std::int16_t axis, std::int16_
     return SignalTablesFor(axis, type, unit).ana[static_cast<std::size_t>(code)];
 }
 
-const DigSigEntry& DigitalEntry(int list, int index, std::int16_t axis, std::int16_t type, std::int16_t unit) {
+const DigSigEntry& SelectionCodesDigitalEntry(int list, int index, std::int16_t axis, std::int16_t type,
+                                              std::int16_t unit) {
     if (index < 0 || index >= kSignalEntries) vb::RaiseVbError(vb::VbErrSubscript);
     SignalTableSet& set = SignalTablesFor(axis, type, unit);
     return (list == 1 ? set.dig1 : set.dig2)[static_cast<std::size_t>(index)];
@@ -79,8 +80,8 @@ WaveCommand BuildWaveCommand(clsGraph2& graph) {
             continue;
         }
         const int list = code >= 1000 ? 2 : 1;
-        const DigSigEntry& e =
-            DigitalEntry(list, list == 2 ? code - 1000 : code, DigChAxis[i], DigChAxis[i + 8], DigChAxis[i + 12]);
+        const DigSigEntry& e = SelectionCodesDigitalEntry(list, list == 2 ? code - 1000 : code, DigChAxis[i],
+                                                          DigChAxis[i + 8], DigChAxis[i + 12]);
         if (e.position.empty()) {
             graph.SetDChSel(d, -1);
             w.text += "FF";
@@ -130,7 +131,7 @@ TriggerCommand BuildTriggerCommand(clsGraph2& graph) {
     if (src >= 1000) {
         const int list = src >= 2000 ? 2 : 1;
         const DigSigEntry& e =
-            DigitalEntry(list, src - (list == 2 ? 2000 : 1000), TrigAxis[0], TrigAxis[2], TrigAxis[3]);
+            SelectionCodesDigitalEntry(list, src - (list == 2 ? 2000 : 1000), TrigAxis[0], TrigAxis[2], TrigAxis[3]);
         if (e.name.empty()) {
             graph.SetTrigSrc(-1);
         } else {

@@ -33,7 +33,7 @@ AnaDefTable MltAnaDef;
 
 namespace {
 
-std::string Trim(std::string_view s) {
+std::string SignalTablesTrim(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
     while (e > b && s[e - 1] == ' ') --e;
@@ -59,7 +59,7 @@ bool ReadAll(const std::string& path, std::string& out) {
 double NumberOf(std::string_view field) { return vb::Val(field); }
 
 // A number as text with the locale's decimal symbol.
-std::string NumberText(double value) { return vb::CStr(value + 0.0); }
+std::string SignalTablesNumberText(double value) { return vb::CStr(value + 0.0); }
 
 // `text` left-aligned in a field of `width` blanks (cut when longer).
 std::string Field(const std::string& text, std::size_t width) {
@@ -106,7 +106,7 @@ bool LoadAnaInfAx(const std::string& fileName, std::int16_t type, std::int16_t u
         for (std::size_t r = 0; r + 11 <= counts.size(); r += 11) {
             std::string_view rec(counts.data() + r, 11);
             if (NumberOf(rec.substr(0, 2)) == type && NumberOf(rec.substr(3, 1)) == unit) {
-                limit = vb::CLng(NumberOf(Trim(rec.substr(5, 4))));
+                limit = vb::CLng(NumberOf(SignalTablesTrim(rec.substr(5, 4))));
                 break;
             }
         }
@@ -127,10 +127,10 @@ bool LoadAnaInfAx(const std::string& fileName, std::int16_t type, std::int16_t u
             }
             caption.resize(std::min<std::size_t>(caption.size(), 20));
             AnaSigEntry& e = table[j];
-            e.name = Trim(rec.substr(3, 34));
-            e.caption = Trim(caption);
-            e.unit = Trim(rec.substr(57, 6));
-            e.yScale = NumberText(NumberOf(Trim(rec.substr(63, 6))));
+            e.name = SignalTablesTrim(rec.substr(3, 34));
+            e.caption = SignalTablesTrim(caption);
+            e.unit = SignalTablesTrim(rec.substr(57, 6));
+            e.yScale = SignalTablesNumberText(NumberOf(SignalTablesTrim(rec.substr(63, 6))));
             if (number > INT16_MAX) vb::RaiseVbError(vb::VbErrOverflow);
             e.number = static_cast<std::int16_t>(number++);
         }
@@ -178,10 +178,10 @@ bool LoadAnaDefAx(const std::string& fileName, AnaDefTable& table, const std::st
             std::string_view rec(data.data() + k * 73, 73);
             AnaDefEntry& e = table[k];
             e.code = std::string(rec.substr(0, 3));
-            e.a = Field(NumberText(NumberOf(rec.substr(3, 26))), 26);
-            e.b = Field(NumberText(NumberOf(rec.substr(30, 15))), 15);
-            e.c = Field(NumberText(NumberOf(rec.substr(46, 12))), 12);
-            e.d = Field(NumberText(NumberOf(rec.substr(59, 12))), 12);
+            e.a = Field(SignalTablesNumberText(NumberOf(rec.substr(3, 26))), 26);
+            e.b = Field(SignalTablesNumberText(NumberOf(rec.substr(30, 15))), 15);
+            e.c = Field(SignalTablesNumberText(NumberOf(rec.substr(46, 12))), 12);
+            e.d = Field(SignalTablesNumberText(NumberOf(rec.substr(59, 12))), 12);
         }
         return true;
     } catch (const vb::VbError&) {

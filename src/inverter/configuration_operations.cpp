@@ -24,7 +24,7 @@ LPWSTR NewText(std::string_view bytes) {
 // The common head of the methods of this file that have no network form.
 std::int32_t Head(const ConnectionContext& c) { return Common(c, false); }
 
-HRESULT Write(ConnectionContext& c, const char* command, const std::string& data, LONG* plRet) {
+HRESULT ConfigurationOperationsWrite(ConnectionContext& c, const char* command, const std::string& data, LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = 0;
     if (const std::int32_t e = Head(c)) return Finish(e, plRet);
@@ -191,11 +191,11 @@ HRESULT AnalyzerStart(ConnectionContext& c, SHORT sCode, SHORT sCycle, LONG* plR
 }
 
 HRESULT AnalyzerSetTorque(ConnectionContext& c, SHORT sTorque, LONG* plRet) {
-    return Write(c, "8701", Hex16(sTorque), plRet);
+    return ConfigurationOperationsWrite(c, "8701", Hex16(sTorque), plRet);
 }
 
 HRESULT AnalyzerSetStrokeLimit(ConnectionContext& c, SHORT sStrokeLimit, LONG* plRet) {
-    return Write(c, "8702", Hex16(sStrokeLimit), plRet);
+    return ConfigurationOperationsWrite(c, "8702", Hex16(sStrokeLimit), plRet);
 }
 
 HRESULT AnalyzerSetAxisDirection(ConnectionContext& c, SHORT sAxisDirection, LONG* plRet) {
@@ -207,7 +207,7 @@ HRESULT AnalyzerSetAxisDirection(ConnectionContext& c, SHORT sAxisDirection, LON
 }
 
 HRESULT AnalyzerSetFilterTimeConst(ConnectionContext& c, SHORT sFilterTimeConst, LONG* plRet) {
-    return Write(c, "8704", Hex16(sFilterTimeConst), plRet);
+    return ConfigurationOperationsWrite(c, "8704", Hex16(sFilterTimeConst), plRet);
 }
 
 HRESULT AnalyzerGetStatus(ConnectionContext& c, SHORT* psTuning, SHORT* psError, LONG* plRet) {

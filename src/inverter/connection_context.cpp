@@ -18,7 +18,7 @@ namespace twr::inverter {
 
 namespace {
 
-HRESULT Finish(std::int32_t code, LONG* plRet) {
+HRESULT ConnectionContextFinish(std::int32_t code, LONG* plRet) {
     *plRet = code;
     return code == kEngineOk ? S_OK : S_FALSE;
 }
@@ -82,14 +82,15 @@ HRESULT ConnectionContext::SetComProtocol(LONG lPort, LONG lBaudRate, LONG lData
                                           LONG lWaitTime, LONG lCrLf, LONG lTimeOut, LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = 0;
-    if (lPort < 1 || lPort > 63) return Finish(kEngineBadPort, plRet);
-    if (!OneOf(lBaudRate, {300, 600, 1200, 2400, 4800, 9600, 19200, 38400})) return Finish(kEngineBadBaudRate, plRet);
-    if (lDataBits < 7 || lDataBits > 8) return Finish(kEngineBadDataBits, plRet);
-    if (lParity < 0 || lParity > 2) return Finish(kEngineBadParity, plRet);
-    if (lStopBits != 0 && lStopBits != 2) return Finish(kEngineBadStopBits, plRet);
-    if (lWaitTime < -1 || lWaitTime > 15) return Finish(kEngineBadWaitTime, plRet);
-    if (lCrLf < 0 || lCrLf > 2) return Finish(kEngineBadCrLf, plRet);
-    if (lTimeOut <= 0) return Finish(kEngineBadTimeout, plRet);
+    if (lPort < 1 || lPort > 63) return ConnectionContextFinish(kEngineBadPort, plRet);
+    if (!OneOf(lBaudRate, {300, 600, 1200, 2400, 4800, 9600, 19200, 38400}))
+        return ConnectionContextFinish(kEngineBadBaudRate, plRet);
+    if (lDataBits < 7 || lDataBits > 8) return ConnectionContextFinish(kEngineBadDataBits, plRet);
+    if (lParity < 0 || lParity > 2) return ConnectionContextFinish(kEngineBadParity, plRet);
+    if (lStopBits != 0 && lStopBits != 2) return ConnectionContextFinish(kEngineBadStopBits, plRet);
+    if (lWaitTime < -1 || lWaitTime > 15) return ConnectionContextFinish(kEngineBadWaitTime, plRet);
+    if (lCrLf < 0 || lCrLf > 2) return ConnectionContextFinish(kEngineBadCrLf, plRet);
+    if (lTimeOut <= 0) return ConnectionContextFinish(kEngineBadTimeout, plRet);
     serialPort_ = lPort;
     serialBaudRate_ = lBaudRate;
     serialDataBits_ = lDataBits;
@@ -98,21 +99,22 @@ HRESULT ConnectionContext::SetComProtocol(LONG lPort, LONG lBaudRate, LONG lData
     serialWaitTime_ = lWaitTime;
     serialCrLf_ = lCrLf;
     serialTimeOut_ = lTimeOut;
-    return Finish(kEngineOk, plRet);
+    return ConnectionContextFinish(kEngineOk, plRet);
 }
 
 HRESULT ConnectionContext::SetUsbProtocol(LONG lDrivonType, LONG lAddress, LONG lWaitTime, LONG lTimeOut, LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = 0;
-    if (lDrivonType == 0) return Finish(kEngineBadUsbType, plRet);
-    if ((lAddress < 0 || lAddress > 31) && lAddress != kUsbSingleInverter) return Finish(kEngineBadStation, plRet);
-    if (lWaitTime < 0 || lWaitTime > 15) return Finish(kEngineBadWaitTime, plRet);
-    if (lTimeOut <= 0) return Finish(kEngineBadTimeout, plRet);
+    if (lDrivonType == 0) return ConnectionContextFinish(kEngineBadUsbType, plRet);
+    if ((lAddress < 0 || lAddress > 31) && lAddress != kUsbSingleInverter)
+        return ConnectionContextFinish(kEngineBadStation, plRet);
+    if (lWaitTime < 0 || lWaitTime > 15) return ConnectionContextFinish(kEngineBadWaitTime, plRet);
+    if (lTimeOut <= 0) return ConnectionContextFinish(kEngineBadTimeout, plRet);
     usbInverterType_ = lDrivonType;
     usbAddress_ = lAddress;
     usbWaitTime_ = lWaitTime;
     usbTimeOut_ = lTimeOut;
-    return Finish(kEngineOk, plRet);
+    return ConnectionContextFinish(kEngineOk, plRet);
 }
 
 HRESULT ConnectionContext::SetDPXComProtocol(LONG lDPXSeries, LONG lPort, LONG lBaudRate, LONG lWaitTime, LONG lCrLf,
@@ -130,14 +132,14 @@ HRESULT ConnectionContext::SetDPXComProtocol(LONG lDPXSeries, LONG lPort, LONG l
     // A refused setting keeps the terminal link from opening until a setting is accepted: the
     // stored values are not what the caller asked for.
     terminalRefused_ = code;
-    if (code != kEngineOk) return Finish(code, plRet);
+    if (code != kEngineOk) return ConnectionContextFinish(code, plRet);
     terminalPort_ = lPort;
     terminalBaudRate_ = lBaudRate;
     terminalSeries_ = 1000;
     terminalWaitTime_ = lWaitTime;
     terminalCrLf_ = lCrLf;
     terminalTimeOut_ = lTimeOut;  // not checked: the port limits it to 10 - 3,600,000 ms
-    return Finish(kEngineOk, plRet);
+    return ConnectionContextFinish(kEngineOk, plRet);
 }
 
 HRESULT ConnectionContext::SetDPXUsbProtocol(LONG lDPXSeries, LONG lWaitTime, LONG lCrLf, LONG lTimeOut, LONG* plRet) {
@@ -150,12 +152,12 @@ HRESULT ConnectionContext::SetDPXUsbProtocol(LONG lDPXSeries, LONG lWaitTime, LO
         return kEngineOk;
     }();
     terminalUsbRefused_ = code;
-    if (code != kEngineOk) return Finish(code, plRet);
+    if (code != kEngineOk) return ConnectionContextFinish(code, plRet);
     terminalUsbSeries_ = 1000;
     terminalUsbWaitTime_ = lWaitTime;
     terminalUsbCrLf_ = lCrLf;
     terminalUsbTimeOut_ = lTimeOut;
-    return Finish(kEngineOk, plRet);
+    return ConnectionContextFinish(kEngineOk, plRet);
 }
 
 HRESULT ConnectionContext::SetSeamlessProtocol(const tagSTIECMOPEN* lpstOpen, LONG lStartIO, LONG* plRet) {
@@ -168,23 +170,23 @@ HRESULT ConnectionContext::SetSeamlessProtocol(const tagSTIECMOPEN* lpstOpen, LO
     char16_t* host = nullptr;
     if (lpstOpen->lpcwszHostAddress) {
         host = com::TaskMemString(std::u16string_view(lpstOpen->lpcwszHostAddress));
-        if (!host) return Finish(kEngineOutOfMemory, plRet);
+        if (!host) return ConnectionContextFinish(kEngineOutOfMemory, plRet);
     }
     CoTaskMemFree(const_cast<char16_t*>(network_.lpcwszHostAddress));
     network_ = *lpstOpen;
     network_.lpcwszHostAddress = host;
     startIo_ = lStartIO;
-    return Finish(kEngineOk, plRet);
+    return ConnectionContextFinish(kEngineOk, plRet);
 }
 
 HRESULT ConnectionContext::SetFieldNetExtension(LONG lFieldNetExtension, LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = 0;
-    if (open_ == 0) return Finish(kEngineNotOpen, plRet);
-    if (connectType_ != 4) return Finish(kEngineNotOnType, plRet);
-    if (!OneOf(lFieldNetExtension, {0, 1, 12, 14, 18})) return Finish(kEngineBadSelector, plRet);
+    if (open_ == 0) return ConnectionContextFinish(kEngineNotOpen, plRet);
+    if (connectType_ != 4) return ConnectionContextFinish(kEngineNotOnType, plRet);
+    if (!OneOf(lFieldNetExtension, {0, 1, 12, 14, 18})) return ConnectionContextFinish(kEngineBadSelector, plRet);
     fieldNetExtension_ = lFieldNetExtension;
-    return Finish(kEngineOk, plRet);
+    return ConnectionContextFinish(kEngineOk, plRet);
 }
 
 // ---- the link
@@ -339,7 +341,7 @@ std::int32_t ConnectionContext::RunAccessProcedure(const std::vector<tagSTIDEVNA
 HRESULT ConnectionContext::Open(LONG lConnectType, LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = 0;
-    if (open_ != 0) return Finish(kEngineAlreadyOpen, plRet);
+    if (open_ != 0) return ConnectionContextFinish(kEngineAlreadyOpen, plRet);
     std::int32_t code;
     switch (lConnectType) {
     case 0: code = OpenSerial(); break;
@@ -349,12 +351,12 @@ HRESULT ConnectionContext::Open(LONG lConnectType, LONG* plRet) {
     case 4: code = OpenNetwork(); break;
     default: code = kEngineBadSelector; break;
     }
-    if (code != kEngineOk) return Finish(code, plRet);
+    if (code != kEngineOk) return ConnectionContextFinish(code, plRet);
     station_ = lConnectType == 1 ? usbAddress_ : lConnectType == 4 ? 1 : 0;
     if (lConnectType == 4) fieldNetExtension_ = 0;
     open_ = 1;
     connectType_ = lConnectType;
-    return Finish(kEngineOk, plRet);
+    return ConnectionContextFinish(kEngineOk, plRet);
 }
 
 void ConnectionContext::CloseLink() {
@@ -387,20 +389,20 @@ void ConnectionContext::CloseLink() {
 HRESULT ConnectionContext::Close(LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = 0;
-    if (open_ == 0) return Finish(kEngineNotOpen, plRet);
+    if (open_ == 0) return ConnectionContextFinish(kEngineNotOpen, plRet);
     CloseLink();
-    return Finish(kEngineOk, plRet);
+    return ConnectionContextFinish(kEngineOk, plRet);
 }
 
 HRESULT ConnectionContext::SetAccess(LONG lAddress, LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = 0;
-    if (open_ == 0) return Finish(kEngineNotOpen, plRet);
-    if (connectType_ == 1) return Finish(kEngineNotOnType, plRet);
+    if (open_ == 0) return ConnectionContextFinish(kEngineNotOpen, plRet);
+    if (connectType_ == 1) return ConnectionContextFinish(kEngineNotOnType, plRet);
     const LONG low = connectType_ == 4 ? 1 : 0, high = connectType_ == 4 ? 64 : 31;
-    if (lAddress < low || lAddress > high) return Finish(kEngineBadStation, plRet);
+    if (lAddress < low || lAddress > high) return ConnectionContextFinish(kEngineBadStation, plRet);
     station_ = lAddress;
-    return Finish(kEngineOk, plRet);
+    return ConnectionContextFinish(kEngineOk, plRet);
 }
 
 HRESULT ConnectionContext::GetAccess(LONG* plAddress, LONG* plRet) {
@@ -411,10 +413,10 @@ HRESULT ConnectionContext::GetAccess(LONG* plAddress, LONG* plRet) {
         return E_POINTER;
     }
     *plAddress = 0;
-    if (open_ == 0) return Finish(kEngineNotOpen, plRet);
-    if (connectType_ == 1) return Finish(kEngineNotOnType, plRet);
+    if (open_ == 0) return ConnectionContextFinish(kEngineNotOpen, plRet);
+    if (connectType_ == 1) return ConnectionContextFinish(kEngineNotOnType, plRet);
     *plAddress = station_;
-    return Finish(kEngineOk, plRet);
+    return ConnectionContextFinish(kEngineOk, plRet);
 }
 
 // ---- the dispatchers

@@ -18,8 +18,8 @@ constexpr WORD kInstructionBit = 15, kMonitorBit = 12;
 bool NetParameterNumber(int p) { return (p >= 0 && p <= 200) || (p >= 232 && p <= 901) || (p >= 940 && p <= 999); }
 
 // Runs the procedure; its read values in `values`.
-std::int32_t Run(AccessProcedureRunner& r, const AccessProcedure& p, std::vector<std::uint16_t>& values,
-                 LONG kind = kProcedureKind) {
+std::int32_t NetworkLinkRun(AccessProcedureRunner& r, const AccessProcedure& p, std::vector<std::uint16_t>& values,
+                            LONG kind = kProcedureKind) {
     values.clear();
     bool accepted = false;
     return r.RunAccessProcedure(p.Steps(), kind, values, accepted);
@@ -43,7 +43,7 @@ std::int32_t ReadReplyAndData(AccessProcedureRunner& r, AccessProcedure& p, std:
     p.R();
     p.D();
     std::vector<std::uint16_t> values;
-    if (const std::int32_t code = Run(r, p, values)) return code;
+    if (const std::int32_t code = NetworkLinkRun(r, p, values)) return code;
     if (const std::int32_t code = Replies(values, p.Extension(), {0})) return code;
     if (values.size() < 2) return kEngineNoAnswer;
     data = values[1];
@@ -53,7 +53,7 @@ std::int32_t ReadReplyAndData(AccessProcedureRunner& r, AccessProcedure& p, std:
 std::int32_t ReadReply(AccessProcedureRunner& r, AccessProcedure& p) {
     p.R();
     std::vector<std::uint16_t> values;
-    if (const std::int32_t code = Run(r, p, values)) return code;
+    if (const std::int32_t code = NetworkLinkRun(r, p, values)) return code;
     return Replies(values, p.Extension(), {0});
 }
 
@@ -88,7 +88,7 @@ void CalibrationWrite(AccessProcedure& p, const PageAndCode& pc, WORD selector, 
 
 std::int32_t AllReplies(AccessProcedureRunner& r, const AccessProcedure& p) {
     std::vector<std::uint16_t> values;
-    if (const std::int32_t code = Run(r, p, values)) return code;
+    if (const std::int32_t code = NetworkLinkRun(r, p, values)) return code;
     std::size_t reads = 0;
     for (const tagSTIDEVNAME& s : p.Steps())
         if (s.cDevCode == kStepRead) ++reads;
@@ -189,7 +189,7 @@ std::int32_t NetAnalogMonitor(AccessProcedureRunner& r, int index, std::uint16_t
     AccessProcedure p(r.FieldNetExtension());
     CalibrationRead(p, pc, 2);
     std::vector<std::uint16_t> values;
-    if (const std::int32_t code = Run(r, p, values)) return code;
+    if (const std::int32_t code = NetworkLinkRun(r, p, values)) return code;
     if (const std::int32_t code = Replies(values, p.Extension(), {0})) return code;
     value = ValueAt(values, 1);
     return kEngineOk;
@@ -204,7 +204,7 @@ std::int32_t NetGetAdjust(AccessProcedureRunner& r, int index, int type, std::ui
     CalibrationRead(p, pc, 0);
     CalibrationRead(p, pc, 1);
     std::vector<std::uint16_t> values;
-    if (const std::int32_t code = Run(r, p, values)) return code;
+    if (const std::int32_t code = NetworkLinkRun(r, p, values)) return code;
     if (const std::int32_t code = Replies(values, p.Extension(), {0, 2})) return code;
     offsetGain = ValueAt(values, 1);
     analog = ValueAt(values, 3);
@@ -263,7 +263,7 @@ std::int32_t NetSetFrequency(AccessProcedureRunner& r, int type, LONG frequency)
     p.Wait(kDeviceRX, n, 1);
     p.R();
     std::vector<std::uint16_t> values;
-    if (const std::int32_t code = Run(r, p, values)) return code;
+    if (const std::int32_t code = NetworkLinkRun(r, p, values)) return code;
     // The frequency handshake's reply is the whole word whatever the extension.
     return Replies(values, 0, {0});
 }
@@ -273,7 +273,7 @@ std::int32_t NetGetControl(AccessProcedureRunner& r, std::uint16_t& control) {
     AccessProcedure p(r.FieldNetExtension());
     for (const WORD b : kBits) p.Read(kDeviceRX, b);
     std::vector<std::uint16_t> values;
-    if (const std::int32_t code = Run(r, p, values)) return code;
+    if (const std::int32_t code = NetworkLinkRun(r, p, values)) return code;
     if (values.size() < 8) return kEngineNoAnswer;
     std::uint16_t bits = 0;
     for (std::size_t i = 0; i < 8; ++i)
@@ -286,7 +286,7 @@ std::int32_t NetSetControl(AccessProcedureRunner& r, int control) {
     AccessProcedure p(r.FieldNetExtension());
     for (WORD i = 0; i < 12; ++i) p.Write(kDeviceRY, i, static_cast<WORD>((control >> i) & 1));
     std::vector<std::uint16_t> values;
-    return Run(r, p, values);
+    return NetworkLinkRun(r, p, values);
 }
 
 std::int32_t NetSetControlRun(AccessProcedureRunner& r, int control) {
@@ -295,7 +295,7 @@ std::int32_t NetSetControlRun(AccessProcedureRunner& r, int control) {
     p.Write(kDeviceRY, 0, control == 2 ? 1 : 0);
     p.Write(kDeviceRY, 1, control == 4 ? 1 : 0);
     std::vector<std::uint16_t> values;
-    return Run(r, p, values);
+    return NetworkLinkRun(r, p, values);
 }
 
 std::int32_t NetSetControlStop(AccessProcedureRunner& r) {
@@ -303,7 +303,7 @@ std::int32_t NetSetControlStop(AccessProcedureRunner& r) {
     p.Write(kDeviceRY, 0, 0);
     p.Write(kDeviceRY, 1, 0);
     std::vector<std::uint16_t> values;
-    return Run(r, p, values);
+    return NetworkLinkRun(r, p, values);
 }
 
 std::int32_t NetGetMode(AccessProcedureRunner& r, int& mode) {
@@ -344,7 +344,7 @@ std::int32_t NetGetErrorHistory(AccessProcedureRunner& r, int index, int type, s
         p.Read(kDeviceRWr, 8);
         if (type != 0) p.Read(kDeviceRWr, static_cast<WORD>(8 + type));
         std::vector<std::uint16_t> values;
-        if (const std::int32_t code = Run(r, p, values)) return code;
+        if (const std::int32_t code = NetworkLinkRun(r, p, values)) return code;
         if (values.size() < (type != 0 ? 2u : 1u)) return kEngineNoAnswer;
         content = static_cast<std::uint16_t>(values[0] & 0xFF);
         value = type != 0 ? values[1] : 0;
@@ -372,7 +372,7 @@ std::int32_t NetRead(AccessProcedureRunner& r, int type, std::uint16_t& value) {
     AccessProcedure p(r.FieldNetExtension());
     p.M(static_cast<WORD>(type));
     std::vector<std::uint16_t> values;
-    if (const std::int32_t code = Run(r, p, values)) return code;
+    if (const std::int32_t code = NetworkLinkRun(r, p, values)) return code;
     if (values.empty()) return kEngineNoAnswer;
     value = values[0];
     return kEngineOk;

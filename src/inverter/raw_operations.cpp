@@ -18,7 +18,7 @@ constexpr LONG kLongestTerminalPayload = 1916;
 
 std::atomic<int> serverCodePage{0};
 
-HRESULT Finish(std::int32_t code, LONG* plRet) {
+HRESULT RawOperationsFinish(std::int32_t code, LONG* plRet) {
     *plRet = code;
     return code == kEngineOk ? S_OK : S_FALSE;
 }
@@ -43,19 +43,21 @@ HRESULT CommandData(ConnectionContext& c, LPCWSTR lpcwszSendData, SHORT sControl
         *plRet = kEngineNullPointer;
         return E_POINTER;
     }
-    if (!c.IsOpen()) return Finish(kEngineNotOpen, plRet);
-    if (c.ConnectType() == 1 || c.ConnectType() == 4) return Finish(kEngineNotOnType, plRet);
-    if (sControlCode < 0 || sControlCode > 4 || sSumCode < 0 || sSumCode > 1) return Finish(kEngineBadSelector, plRet);
+    if (!c.IsOpen()) return RawOperationsFinish(kEngineNotOpen, plRet);
+    if (c.ConnectType() == 1 || c.ConnectType() == 4) return RawOperationsFinish(kEngineNotOnType, plRet);
+    if (sControlCode < 0 || sControlCode > 4 || sSumCode < 0 || sSumCode > 1)
+        return RawOperationsFinish(kEngineBadSelector, plRet);
     const std::string bytes =
         text::ToCodePage(text::Utf16ToUtf8(std::u16string_view(lpcwszSendData)), ServerCodePage());
     std::string answer;
-    if (const std::int32_t code = c.RawCommand(sControlCode, sSumCode == 1, bytes, answer)) return Finish(code, plRet);
+    if (const std::int32_t code = c.RawCommand(sControlCode, sSumCode == 1, bytes, answer))
+        return RawOperationsFinish(code, plRet);
     // The answer ends at its length or at its first NUL, as a text of the client does.
     if (const auto nul = answer.find('\0'); nul != std::string::npos) answer.resize(nul);
     LPWSTR text = com::TaskMemString(text::Utf8ToUtf16(text::FromCodePage(answer, ServerCodePage())));
-    if (!text) return Finish(kEngineOutOfMemory, plRet);
+    if (!text) return RawOperationsFinish(kEngineOutOfMemory, plRet);
     *lppwszReceiveData = text;
-    return Finish(kEngineOk, plRet);
+    return RawOperationsFinish(kEngineOk, plRet);
 }
 
 HRESULT SendReceive(ConnectionContext& c, BYTE bDType, LONG lBytesToSend, const BYTE* pbSendData, LONG lBytesToReceive,
@@ -67,19 +69,19 @@ HRESULT SendReceive(ConnectionContext& c, BYTE bDType, LONG lBytesToSend, const 
         *plRet = kEngineNullPointer;
         return E_POINTER;
     }
-    if (!c.IsOpen()) return Finish(kEngineNotOpen, plRet);
-    if (c.ConnectType() == 4) return Finish(kEngineNotOnType, plRet);
+    if (!c.IsOpen()) return RawOperationsFinish(kEngineNotOpen, plRet);
+    if (c.ConnectType() == 4) return RawOperationsFinish(kEngineNotOnType, plRet);
     const LONG high = IsTerminal(c) ? kLongestTerminalPayload : 0x7FFFFFFF;
-    if (lBytesToSend < 0 || lBytesToSend > high) return Finish(kEngineBadRawSendLength, plRet);
-    if (lBytesToReceive < 0 || lBytesToReceive > high) return Finish(kEngineBadRawReceiveLength, plRet);
+    if (lBytesToSend < 0 || lBytesToSend > high) return RawOperationsFinish(kEngineBadRawSendLength, plRet);
+    if (lBytesToReceive < 0 || lBytesToReceive > high) return RawOperationsFinish(kEngineBadRawReceiveLength, plRet);
     std::string answer;
     const std::string_view bytes(reinterpret_cast<const char*>(pbSendData), static_cast<std::size_t>(lBytesToSend));
     if (const std::int32_t code = c.RawSendReceive(bDType, bytes, static_cast<std::size_t>(lBytesToReceive), answer))
-        return Finish(code, plRet);
+        return RawOperationsFinish(code, plRet);
     const std::size_t n = std::min(answer.size(), static_cast<std::size_t>(lBytesToReceive));
     if (n > 0) std::memcpy(pbReceiveData, answer.data(), n);
     *plBytesReceive = static_cast<LONG>(n);
-    return Finish(kEngineOk, plRet);
+    return RawOperationsFinish(kEngineOk, plRet);
 }
 
 }  // namespace twr::inverter

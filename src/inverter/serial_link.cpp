@@ -47,13 +47,13 @@ struct Link {
     std::uint32_t* counters = nullptr;  // the shared data section: processes holding each port
 };
 
-Link& State() {
+Link& SerialLinkState() {
     static Link link;
     return link;
 }
 
 bool SharedStateReady() {
-    Link& l = State();
+    Link& l = SerialLinkState();
     if (!l.mapping.IsOpen()) l.mapping.Create(kMappingName, kMappingSize);
     if (l.counters == nullptr)
         l.counters = static_cast<std::uint32_t*>(named::SharedDataSection::Attach(kSectionName, kPorts * 4));
@@ -61,7 +61,7 @@ bool SharedStateReady() {
 }
 
 std::uint32_t* HandleSlot(int port, int slot) {
-    return static_cast<std::uint32_t*>(State().mapping.View()) + (port - 1) * kSlots + slot;
+    return static_cast<std::uint32_t*>(SerialLinkState().mapping.View()) + (port - 1) * kSlots + slot;
 }
 std::uint32_t* OwnerSlot(int port, int slot) { return HandleSlot(port, slot) + kOwnerTable; }
 
@@ -89,7 +89,7 @@ void DropDeadHolders(int port, const Port& own) {
             dropped = true;
         }
     }
-    if (dropped) State().counters[port - 1] = live;
+    if (dropped) SerialLinkState().counters[port - 1] = live;
 }
 
 bool Take(named::NamedSemaphore& semaphore, std::uint32_t timeoutMs) {
@@ -110,13 +110,13 @@ std::int32_t Succeed(std::int32_t* error) {
 // The port of a handle of this process; 0 when it is none.
 int HandleToPort(std::int32_t handle) {
     if (handle == 0) return 0;
-    const auto& ports = State().ports;
+    const auto& ports = SerialLinkState().ports;
     for (int k = 0; k < kPorts; ++k)
         if (ports[static_cast<std::size_t>(k)].handle == handle) return k + 1;
     return 0;
 }
 
-Port& PortOf(int port) { return State().ports[static_cast<std::size_t>(port - 1)]; }
+Port& PortOf(int port) { return SerialLinkState().ports[static_cast<std::size_t>(port - 1)]; }
 
 bool Accepted(std::int32_t port, std::int32_t baudRate, std::int32_t dataBits, std::int32_t parity,
               std::int32_t stopBits, std::int32_t waitTime, std::int32_t crLfMode) {
@@ -202,9 +202,9 @@ std::int32_t ReadExchange(std::int32_t handle, std::int32_t extended, const char
     return SumHolds(answer, sumLength) ? 0 : kBadAnswer;
 }
 
-std::int32_t Read(std::int32_t handle, std::int32_t extended, const char* station, const char* command,
-                  const char* data, std::int32_t dataLength, char* out, std::int32_t answerLength, bool analogMonitor,
-                  std::int32_t* error) {
+std::int32_t SerialLinkRead(std::int32_t handle, std::int32_t extended, const char* station, const char* command,
+                            const char* data, std::int32_t dataLength, char* out, std::int32_t answerLength,
+                            bool analogMonitor, std::int32_t* error) {
     std::string answer;
     std::size_t sumLength = 0;
     const std::int32_t e = ReadExchange(handle, extended, station, command, data, dataLength, answerLength,
@@ -217,7 +217,7 @@ std::int32_t Read(std::int32_t handle, std::int32_t extended, const char* statio
 // Every port of this process closed and the cross-process state let go, as before the library is
 // loaded (the holders' records and counts stay to the other processes, as when a process ends).
 void ResetSerialLink() {
-    Link& l = State();
+    Link& l = SerialLinkState();
     for (Port& p : l.ports) {
         if (p.handle != 0) SioClose(p.handle);
         p.semaphore.Close();
@@ -231,7 +231,7 @@ void ResetSerialLink() {
 void AttachSerialLinkState() { SharedStateReady(); }
 
 void DetachSerialLinkState() {
-    Link& l = State();
+    Link& l = SerialLinkState();
     l.mapping.Close();
     if (l.counters != nullptr) named::SharedDataSection::Detach(kSectionName);
     l.counters = nullptr;
@@ -269,7 +269,7 @@ std::int32_t InvOpen(std::int32_t port, std::int32_t baudRate, std::int32_t data
         return Fail(error, kNotOpened);
     }
     DropDeadHolders(port, p);
-    std::uint32_t& holders = State().counters[port - 1];
+    std::uint32_t& holders = SerialLinkState().counters[port - 1];
     if (!firstHere) {
         // This process holds it: the new settings apply to every user of the device.
         if (SioSetState(p.handle, baudRate, dataBits, parity, stopBits, kFlowControl) != 1 ||
@@ -314,7 +314,7 @@ std::int32_t InvClose(std::int32_t handle, std::int32_t* error) {
     Port& p = PortOf(port);
     const bool held = Take(p.semaphore, twr::named::kInfinite);
     if (p.openCount == 1) {
-        if (State().mapping.IsOpen()) {
+        if (SerialLinkState().mapping.IsOpen()) {
             for (int i = 0; i < kSlots; ++i) {
                 if (*OwnerSlot(port, i) != ThisProcess()) continue;
                 *HandleSlot(port, i) = *OwnerSlot(port, i) = 0;
@@ -323,7 +323,8 @@ std::int32_t InvClose(std::int32_t handle, std::int32_t* error) {
         }
         SioClose(p.handle);
         p.handle = 0;
-        if (State().counters != nullptr && State().counters[port - 1] > 0) --State().counters[port - 1];
+        if (SerialLinkState().counters != nullptr && SerialLinkState().counters[port - 1] > 0)
+            --SerialLinkState().counters[port - 1];
     }
     --p.openCount;
     if (held) p.semaphore.Release();
@@ -334,13 +335,13 @@ std::int32_t InvClose(std::int32_t handle, std::int32_t* error) {
 std::int32_t InvRead(std::int32_t handle, std::int32_t extended, const char* station, const char* command,
                      const char* data, std::int32_t dataLength, char* answer, std::int32_t answerLength,
                      std::int32_t* error) {
-    return Read(handle, extended, station, command, data, dataLength, answer, answerLength, false, error);
+    return SerialLinkRead(handle, extended, station, command, data, dataLength, answer, answerLength, false, error);
 }
 
 std::int32_t InvRead_AnalogMonitor(std::int32_t handle, std::int32_t extended, const char* station, const char* command,
                                    const char* data, std::int32_t dataLength, char* answer, std::int32_t answerLength,
                                    std::int32_t* error) {
-    return Read(handle, extended, station, command, data, dataLength, answer, answerLength, true, error);
+    return SerialLinkRead(handle, extended, station, command, data, dataLength, answer, answerLength, true, error);
 }
 
 std::int32_t InvWrite(std::int32_t handle, std::int32_t extended, const char* station, const char* command,

@@ -15,7 +15,7 @@ using terminal::DLE;
 using terminal::ETX;
 using terminal::STX;
 
-constexpr const char* kSectionName = "TesselInv";
+constexpr const char* kTerminalPortSectionName = "TesselInv";
 constexpr const char* kSequenceLockName = "TSINV_MTX_DPX_APS";
 constexpr std::size_t kRequestHeader = 42, kAnswerHeader = 44;
 constexpr std::size_t kExchangeCapacity = 2048;
@@ -27,7 +27,8 @@ constexpr std::size_t kRawCapacity = 256;
 std::uint8_t* counter = nullptr;
 
 std::uint8_t* Counter() {
-    if (counter == nullptr) counter = static_cast<std::uint8_t*>(named::SharedDataSection::Attach(kSectionName, 1));
+    if (counter == nullptr)
+        counter = static_cast<std::uint8_t*>(named::SharedDataSection::Attach(kTerminalPortSectionName, 1));
     return counter;
 }
 
@@ -42,7 +43,9 @@ std::int32_t RefusalError(const std::string& answer, std::size_t refusalLength, 
     return code < 0 ? kTerminalBadAnswer : code;
 }
 
-bool Acquired(named::WaitResult r) { return r == named::WaitResult::Acquired || r == named::WaitResult::Abandoned; }
+bool TerminalPortAcquired(named::WaitResult r) {
+    return r == named::WaitResult::Acquired || r == named::WaitResult::Abandoned;
+}
 
 void WaitUntil(std::int64_t at) {
     const std::int64_t left = at - named::Clock::Now();
@@ -54,7 +57,7 @@ void WaitUntil(std::int64_t at) {
 // Sections ------------------------------------------------------------------------------------
 
 std::uint8_t TakeSequenceNumber(named::NamedMutex& sequenceLock) {
-    const bool locked = Acquired(sequenceLock.Wait(named::kInfinite));
+    const bool locked = TerminalPortAcquired(sequenceLock.Wait(named::kInfinite));
     std::uint8_t* shared = Counter();
     std::uint8_t value = 0;
     if (shared != nullptr) {
@@ -66,7 +69,7 @@ std::uint8_t TakeSequenceNumber(named::NamedMutex& sequenceLock) {
 }
 
 void ResetTerminalPorts() {
-    if (counter != nullptr) named::SharedDataSection::Detach(kSectionName);
+    if (counter != nullptr) named::SharedDataSection::Detach(kTerminalPortSectionName);
     counter = nullptr;
 }
 
@@ -97,7 +100,7 @@ std::int32_t TerminalPort::Connect(std::int32_t series, std::int32_t waitTime, s
         return kTerminalNoObject;
     }
     const std::int32_t timeout = std::clamp<std::int32_t>(timeoutMs, 10, 3600000);
-    if (!Acquired(portLock_.Wait(static_cast<DWORD>(timeout)))) {
+    if (!TerminalPortAcquired(portLock_.Wait(static_cast<DWORD>(timeout)))) {
         io_.Reset();
         control_.Reset();
         return kTerminalLockTimeout;
@@ -233,7 +236,7 @@ std::int32_t TerminalPort::Exchange(std::string_view payload, std::size_t capaci
     if (!io_) return static_cast<std::int32_t>(terminal::kNotOpen);  // not connected
     const std::uint8_t sequence = TakeSequenceNumber(sequenceLock_);
     const std::string request = terminal::RequestFrame(sequence, payload);
-    if (!Acquired(portLock_.Wait(static_cast<DWORD>(timeoutMs_)))) return kTerminalLockTimeout;
+    if (!TerminalPortAcquired(portLock_.Wait(static_cast<DWORD>(timeoutMs_)))) return kTerminalLockTimeout;
     const auto fail = [&](std::int32_t error) {
         portLock_.Release();
         return error;

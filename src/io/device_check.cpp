@@ -17,7 +17,7 @@ namespace {
 using text::Trim;
 
 // The number of a DeviceParamNumbers entry; 0 when the model has no such entry.
-std::int64_t Number(std::size_t entry) {
+std::int64_t DeviceCheckNumber(std::size_t entry) {
     return entry < app::DeviceParamNumbers.size() ? static_cast<std::int64_t>(vb::Val(app::DeviceParamNumbers[entry]))
                                                   : 0;
 }
@@ -126,7 +126,7 @@ bool SelectionWriteOf(std::int16_t amplifierType, SelectionWrite& write) {
         write.numbers = {Trim(Entry(app::DeviceParamNumbers, 5)), Trim(Entry(app::DeviceParamNumbers, 6))};
         write.values = {words[0], words[1]};
     } else {
-        const std::int64_t first = Number(5);
+        const std::int64_t first = DeviceCheckNumber(5);
         for (std::size_t i = 0; i < 4; ++i) {
             write.numbers.push_back(std::to_string(first + static_cast<std::int64_t>(i)));
             write.values.push_back(words[i]);
@@ -169,7 +169,7 @@ void CopyDeviceSettingsToStation() {
     const std::string selectionGroup = Trim(Entry(app::DeviceParamGroups, 5));
     std::size_t row = 1;
     for (std::int64_t i = 0; i < c1; ++i, ++row)
-        StationParameterCell(selectionGroup, std::to_string(Number(5) + i)) = value(row);
+        StationParameterCell(selectionGroup, std::to_string(DeviceCheckNumber(5) + i)) = value(row);
     const std::int64_t c2 = DeviceParamCount(1, 2);
     const std::string inputGroup = Trim(Entry(app::DeviceParamGroups, 1));
     if (!inputGroup.empty())

@@ -18,7 +18,7 @@ namespace {
 using text::Trim;
 
 // Two characters of a text from position `start` (from 1); fewer where the text ends.
-std::string Two(const std::string& text, std::size_t start) {
+std::string DeviceSettingTwo(const std::string& text, std::size_t start) {
     if (start < 1 || start > text.size()) return std::string();
     return text.substr(start - 1, 2);
 }
@@ -47,11 +47,12 @@ InputCodes PresetInputCodes(std::int16_t amplifierType) {
 }
 
 InputCodes InputCodesOf(std::int16_t amplifierType, const std::string& valueText) {
-    if (amplifierType == 20) return {Two(valueText, 3), Two(valueText, 5), Two(valueText, 7)};
-    return {"", "", Two(valueText, 3)};
+    if (amplifierType == 20)
+        return {DeviceSettingTwo(valueText, 3), DeviceSettingTwo(valueText, 5), DeviceSettingTwo(valueText, 7)};
+    return {"", "", DeviceSettingTwo(valueText, 3)};
 }
 
-std::string OutputCodeOf(const std::string& valueText) { return Two(valueText, 3); }
+std::string OutputCodeOf(const std::string& valueText) { return DeviceSettingTwo(valueText, 3); }
 
 std::string OutputLookupCode(std::int16_t amplifierType, const std::string& code) {
     if (amplifierType == 20 && code >= "13" && code <= "1F") return "13";
@@ -63,7 +64,7 @@ std::string UnitCodeOf(std::int16_t amplifierType, const std::string& valueText,
     const double start = vb::Val(Trim(position));
     // A position before the first character is no position: VB's Mid refuses it.
     if (start < 1) vb::RaiseVbError(vb::VbErrInvalidCall);
-    return Two(valueText, static_cast<std::size_t>(start));
+    return DeviceSettingTwo(valueText, static_cast<std::size_t>(start));
 }
 
 std::string InputParamValue(const InputCodes& codes) {

@@ -40,17 +40,17 @@ struct BusyPointer {
 
 // Element i of a list; past its end is the run-time error of an index outside an array.
 template <typename T>
-const T& Entry(const std::vector<T>& list, LONG i) {
+const T& DeviceSettingSaveEntry(const std::vector<T>& list, LONG i) {
     if (i < 0 || static_cast<std::size_t>(i) >= list.size()) vb::RaiseVbError(vb::VbErrSubscript);
     return list[static_cast<std::size_t>(i)];
 }
 
-std::int32_t Number(const std::string& text) { return vb::CLng(vb::Val(text)); }
+std::int32_t DeviceSettingSaveNumber(const std::string& text) { return vb::CLng(vb::Val(text)); }
 
 // Two characters of a text from a 1-based position given as text (VB's Mid refuses a start
 // before the first character).
 std::string CodeAt(const std::string& value, const std::string& position) {
-    const std::int32_t start = Number(Trim(position));
+    const std::int32_t start = DeviceSettingSaveNumber(Trim(position));
     if (start < 1) vb::RaiseVbError(vb::VbErrInvalidCall);
     return text::Mid(value, start, 2);
 }
@@ -130,7 +130,7 @@ std::vector<DioDevRec>& GroupRows(std::int16_t wmode) {
 
 // The code position of unit row i of a group.
 std::string UnitPosition(bool inputs, LONG i) {
-    const std::string& list = Entry(app::UnitDioParamTable, i);
+    const std::string& list = DeviceSettingSaveEntry(app::UnitDioParamTable, i);
     return inputs ? app::DiCodePosition(list) : app::DoCodePosition(list);
 }
 
@@ -161,8 +161,9 @@ std::string UnitPairValue(const std::string& firstValue, const std::string& firs
 
 void DevDtSv() {
     try {
-        const std::int32_t firstSelection = Number(Entry(app::DeviceParamNumbers, 5));
-        const std::int32_t n = Number(Entry(app::DeviceParamNumbers, 6)) - firstSelection + 1;
+        const std::int32_t firstSelection = DeviceSettingSaveNumber(DeviceSettingSaveEntry(app::DeviceParamNumbers, 5));
+        const std::int32_t n =
+            DeviceSettingSaveNumber(DeviceSettingSaveEntry(app::DeviceParamNumbers, 6)) - firstSelection + 1;
         const bool unit = deviceSetting.UntType != 0;
         auto half = [](std::size_t rows) { return (rows + 1) / 2; };
         std::size_t size = static_cast<std::size_t>(std::max(n, 0)) + DiDevDt.size() + DoDevDt.size() + 1;
@@ -180,7 +181,7 @@ void DevDtSv() {
         };
 
         // The automatic-selection parameters from row 1 on.
-        const std::string selectionGroup = Trim(Entry(app::DeviceParamGroups, 5));
+        const std::string selectionGroup = Trim(DeviceSettingSaveEntry(app::DeviceParamGroups, 5));
         const std::vector<std::uint32_t> masks = SelectionMasks(n);
         for (std::int32_t i = 0; i < n; ++i) {
             const std::string number = std::to_string(firstSelection + i);
@@ -207,8 +208,9 @@ void DevDtSv() {
         if (unit) groups.insert(groups.end(), {{3, 7}, {4, 9}});
         for (const Group& g : groups) {
             const bool unitGroup = g.wmode >= 3;
-            std::int64_t c = Number(Entry(app::DeviceParamNumbers, static_cast<LONG>(g.firstEntry) + 1)) -
-                             Number(Entry(app::DeviceParamNumbers, g.firstEntry)) + 1;
+            std::int64_t c = DeviceSettingSaveNumber(
+                                 DeviceSettingSaveEntry(app::DeviceParamNumbers, static_cast<LONG>(g.firstEntry) + 1)) -
+                             DeviceSettingSaveNumber(DeviceSettingSaveEntry(app::DeviceParamNumbers, g.firstEntry)) + 1;
             if (unitGroup) c *= 2;
             const std::vector<DioDevRec>& rows = GroupRows(g.wmode);
             std::string previousNumber;
@@ -216,7 +218,7 @@ void DevDtSv() {
             std::string previousPosition;
             std::size_t handled = 0;
             for (std::int64_t l = 0; l < c; ++l) {
-                const DioDevRec& r = Entry(rows, static_cast<LONG>(l));
+                const DioDevRec& r = DeviceSettingSaveEntry(rows, static_cast<LONG>(l));
                 const std::string group = Trim(r.PrmGrp);
                 const std::string number = Trim(r.PrmNo);
                 const std::string value = Trim(r.PrmVal);
@@ -263,15 +265,15 @@ bool DevDtWrt(std::int16_t wmode, LONG pinNum, std::string& ngMsg) {
         std::vector<std::string> numbers, values;
         std::vector<std::vector<LONG>> pinsOfEntry;
         for (LONG i = 0; i < pinNum; ++i) {
-            const DioDevRec& r = Entry(rows, i);
+            const DioDevRec& r = DeviceSettingSaveEntry(rows, i);
             if (!unit) {
                 numbers.push_back(Trim(r.PrmNo));
                 values.push_back(Trim(r.PrmVal));
                 pinsOfEntry.push_back({i});
                 continue;
             }
-            if (i == 0 || Trim(r.PrmNo) != Trim(Entry(rows, i - 1).PrmNo)) continue;
-            const DioDevRec& before = Entry(rows, i - 1);
+            if (i == 0 || Trim(r.PrmNo) != Trim(DeviceSettingSaveEntry(rows, i - 1).PrmNo)) continue;
+            const DioDevRec& before = DeviceSettingSaveEntry(rows, i - 1);
             numbers.push_back(Trim(r.PrmNo));
             values.push_back(UnitPairValue(Trim(before.PrmVal), UnitPosition(wmode == 3, i - 1), Trim(r.PrmVal),
                                            UnitPosition(wmode == 3, i)));
@@ -279,7 +281,7 @@ bool DevDtWrt(std::int16_t wmode, LONG pinNum, std::string& ngMsg) {
         }
         if (numbers.empty()) return true;
         // Every row of a group carries the group's parameter group.
-        const std::string group = Trim(Entry(rows, 0).PrmGrp);
+        const std::string group = Trim(DeviceSettingSaveEntry(rows, 0).PrmGrp);
         std::vector<std::int16_t> changedIndexes;
         std::vector<std::string> changedNames, readBack;
         std::int16_t notVerified = -1;
@@ -287,7 +289,8 @@ bool DevDtWrt(std::int16_t wmode, LONG pinNum, std::string& ngMsg) {
                                                         static_cast<LONG>(numbers.size()), 0, notVerified);
         if (!WriteResultAccepted(result)) return false;
         for (std::size_t d = 0; d < changedNames.size() && !changedNames[d].empty(); ++d) {
-            for (LONG pin : Entry(pinsOfEntry, changedIndexes[d])) ngMsg += VerifyLine(Entry(rows, pin), unit);
+            for (LONG pin : DeviceSettingSaveEntry(pinsOfEntry, changedIndexes[d]))
+                ngMsg += VerifyLine(DeviceSettingSaveEntry(rows, pin), unit);
         }
         return true;
     } catch (const vb::VbError& e) {
@@ -299,7 +302,8 @@ bool DevDtWrt(std::int16_t wmode, LONG pinNum, std::string& ngMsg) {
 bool SetExPrOnOff(LONG pinNum) {
     try {
         std::vector<std::string> pinCodes;
-        for (LONG i = 0; i < pinNum; ++i) pinCodes.push_back(Trim(text::Mid(Entry(DiDevDt, i).PrmVal, 3, 2)));
+        for (LONG i = 0; i < pinNum; ++i)
+            pinCodes.push_back(Trim(text::Mid(DeviceSettingSaveEntry(DiDevDt, i).PrmVal, 3, 2)));
         std::string group;
         std::vector<std::string> numbers, values;
         for (const std::string& row : app::DiOnFuncTable) {
@@ -346,7 +350,7 @@ bool AllDevWrite(const BoardRowCounts& counts) {
         if (type == 20 || type == 23) {
             const std::string servo = params::GetServoOnState(1);
             if (servo.empty()) return false;
-            if ((Number(servo) & 1) != 0 &&
+            if ((DeviceSettingSaveNumber(servo) & 1) != 0 &&
                 app::ShowMessage("0201", "", app::kStyleOkCancelExclamation, 0) == app::kButtonCancel)
                 return true;
         }
@@ -379,7 +383,7 @@ bool AllDevComp(const BoardRowCounts& counts) {
             const bool unit = wmode >= 3;
             const std::vector<DioDevRec>& rows = GroupRows(wmode);
             for (LONG i = 0; i < rowCount; ++i) {
-                const DioDevRec& r = Entry(rows, i);
+                const DioDevRec& r = DeviceSettingSaveEntry(rows, i);
                 LONG valueType = 0;
                 std::string value;
                 const LONG result = comm::ReadParameter(Trim(r.PrmGrp), Trim(r.PrmNo), valueType, value);

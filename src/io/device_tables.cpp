@@ -137,7 +137,7 @@ std::string WithoutTrailingH(std::string text) {
     return text;
 }
 
-const std::string& Entry(const std::vector<std::string>& list, std::size_t i) {
+const std::string& DeviceTablesEntry(const std::vector<std::string>& list, std::size_t i) {
     if (i >= list.size()) vb::RaiseVbError(vb::VbErrSubscript);
     return list[i];
 }
@@ -217,9 +217,9 @@ bool SplitDeviceTable(const std::vector<std::string>& table, std::vector<std::st
 
 std::int16_t ReadDeviceParameters(std::int16_t mode) {
     try {
-        const std::int32_t first = vb::CLng(vb::Val(Entry(app::DeviceParamNumbers, 5)));
-        const std::int32_t count = vb::CLng(vb::Val(Entry(app::DeviceParamNumbers, 6))) - first + 1;
-        const std::string group = Trim(Entry(app::DeviceParamGroups, 5));
+        const std::int32_t first = vb::CLng(vb::Val(DeviceTablesEntry(app::DeviceParamNumbers, 5)));
+        const std::int32_t count = vb::CLng(vb::Val(DeviceTablesEntry(app::DeviceParamNumbers, 6))) - first + 1;
+        const std::string group = Trim(DeviceTablesEntry(app::DeviceParamGroups, 5));
         std::size_t s = 1;
         int level = 0;
         if (DeviceOnFlags.size() < InputDeviceTable.size()) DeviceOnFlags.resize(InputDeviceTable.size(), 0);

@@ -25,20 +25,22 @@ std::string At(const std::vector<std::string>& list, std::size_t i) {
     return list[i];
 }
 
-std::int32_t Number(const std::vector<std::string>& list, std::size_t i) { return vb::CLng(vb::Val(At(list, i))); }
+std::int32_t DidoCheckListNumber(const std::vector<std::string>& list, std::size_t i) {
+    return vb::CLng(vb::Val(At(list, i)));
+}
 
 // The parameters of the list in its order.
 std::vector<Parameter> CheckListParameters() {
     std::vector<Parameter> list;
     // The parameter block: one range of numbers in one group, as the device-setting table has it.
-    const std::int32_t first = Number(app::DeviceParamNumbers, 5);
-    const std::int32_t blockCount = Number(app::DeviceParamNumbers, 6) - first + 1;
+    const std::int32_t first = DidoCheckListNumber(app::DeviceParamNumbers, 5);
+    const std::int32_t blockCount = DidoCheckListNumber(app::DeviceParamNumbers, 6) - first + 1;
     const std::string blockGroup = text::Trim(At(app::DeviceParamGroups, 5));
     for (std::int32_t k = 0; k < blockCount; ++k) list.emplace_back(blockGroup, std::to_string(first + k));
     // The signals: an empty group leaves the range out.
     auto signals = [&](std::size_t startEntry, const std::vector<std::string>& numbers) {
-        const std::int32_t count =
-            Number(app::DeviceParamNumbers, startEntry + 1) - Number(app::DeviceParamNumbers, startEntry) + 1;
+        const std::int32_t count = DidoCheckListNumber(app::DeviceParamNumbers, startEntry + 1) -
+                                   DidoCheckListNumber(app::DeviceParamNumbers, startEntry) + 1;
         const std::string group = text::Trim(At(app::DeviceParamGroups, startEntry));
         if (group.empty()) return;
         for (std::int32_t k = 0; k < count; ++k)

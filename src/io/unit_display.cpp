@@ -22,7 +22,7 @@ namespace twr::io {
 namespace {
 
 // A result the caller may go on with: success, or one the checker lets pass.
-bool Passes(LONG code) {
+bool UnitDisplayPasses(LONG code) {
     if (!comm::device::IsFailure(code) && code != 0) return true;
     return comm::CheckComResult(code, "", nullptr, nullptr, nullptr, 0) != 0;
 }
@@ -121,17 +121,17 @@ bool DiDoReadTs(UnitDisplayBoard& board, FunctionDisplayView& view, int kind, in
     try {
         IDispTsSvCommunication* c = comm::CurrentComm.Get();
         const bool online = app::IsOnline;
-        if (online && !Passes(comm::device::Diagnosis_Read2(c, Unit()))) return false;
+        if (online && !UnitDisplayPasses(comm::device::Diagnosis_Read2(c, Unit()))) return false;
         const int rows = std::clamp(count, 0, kUnitDisplayRows);
         const std::vector<std::string>& pinMap = kind == 1 ? app::UnitDiPinMap : app::UnitDoPinMap;
         std::vector<bool> states(static_cast<std::size_t>(rows), false);
         for (int i = 0; i < rows; ++i) {
             std::string name;
-            if (!Passes(comm::device::Diagnosis_GetDioInfo2(c, Unit(), kind, i, name))) return false;
+            if (!UnitDisplayPasses(comm::device::Diagnosis_GetDioInfo2(c, Unit(), kind, i, name))) return false;
             if (view.LabelCaption(nameArray, i).empty()) view.SetLabelCaption(nameArray, i, PinDesignation(name));
             bool on = false;
             if (online) {
-                if (!Passes(comm::device::Diagnosis_GetDioData2(c, Unit(), kind, i, on))) return false;
+                if (!UnitDisplayPasses(comm::device::Diagnosis_GetDioData2(c, Unit(), kind, i, on))) return false;
                 states[static_cast<std::size_t>(i)] = on;
                 view.SetLabelColour(nameArray, i, on ? kPinOnColour : kPinOffColour);
             }
@@ -163,7 +163,7 @@ bool DiDoReadTs(UnitDisplayBoard& board, FunctionDisplayView& view, int kind, in
 
 namespace {
 
-bool ReadOk(LONG r) { return r == -1 || r > 0; }
+bool UnitDisplayReadOk(LONG r) { return r == -1 || r > 0; }
 
 // The unit's assignment parameters of one kind: count values of group by numbers. A failed read
 // goes to the checker (0, a run-time error or another model, shows nothing more).
@@ -174,8 +174,8 @@ bool ReadAssignments(const std::string& group, const std::vector<std::string>& n
     std::string errorText;
     const LONG r = comm::ReadParameterBlockList(group, numbers, attributes, errorFlag, values, errorText,
                                                 static_cast<std::int16_t>(count));
-    if (ReadOk(r) && errorFlag != 1) return true;
-    if (r != 0 && !ReadOk(r)) comm::CheckComResult(r, "", nullptr, nullptr, nullptr, 0);
+    if (UnitDisplayReadOk(r) && errorFlag != 1) return true;
+    if (r != 0 && !UnitDisplayReadOk(r)) comm::CheckComResult(r, "", nullptr, nullptr, nullptr, 0);
     return false;
 }
 
@@ -250,11 +250,11 @@ bool RdMoniDt(UnitDisplayBoard& board) {
         board.moniValue.assign(board.moniCode.size(), std::string());
         const std::int32_t top = TopMonitorCode(board.moniCode);
         if (top == -1) return true;
-        if (!Passes(comm::device::Monitor_Read(c, 0, 0, top + 1))) return false;
+        if (!UnitDisplayPasses(comm::device::Monitor_Read(c, 0, 0, top + 1))) return false;
         for (std::size_t k = 0; k < board.moniCode.size(); ++k) {
             if (board.moniCode[k] == -1) continue;
             std::string value;
-            if (!Passes(comm::device::Monitor_GetMonitorData(c, board.moniCode[k], value))) return false;
+            if (!UnitDisplayPasses(comm::device::Monitor_GetMonitorData(c, board.moniCode[k], value))) return false;
             board.moniValue[k] = value;
         }
         return true;
@@ -333,7 +333,7 @@ bool DiDoNameSet(OptionCardBoard& board, OptionCardView& view, int kind, int cou
         IDispTsSvCommunication* c = comm::CurrentComm.Get();
         for (int i = 0; i < std::clamp(count, 0, kOptionCardCells); ++i) {
             std::string name;
-            if (!Passes(comm::device::Diagnosis_GetDioInfo2(c, Unit(), kind, i, name))) return false;
+            if (!UnitDisplayPasses(comm::device::Diagnosis_GetDioInfo2(c, Unit(), kind, i, name))) return false;
             view.SetLabelCaption(cellArray, i, " " + name);
             view.SetCellBorder(cellArray, i, true);
         }
@@ -347,10 +347,10 @@ bool DiDoNameSet(OptionCardBoard& board, OptionCardView& view, int kind, int cou
 bool DiDoReadTs(OptionCardBoard& board, OptionCardView& view, int kind, int count, const std::string& cellArray) {
     try {
         IDispTsSvCommunication* c = comm::CurrentComm.Get();
-        if (!Passes(comm::device::Diagnosis_Read2(c, Unit()))) return false;
+        if (!UnitDisplayPasses(comm::device::Diagnosis_Read2(c, Unit()))) return false;
         for (int i = 0; i < std::clamp(count, 0, kOptionCardCells); ++i) {
             bool on = false;
-            if (!Passes(comm::device::Diagnosis_GetDioData2(c, Unit(), kind, i, on))) return false;
+            if (!UnitDisplayPasses(comm::device::Diagnosis_GetDioData2(c, Unit(), kind, i, on))) return false;
             view.SetLabelColour(cellArray, i, on ? kPinOnColour : kPinOffColour);
             if (board.closing) break;
         }

@@ -19,7 +19,9 @@
 namespace twr::io {
 
 namespace {
-DidoDevSet_frm* SettingWindow() { return dynamic_cast<DidoDevSet_frm*>(forms::FindLoadedForm(kDeviceSettingWindow)); }
+DidoDevSet_frm* WiringSettingWindow() {
+    return dynamic_cast<DidoDevSet_frm*>(forms::FindLoadedForm(kDeviceSettingWindow));
+}
 // File > Print of the device windows: the check layout from the check window, the setting layout
 // from the setting and the list window. The Open and Save registered before are kept.
 void RegisterDeviceWindowPrint() {
@@ -31,7 +33,7 @@ void RegisterDeviceWindowPrint() {
         if (active && active->Name() == kDeviceCheckWindow) {
             if (auto* check = dynamic_cast<DidoDevChk_frm*>(active)) return check->DioChkPrint();
         }
-        DidoDevSet_frm* board = SettingWindow();
+        DidoDevSet_frm* board = WiringSettingWindow();
         if (!board) vb::RaiseVbError(vb::VbErrObjectNotSet);
         board->DioDevPrint();
     };
@@ -48,11 +50,11 @@ void Wire() {
     forms::RegisterFormType(kUnitDisplayWindow, [] { return std::make_unique<DidoOption_frm>(); });
     forms::RegisterFormType(kOptionCardDisplayWindow, [] { return std::make_unique<didodsp_frm>(); });
     project::Hooks().fileLabelCaption = []() -> std::string {
-        DidoDevSet_frm* w = SettingWindow();
+        DidoDevSet_frm* w = WiringSettingWindow();
         return w ? w->Label16->Caption() : std::string();
     };
     project::Hooks().setFileLabelCaption = [](const std::string& caption) {
-        if (DidoDevSet_frm* w = SettingWindow()) w->Label16->SetCaption(caption);
+        if (DidoDevSet_frm* w = WiringSettingWindow()) w->Label16->SetCaption(caption);
     };
     // A device file was loaded into the device-setting table: the board shows it, opened first
     // when it is not; the list loads again in place, and the check window redraws when it is the

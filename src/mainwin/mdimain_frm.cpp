@@ -119,7 +119,9 @@ const std::vector<QIcon>& ToolbarPictures() {
 }
 
 // A run-time error of a file operation is reported with its description ("0012").
-bool IsFileError(int number) { return number == 52 || (number >= 61 && number <= 71) || number == 75 || number == 76; }
+bool MdimainIsFileError(int number) {
+    return number == 52 || (number >= 61 && number <= 71) || number == 75 || number == 76;
+}
 
 }  // namespace
 
@@ -618,7 +620,7 @@ void mdimain_frm::MDIForm_Unload(int& /*cancel*/) {
         // The help windows of the model's help file close with the program.
         app::CloseHelpWindows();
     } catch (const vb::VbError& e) {
-        if (IsFileError(e.number)) {
+        if (MdimainIsFileError(e.number)) {
             app::ShowMessage("0012", std::to_string(e.number) + "\r\n" + e.description, app::kStyleExclamation, 0);
         } else {
             app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);

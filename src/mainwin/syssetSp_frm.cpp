@@ -25,7 +25,7 @@ constexpr int kStandardText = 6;
 constexpr int kVersionCol = 2;
 constexpr int kRowHeight = 280;
 
-const std::string& At(const std::vector<std::string>& list, std::size_t i) {
+const std::string& SyssetSpAt(const std::vector<std::string>& list, std::size_t i) {
     static const std::string empty;
     return i < list.size() ? list[i] : empty;
 }
@@ -118,8 +118,8 @@ void syssetSp_frm::RunLoad() {
     for (std::size_t i = 0; i < stations.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         const app::SpecialStationEntry& entry = stations[i];
-        MSFlexGrid1.SetTextMatrix(row, 0, At(app::HostStationList, i));
-        MSFlexGrid1.SetTextMatrix(row, 1, At(app::HostStationModels, i));
+        MSFlexGrid1.SetTextMatrix(row, 0, SyssetSpAt(app::HostStationList, i));
+        MSFlexGrid1.SetTextMatrix(row, 1, SyssetSpAt(app::HostStationModels, i));
         const std::string name = text::Trim(entry.specialName);
         MSFlexGrid1.SetTextMatrix(row, kVersionCol, name.empty() ? texts_[kStandardText] : entry.specialName);
         StationChoice[i] = SpecialCode(entry.specialNumber);
@@ -195,8 +195,8 @@ void syssetSp_frm::Action_Combo(int row) {
     Combo1.AddItem(texts_[kStandardText]);
     ListCodes.push_back("0000");
     // 3.
-    const std::string& kind = At(app::HostStationTypes, station);
-    const std::string& subKind = At(app::HostStationSubKinds, station);
+    const std::string& kind = SyssetSpAt(app::HostStationTypes, station);
+    const std::string& subKind = SyssetSpAt(app::HostStationSubKinds, station);
     for (std::size_t e = 0; e < SpecialRows.size(); ++e) {
         const SpecialKindRow& entry = SpecialRows[e];
         if (std::to_string(entry.kindCode) != kind || std::to_string(entry.subKind) != subKind) continue;

@@ -39,8 +39,8 @@ namespace twr::mainwin {
 
 namespace {
 
-constexpr int kTextCount = 26;    // texts 1 to 25 of block "0101"
-constexpr int kHeightCut = 4305;  // twips the loading takes off the designed height
+constexpr int kSyssetTextCount = 26;  // texts 1 to 25 of block "0101"
+constexpr int kHeightCut = 4305;      // twips the loading takes off the designed height
 constexpr int kDesignedHeight = 9900;
 constexpr int kWidth = 8400;
 constexpr int kNameWidth = 24;
@@ -48,7 +48,7 @@ constexpr int kNameWidth = 24;
 std::string TwoDigits(long v) { return vb::Format(static_cast<double>(v), "00"); }
 
 // The number at the start of a decimal text (0 when there is none).
-int Number(const std::string& s) { return static_cast<int>(app::LeadingNumber(s)); }
+int SyssetNumber(const std::string& s) { return static_cast<int>(app::LeadingNumber(s)); }
 
 bool ChordOf(int keyCode, int shift, char letter) {
     return keyCode == letter && (shift & forms::vbCtrlMask) != 0 && (shift & forms::kShiftMeta) != 0;
@@ -75,7 +75,7 @@ void PutBackSavedSettings(const SavedSettingTexts& before) {
 }
 
 // Row of the list whose text equals `text`; -1 when none.
-int FindRow(const std::vector<std::string>& rows, const std::string& text) {
+int SyssetFindRow(const std::vector<std::string>& rows, const std::string& text) {
     const auto it = std::find(rows.begin(), rows.end(), text);
     return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
 }
@@ -339,7 +339,7 @@ void sysset_frm::RunLoad() {
         choices_.specialFlag = saved.specialFlag;
     }
     // 8 to 11.
-    texts_.assign(kTextCount, std::string());
+    texts_.assign(kSyssetTextCount, std::string());
     if (app::LoadFormTexts(texts_, "0101") == 0) {
         Unload();
         return;
@@ -389,7 +389,7 @@ void sysset_frm::RunLoad() {
     Combo3.Clear();
     for (const app::UnitTypeRecord& unit : app::UnitTypeTable) {
         Combo3.AddItem(text::Trim(unit.unitDisplayName));
-        Combo3.SetItemData(Combo3.ListCount() - 1, Number(unit.unitNumber));
+        Combo3.SetItemData(Combo3.ListCount() - 1, SyssetNumber(unit.unitNumber));
     }
     // 16.
     Combo1(8).Clear();
@@ -403,7 +403,7 @@ void sysset_frm::RunLoad() {
     if (listRow < 0) throw vb::VbError(9, "Subscript out of range");
     Select(Combo1(1), listRow);
     const int row = ChosenKindRow();
-    const int k = row >= 0 ? Number(KindRows[static_cast<std::size_t>(row)].Code) : 0;
+    const int k = row >= 0 ? SyssetNumber(KindRows[static_cast<std::size_t>(row)].Code) : 0;
     // 18.
     StationLabels = ReadStationLabels();
     Combo1(6).Clear();
@@ -572,7 +572,7 @@ void sysset_frm::Form_KeyDown(int& keyCode, int shift) {
         if (ChordOf(keyCode, shift, 'K')) {
             const int row = ChosenKindRow();
             if (row < 0) return;
-            const int k = Number(KindRows[static_cast<std::size_t>(row)].Code);
+            const int k = SyssetNumber(KindRows[static_cast<std::size_t>(row)].Code);
             if (k == 20 || k == 23) {
                 Frame2.SetVisible(true);
                 Option2(0).SetVisible(true);
@@ -623,9 +623,9 @@ void sysset_frm::ModelChosen() {
     const int row = ChosenKindRow();
     if (row < 0) return;
     const KindRowText& kind = KindRows[static_cast<std::size_t>(row)];
-    const int k = Number(kind.Code);
-    const int u = Number(kind.SubKind);
-    const bool special = Number(KindSpecialNo[static_cast<std::size_t>(row)]) != 0;
+    const int k = SyssetNumber(kind.Code);
+    const int u = SyssetNumber(kind.SubKind);
+    const bool special = SyssetNumber(KindSpecialNo[static_cast<std::size_t>(row)]) != 0;
     CurKindsSub = static_cast<std::int16_t>(u);
     // 2.
     if (special) {
@@ -731,8 +731,8 @@ void sysset_frm::ClassChosen() {
     // 1.
     const int row = ChosenKindRow();
     if (row < 0) return;
-    const int k = Number(KindRows[static_cast<std::size_t>(row)].Code);
-    const int u = Number(KindRows[static_cast<std::size_t>(row)].SubKind);
+    const int k = SyssetNumber(KindRows[static_cast<std::size_t>(row)].Code);
+    const int u = SyssetNumber(KindRows[static_cast<std::size_t>(row)].SubKind);
     CurKindsSub = static_cast<std::int16_t>(u);
     // 2.
     auto frame = [this](bool enabled, bool visible) {
@@ -826,9 +826,9 @@ void sysset_frm::Ok() {
     // Every value is checked before anything is saved or closed: a model, port, station or
     // connection that is not in its table keeps the dialog open.
     const int row = ChosenKindRow();
-    const int portRow = FindRow(PortNames, Combo1(5).Text());
-    const int stationRow = FindRow(StationLabels, Combo1(2).Text());
-    const int connRow = FindRow(ConnNames, Combo1(3).Text());
+    const int portRow = SyssetFindRow(PortNames, Combo1(5).Text());
+    const int stationRow = SyssetFindRow(StationLabels, Combo1(2).Text());
+    const int connRow = SyssetFindRow(ConnNames, Combo1(3).Text());
     if (!host && (row < 0 || portRow < 0 || stationRow < 0 || connRow < 0)) {
         app::ShowMessage("0039", std::to_string(vb::VbErrSubscript), app::kStyleExclamation, 0);
         return;
@@ -846,14 +846,14 @@ void sysset_frm::Ok() {
     std::int16_t subKind = 0;
     if (!host) {
         const KindRowText& kind = KindRows[static_cast<std::size_t>(row)];
-        specialFlag = static_cast<std::int16_t>(Number(KindSpecialNo[static_cast<std::size_t>(row)]));
+        specialFlag = static_cast<std::int16_t>(SyssetNumber(KindSpecialNo[static_cast<std::size_t>(row)]));
         settings[8] = KindSpecialNo[static_cast<std::size_t>(row)];
         if (Combo3.ListIndex() >= 0) {
             const long unit = Combo3.ItemData(Combo3.ListIndex());
             for (const app::UnitTypeRecord& u : app::UnitTypeTable) {
-                if (Number(u.unitNumber) == unit) {
-                    extUnitType = Number(u.unitTypeCode);
-                    settings[9] = TwoDigits(Number(u.unitNumber));
+                if (SyssetNumber(u.unitNumber) == unit) {
+                    extUnitType = SyssetNumber(u.unitTypeCode);
+                    settings[9] = TwoDigits(SyssetNumber(u.unitNumber));
                     break;
                 }
             }
@@ -861,8 +861,8 @@ void sysset_frm::Ok() {
         extUnitCheckBase = extUnitType != 0 && specialFlag == 0 ? 5 : 0;
         rangeFlag = Check1.Value() == 1 ? 1 : 0;
         settings[10] = TwoDigits(rangeFlag);
-        k = Number(kind.Code);
-        subKind = static_cast<std::int16_t>(Number(kind.SubKind));
+        k = SyssetNumber(kind.Code);
+        subKind = static_cast<std::int16_t>(SyssetNumber(kind.SubKind));
         settings[0] = TwoDigits(k);
         std::string bolate = "00";
         for (const app::BaudRecord& baud : app::BaudTable) {

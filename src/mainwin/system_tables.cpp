@@ -28,7 +28,9 @@ std::vector<std::string> Records(const std::string& name, std::size_t length) {
 }
 
 // Leading-number value of a field (blanks skipped, no digits give 0).
-std::int16_t Number(const std::string& field) { return static_cast<std::int16_t>(std::trunc(vb::Val(field))); }
+std::int16_t SystemTablesNumber(const std::string& field) {
+    return static_cast<std::int16_t>(std::trunc(vb::Val(field)));
+}
 
 // Lines of a line file whose reader sizes its table from the file length: the row count is the
 // length over the line length, to the nearest whole number; more lines than that do not fit.
@@ -47,8 +49,9 @@ std::vector<std::string> SizedLines(const std::string& name, double lineLength) 
 std::vector<KindRow> ReadKindRows() {
     std::vector<KindRow> rows;
     for (const std::string& r : Records("kindsdsp.dat", 55)) {
-        rows.push_back({Number(text::RTrim(text::RecordField(r, 1, 2))),
-                        Number(text::RTrim(text::RecordField(r, 4, 1))), text::RTrim(text::RecordField(r, 6, 48))});
+        rows.push_back({SystemTablesNumber(text::RTrim(text::RecordField(r, 1, 2))),
+                        SystemTablesNumber(text::RTrim(text::RecordField(r, 4, 1))),
+                        text::RTrim(text::RecordField(r, 6, 48))});
     }
     if (rows.empty()) throw vb::VbError(vb::VbErrInputPastEnd);
     return rows;
@@ -59,8 +62,8 @@ std::vector<SpecialKindRow> ReadSpecialKindRows() {
     if (!app::LoadSpecialKindsTable()) throw vb::VbError(vb::VbErrInputPastEnd);
     std::vector<SpecialKindRow> rows;
     for (const app::SpecialKindRecord& r : app::SpecialKindsTable) {
-        rows.push_back(
-            {Number(r.typeText), Number(r.subKindText), r.modelName, Number(r.setNumberText), r.modelCode, r.folder});
+        rows.push_back({SystemTablesNumber(r.typeText), SystemTablesNumber(r.subKindText), r.modelName,
+                        SystemTablesNumber(r.setNumberText), r.modelCode, r.folder});
     }
     return rows;
 }
@@ -69,8 +72,8 @@ std::vector<ClassRow> ReadClassRows() {
     if (!std::filesystem::exists(PathOf("clsdisp.dat"))) return {};
     std::vector<ClassRow> rows;
     for (const std::string& r : Records("clsdisp.dat", 31)) {
-        rows.push_back({Number(text::RecordField(r, 1, 2)), Number(text::RecordField(r, 4, 1)),
-                        Number(text::RecordField(r, 6, 1)), text::RTrim(text::RecordField(r, 8, 22))});
+        rows.push_back({SystemTablesNumber(text::RecordField(r, 1, 2)), SystemTablesNumber(text::RecordField(r, 4, 1)),
+                        SystemTablesNumber(text::RecordField(r, 6, 1)), text::RTrim(text::RecordField(r, 8, 22))});
     }
     return rows;
 }

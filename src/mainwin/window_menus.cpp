@@ -41,16 +41,16 @@ namespace twr::mainwin {
 
 namespace {
 
-constexpr int kMonitor = 3;
+constexpr int kWindowMenusMonitor = 3;
 constexpr int kAlarm = 4;
-constexpr int kDiagnosis = 5;
-constexpr int kParameters = 6;
+constexpr int kWindowMenusDiagnosis = 5;
+constexpr int kWindowMenusParameters = 6;
 constexpr int kTestOperation = 7;
 constexpr int kAdvanced = 8;
-constexpr int kData = 10;
+constexpr int kWindowMenusData = 10;
 
 // The first row of `order` whose entry in the column is the item index; -1 when none is.
-int FindRow(int column, int index, std::initializer_list<int> order) {
+int WindowMenusFindRow(int column, int index, std::initializer_list<int> order) {
     for (int row : order) {
         if (MenuIndexTable[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] == index) return row;
     }
@@ -138,15 +138,15 @@ void mdimain_frm::RefreshCaption() { SetCaption(ComposeMainCaption()); }
 
 void mdimain_frm::submenu4_Click(int index) {
     try {
-        switch (FindRow(kMonitor, index, {0, 1, 6, 2, 3, 4, 5})) {
-        case 0: OpenFeatureWindow(kMonitor, 0, "monidsp_frm"); break;
-        case 1: OpenFeatureWindow(kMonitor, 1, "DidoFunc_frm"); break;
-        case 2: OpenFeatureWindow(kMonitor, 2, "highmoni_frm"); break;
+        switch (WindowMenusFindRow(kWindowMenusMonitor, index, {0, 1, 6, 2, 3, 4, 5})) {
+        case 0: OpenFeatureWindow(kWindowMenusMonitor, 0, "monidsp_frm"); break;
+        case 1: OpenFeatureWindow(kWindowMenusMonitor, 1, "DidoFunc_frm"); break;
+        case 2: OpenFeatureWindow(kWindowMenusMonitor, 2, "highmoni_frm"); break;
         case 3: GraphItem(false); break;
-        case 4: OpenFeatureWindow(kMonitor, 4, "moniMlt_frm"); break;
+        case 4: OpenFeatureWindow(kWindowMenusMonitor, 4, "moniMlt_frm"); break;
         case 5: GraphItem(true); break;
         case 6:
-            OpenFeatureWindow(kMonitor, 6,
+            OpenFeatureWindow(kWindowMenusMonitor, 6,
                               app::SpecialFlag != 0 && app::ExtUnitType != 0 ? "didodsp_frm" : "DidoOption_frm");
             break;
         default: break;
@@ -176,7 +176,7 @@ void mdimain_frm::GraphItem(bool multiAxis) {
         }
         app::GraphMultiAxisRequest = true;
     }
-    OpenFeatureWindow(kMonitor, row, "graph2_frm");
+    OpenFeatureWindow(kWindowMenusMonitor, row, "graph2_frm");
 }
 
 // ---- Alarm menu
@@ -184,7 +184,7 @@ void mdimain_frm::GraphItem(bool multiAxis) {
 void mdimain_frm::submenu5_Click(int index) {
     try {
         static constexpr std::array<const char*, 3> kWindows = {"alarm_frm", "alarmhis_frm", "alarmdsp_frm"};
-        const int row = FindRow(kAlarm, index, {0, 1, 2});
+        const int row = WindowMenusFindRow(kAlarm, index, {0, 1, 2});
         if (row >= 0) OpenFeatureWindow(kAlarm, row, kWindows[static_cast<std::size_t>(row)]);
     } catch (const vb::VbError& e) {
         ReportError(e);
@@ -195,22 +195,22 @@ void mdimain_frm::submenu5_Click(int index) {
 
 void mdimain_frm::submenu6_Click(int index) {
     try {
-        switch (const int row = FindRow(kDiagnosis, index, {0, 1, 2, 3, 4, 5, 8, 6, 7}); row) {
-        case 0: OpenFeatureWindow(kDiagnosis, row, "rotrea_frm"); break;
-        case 1: OpenFeatureWindow(kDiagnosis, row, "sysinfo_frm"); break;
-        case 2: OpenFeatureWindow(kDiagnosis, row, "inertia_frm"); break;
-        case 3: OpenFeatureWindow(kDiagnosis, row, "absdata_frm"); break;
-        case 4: OpenFeatureWindow(kDiagnosis, row, "name_frm"); break;
+        switch (const int row = WindowMenusFindRow(kWindowMenusDiagnosis, index, {0, 1, 2, 3, 4, 5, 8, 6, 7}); row) {
+        case 0: OpenFeatureWindow(kWindowMenusDiagnosis, row, "rotrea_frm"); break;
+        case 1: OpenFeatureWindow(kWindowMenusDiagnosis, row, "sysinfo_frm"); break;
+        case 2: OpenFeatureWindow(kWindowMenusDiagnosis, row, "inertia_frm"); break;
+        case 3: OpenFeatureWindow(kWindowMenusDiagnosis, row, "absdata_frm"); break;
+        case 4: OpenFeatureWindow(kWindowMenusDiagnosis, row, "name_frm"); break;
         case 5:
             // Only an accepted block setting opens the window; a failed read refuses too.
             if (app::IsOnline && tuning::ChkParamBlockAccess(1, 0) != -1) return;
-            OpenFeatureWindow(kDiagnosis, row, "closedfc_frm");
+            OpenFeatureWindow(kWindowMenusDiagnosis, row, "closedfc_frm");
             break;
         case 6: AmplifierDiagnosisItem(); break;
-        case 7: OpenFeatureWindow(kDiagnosis, row, "sysMklist_frm"); break;
+        case 7: OpenFeatureWindow(kWindowMenusDiagnosis, row, "sysMklist_frm"); break;
         case 8:
             if (app::IsOnline && comm::CheckParameterBlockSetting(1, 0) != 1) return;
-            OpenFeatureWindow(kDiagnosis, row, "closedre_frm");
+            OpenFeatureWindow(kWindowMenusDiagnosis, row, "closedre_frm");
             break;
         default: break;
         }
@@ -226,22 +226,22 @@ void mdimain_frm::AmplifierDiagnosisItem() {
         return;
     }
     if (app::IsOnline && comm::CheckAmplifierSoftware() != 0) return;
-    OpenFeatureWindow(kDiagnosis, 6, "AmpChk_frm");
+    OpenFeatureWindow(kWindowMenusDiagnosis, 6, "AmpChk_frm");
 }
 
 // ---- Parameters menu
 
 void mdimain_frm::submenu7_Click(int index) {
     try {
-        switch (const int row = FindRow(kParameters, index, {0, 2, 3, 4, 5, 1, 6, 7}); row) {
+        switch (const int row = WindowMenusFindRow(kWindowMenusParameters, index, {0, 2, 3, 4, 5, 1, 6, 7}); row) {
         case 0: ParameterSettingItem(); break;
         case 1: DeviceSettingItem(); break;
         case 2: TuningItem(); break;
         case 3: ParameterListItem(); break;
         case 4: ParameterHelpItem(); break;
-        case 5: OpenFeatureWindow(kParameters, row, "PrCnv_frm"); break;
-        case 6: OpenFeatureWindow(kParameters, row, "ParaCopy_frm"); break;
-        case 7: OpenFeatureWindow(kParameters, row, "ParaMlt_frm"); break;
+        case 5: OpenFeatureWindow(kWindowMenusParameters, row, "PrCnv_frm"); break;
+        case 6: OpenFeatureWindow(kWindowMenusParameters, row, "ParaCopy_frm"); break;
+        case 7: OpenFeatureWindow(kWindowMenusParameters, row, "ParaMlt_frm"); break;
         default: break;
         }
     } catch (const vb::VbError& e) {
@@ -254,7 +254,7 @@ void mdimain_frm::ParameterSettingItem() {
     // per group.
     const bool restricted = params::CurrentBlockValue == "000A" || params::CurrentBlockValue == "00A";
     const int tab = restricted ? app::ParamGroupCount + 2 : 1;
-    if (!OpenFeatureWindow(kParameters, 0, "paramet_frm")) return;
+    if (!OpenFeatureWindow(kWindowMenusParameters, 0, "paramet_frm")) return;
     if (auto* window = dynamic_cast<params::paramet_frm*>(forms::FindLoadedForm("paramet_frm"))) {
         // As a click on the tab: the window's own tab handling runs when the tab changes.
         window->TabStrip1->SetTab(tab - 1);
@@ -271,14 +271,14 @@ void mdimain_frm::DeviceSettingItem() {
     }
     forms::Form* settings = forms::FormInstance("DidoDevSet_frm");
     if (!settings) {
-        NotAvailable(kParameters, 1, "DidoDevSet_frm");
+        NotAvailable(kWindowMenusParameters, 1, "DidoDevSet_frm");
         return;
     }
     settings->Show();
     // The list window beside the board; a program without it says so once the board is open.
     forms::Form* list = forms::FormInstance("DidoDevLst_frm");
     if (!list) {
-        NotAvailable(kParameters, 1, "DidoDevLst_frm");
+        NotAvailable(kWindowMenusParameters, 1, "DidoDevLst_frm");
         return;
     }
     list->Show();
@@ -290,7 +290,7 @@ void mdimain_frm::ParameterListItem() {
         app::RefreshStationCaption();
         app::ParamListStation = std::to_string(app::SelectedStationNumber);
     }
-    OpenFeatureWindow(kParameters, 3, "paralist2_frm");
+    OpenFeatureWindow(kWindowMenusParameters, 3, "paralist2_frm");
 }
 
 void mdimain_frm::ParameterHelpItem() {
@@ -364,7 +364,7 @@ void mdimain_frm::TuningItem() {
     // 5. and 6. The digit decides.
     const std::int16_t digit = DigitAt(text::Trim(mode), tuning::TuningModeDigitPos);
     const auto open = [&](const char* window, std::int16_t windowMode) {
-        if (OpenFeatureWindow(kParameters, 2, window)) tuning::TuningWindowMode = windowMode;
+        if (OpenFeatureWindow(kWindowMenusParameters, 2, window)) tuning::TuningWindowMode = windowMode;
     };
     if (digit == TuningModeCodes.Auto1)
         open("TunAuto_frm", TuningModeCodes.Auto1);
@@ -382,7 +382,7 @@ void mdimain_frm::submenu8_Click(int index) {
     try {
         static constexpr std::array<const char*, 6> kWindows = {"jogope_frm", "posope_frm", "motor_frm",
                                                                 "TestDo_frm", "prgope_frm", "stepsend_frm"};
-        const int row = FindRow(kTestOperation, index, {0, 1, 2, 3, 4, 5});
+        const int row = WindowMenusFindRow(kTestOperation, index, {0, 1, 2, 3, 4, 5});
         if (row >= 0) OpenFeatureWindow(kTestOperation, row, kWindows[static_cast<std::size_t>(row)]);
     } catch (const vb::VbError& e) {
         if (e.number == vb::VbErrDeviceUnavailable)
@@ -396,7 +396,7 @@ void mdimain_frm::submenu8_Click(int index) {
 
 void mdimain_frm::submenu9_Click(int index) {
     try {
-        switch (const int row = FindRow(kAdvanced, index, {0, 1, 2, 3, 4}); row) {
+        switch (const int row = WindowMenusFindRow(kAdvanced, index, {0, 1, 2, 3, 4}); row) {
         case 0:
             if (tuning::ChkAnalyzerWindowBusy(3) != -1) return;
             OpenFeatureWindow(kAdvanced, row, "macana_frm");
@@ -444,8 +444,8 @@ void mdimain_frm::RobustWizardItem() {
 void mdimain_frm::submenu10_Click(int index) {
     try {
         static constexpr std::array<const char*, 2> kWindows = {"PointDt_frm", "prgope2_frm"};
-        const int row = FindRow(kData, index, {0, 1});
-        if (row >= 0) OpenFeatureWindow(kData, row, kWindows[static_cast<std::size_t>(row)]);
+        const int row = WindowMenusFindRow(kWindowMenusData, index, {0, 1});
+        if (row >= 0) OpenFeatureWindow(kWindowMenusData, row, kWindows[static_cast<std::size_t>(row)]);
     } catch (const vb::VbError& e) {
         ReportError(e);
     }

@@ -22,7 +22,7 @@ bool IsWholeNumber(const std::string& text) {
 }
 
 // The value of a hexadecimal group entry ("A", "0A"); -1 for an empty or malformed one.
-long HexValue(const std::string& text) {
+long BlockCheckHexValue(const std::string& text) {
     if (text.empty() || text.size() > 4) return -1;
     long value = 0;
     for (char c : text) {
@@ -64,7 +64,7 @@ bool MTPrBlkChk(const std::string& code, std::vector<std::string>& groupNumbers,
         }
         // A group entry names its group by value: the tables write it with one or two digits.
         for (std::size_t k = 0; k < groupNumbers.size(); ++k) {
-            const long wanted = HexValue(groupNumbers[k]);
+            const long wanted = BlockCheckHexValue(groupNumbers[k]);
             for (const app::ParamGroupRecord& group : app::ParamGroupTable) {
                 const std::string number = text::Trim(group.GroupNo);
                 if (wanted < 0 || number.empty() || !IsWholeNumber(number)) continue;

@@ -121,7 +121,7 @@ void RequireWordTable() {
     if (ParamWordCount <= 0) vb::RaiseVbError(vb::VbErrSubscript);
 }
 
-std::string& ListEntry(int k) {
+std::string& HostWordsListEntry(int k) {
     if (k < 0 || k >= app::kSharedParamWordCount) vb::RaiseVbError(vb::VbErrSubscript);
     return app::SharedParamWords[static_cast<std::size_t>(k)];
 }
@@ -276,7 +276,7 @@ std::int16_t HostWordsToValues() {
         for (int i = 0; i < ParamWordCount; ++i) {
             const ParamWordRecord& entry = ParamWordTable[static_cast<std::size_t>(i)];
             if (!TakesListPosition(entry)) continue;
-            std::string& slot = ListEntry(k);
+            std::string& slot = HostWordsListEntry(k);
             slot = WordToText(entry, slot);
             ++k;
         }
@@ -293,7 +293,7 @@ void ValuesToHostWords() {
     for (int i = 0; i < ParamWordCount; ++i) {
         const ParamWordRecord& entry = ParamWordTable[static_cast<std::size_t>(i)];
         if (!TakesListPosition(entry)) continue;
-        std::string& slot = ListEntry(k);
+        std::string& slot = HostWordsListEntry(k);
         slot = TextToWord(entry, slot);
         ++k;
     }

@@ -30,14 +30,18 @@ namespace {
 
 using transfer::Fails;
 
-bool HostOnly(int g) { return IsHostOnlyGroupName(app::ParamGroupTable[static_cast<std::size_t>(g)].GroupName); }
+bool MultiAxisTransferHostOnly(int g) {
+    return IsHostOnlyGroupName(app::ParamGroupTable[static_cast<std::size_t>(g)].GroupName);
+}
 
-SHORT WordValue(const std::string& word) {
+SHORT MultiAxisTransferWordValue(const std::string& word) {
     return static_cast<SHORT>(static_cast<std::int32_t>(vb::Val("&H" + text::Trim(word))) & 0xFFFF);
 }
 
 // "PB05 ": the group's two letters, the number in two digits and a blank.
-std::string ListEntry(int g, int number) { return transfer::ListEntry(transfer::GroupLetters(g + 1), number); }
+std::string MultiAxisTransferListEntry(int g, int number) {
+    return transfer::ListEntry(transfer::GroupLetters(g + 1), number);
+}
 
 // One call of the host tool's reply per operation.
 struct Reply {
@@ -125,7 +129,8 @@ TransferResult WriteCell(MultiAxisTransferView& view, std::int16_t station, Repl
     if (!transfer::IsWriteLockedBlock(block) || (g == 0 && number == 19)) {
         std::string word;
         ParamTextToWord(static_cast<std::int16_t>(g), static_cast<std::int16_t>(number), valueText, word);
-        if (LONG r = comm::WriteParameterMT(g, {number}, {WordValue(word)}, object); Fails(r)) return r;
+        if (LONG r = comm::WriteParameterMT(g, {number}, {MultiAxisTransferWordValue(word)}, object); Fails(r))
+            return r;
         if (app::WriteSharedParameter(station, static_cast<std::int16_t>(g), static_cast<std::int16_t>(number),
                                       text::Trim(word)) == 0) {
             return 0;
@@ -154,36 +159,37 @@ TransferResult WriteCell(MultiAxisTransferView& view, std::int16_t station, Repl
     return -1;
 }
 
-struct Collected {
+struct MultiAxisTransferCollected {
     int number = 0;
     std::string text;
     std::string word;  // empty when the block setting keeps it from being written
 };
 
-struct Lists {
+struct MultiAxisTransferLists {
     std::string notWritten;
     std::string differences;
     std::string servoOff;
 };
 
 // One group of the write of all; a value ends the operation with it.
-std::optional<LONG> WriteGroup(MultiAxisTransferView& view, int g, int t, int stationIndex, bool locked, Lists& lists) {
+std::optional<LONG> WriteGroup(MultiAxisTransferView& view, int g, int t, int stationIndex, bool locked,
+                               MultiAxisTransferLists& lists) {
     comm::CommPtr& object = view.AxisObject();
     const LONG groupNo = transfer::GroupNoOf(g + 1);
     LONG count = 0;
     if (LONG r = comm::device::Parameter_GetSize2(object.Get(), 1, groupNo, count); Fails(r)) return r;
     count = std::clamp<LONG>(count, 0, kStationParams - 1);
     const MltDefTable& defs = view.Definitions();
-    std::vector<Collected> collected;
+    std::vector<MultiAxisTransferCollected> collected;
     for (int n = 1; n <= count; ++n) {
         const std::string valueText = text::Trim(MultiAxisParamTable.At(stationIndex, t, n - 1));
         if (valueText.empty() || valueText == "---") continue;
         const std::string range = text::Trim(defs[static_cast<std::size_t>(t + 1)][static_cast<std::size_t>(n)].Range);
         if (app::ParseValueText(range, valueText) != 1) {
-            lists.notWritten += ListEntry(g, n);
+            lists.notWritten += MultiAxisTransferListEntry(g, n);
             continue;
         }
-        Collected c{n, valueText, {}};
+        MultiAxisTransferCollected c{n, valueText, {}};
         if (!locked || (g == 0 && n == 19)) {
             ParamTextToWord(static_cast<std::int16_t>(g), static_cast<std::int16_t>(n), valueText, c.word);
             c.word = text::Trim(c.word);
@@ -195,15 +201,15 @@ std::optional<LONG> WriteGroup(MultiAxisTransferView& view, int g, int t, int st
     std::vector<LONG> numbers;
     std::vector<LONG> toWrite;
     std::vector<SHORT> values;
-    for (const Collected& c : collected) {
+    for (const MultiAxisTransferCollected& c : collected) {
         numbers.push_back(c.number);
         if (c.word.empty()) continue;
         toWrite.push_back(c.number);
-        values.push_back(WordValue(c.word));
+        values.push_back(MultiAxisTransferWordValue(c.word));
     }
     if (!toWrite.empty()) {
         if (LONG r = comm::WriteParameterMT(g, toWrite, values, object); Fails(r)) return r;
-        for (const Collected& c : collected) {
+        for (const MultiAxisTransferCollected& c : collected) {
             if (c.word.empty()) continue;
             if (app::WriteSharedParameter(static_cast<std::int16_t>(stationIndex + 1), static_cast<std::int16_t>(g),
                                           static_cast<std::int16_t>(c.number), c.word) == 0) {
@@ -217,22 +223,22 @@ std::optional<LONG> WriteGroup(MultiAxisTransferView& view, int g, int t, int st
         return r;
     }
     for (std::size_t i = 0; i < collected.size(); ++i) {
-        const Collected& c = collected[i];
+        const MultiAxisTransferCollected& c = collected[i];
         const std::string value = text::Trim(ValueOfWord(g, c.number, TextRead(words, i)));
         if (value == c.text) continue;
         if (ServoRuleApplies(g, c.number)) {
             const ServoState s = AxisServoState(object.Get());
             if (s.endCode) return s.endCode;
             if (s.state.empty()) return 1;
-            (s.state == "0" ? lists.servoOff : lists.differences) += ListEntry(g, c.number);
+            (s.state == "0" ? lists.servoOff : lists.differences) += MultiAxisTransferListEntry(g, c.number);
         } else {
-            lists.differences += ListEntry(g, c.number);
+            lists.differences += MultiAxisTransferListEntry(g, c.number);
         }
     }
     return std::nullopt;
 }
 
-LONG WriteAll(MultiAxisTransferView& view, int axis, int stationIndex, Reply& reply) {
+LONG MultiAxisTransferWriteAll(MultiAxisTransferView& view, int axis, int stationIndex, Reply& reply) {
     if (!view.SelectAxis(axis)) return 0;
     // The words are those of the axis's own kind.
     std::int16_t position = static_cast<std::int16_t>(axis);
@@ -242,12 +248,12 @@ LONG WriteAll(MultiAxisTransferView& view, int axis, int stationIndex, Reply& re
         vb::RaiseVbError(vb::VbErrSubscript);
     }
     const bool locked = transfer::IsWriteLockedBlock(MultiAxisParamTable.At(stationIndex, 0, 18));
-    Lists lists;
+    MultiAxisTransferLists lists;
     view.SetBusyCursor(true);
     const int groups = std::clamp<int>(app::ParamGroupCount, 0, app::kParamGroupRows);
     int t = -1;
     for (int g = 0; g < groups; ++g) {
-        if (HostOnly(g)) continue;
+        if (MultiAxisTransferHostOnly(g)) continue;
         ++t;
         if (t >= kAxisGroupRows || t + 1 >= app::kParamGroupRows || t >= kGroupSlots) break;
         if (AxisGroupEnabled[static_cast<std::size_t>(t)][static_cast<std::size_t>(axis)] != 1) continue;
@@ -289,7 +295,7 @@ LONG Allparawrite(MultiAxisTransferView& view, int axis, int stationIndex) {
     Reply reply;
     LONG result = 0;
     try {
-        result = WriteAll(view, axis, stationIndex, reply);
+        result = MultiAxisTransferWriteAll(view, axis, stationIndex, reply);
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);
     }

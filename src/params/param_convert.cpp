@@ -39,7 +39,7 @@ private:
     std::vector<int> numbers_;
 };
 
-std::string Field(const std::string& record, int start, int width) {
+std::string ParamConvertField(const std::string& record, int start, int width) {
     return text::Trim(text::RecordField(record, start, width));
 }
 
@@ -107,8 +107,8 @@ bool PrChkKBA(ParamConversion& c) {
             const std::string record = vb::ReadRecordBytes(source, r);
             // A record of zero bytes (a copy stopped with its tail unwritten) holds no parameter.
             if (record.find('\0') != std::string::npos) return false;
-            std::array<std::string, 4> row{Field(record, 1, 3), Field(record, 4, 29), Field(record, 33, 8),
-                                           Field(record, 56, 13)};
+            std::array<std::string, 4> row{ParamConvertField(record, 1, 3), ParamConvertField(record, 4, 29),
+                                           ParamConvertField(record, 33, 8), ParamConvertField(record, 56, 13)};
             if (row[0] == "2") c.SrcPr2Digit = Char(row[2], 2);
             if (row[0] == "3") c.SrcPr3Val = row[2];
             if (row[0] == "4") c.SrcPr4Val = row[2];
@@ -118,14 +118,14 @@ bool PrChkKBA(ParamConversion& c) {
         // The model check: the series' ranges of records 1 and 4 have their tenth character in
         // common with the source's.
         const std::string data1Range = text::RecordField(vb::ReadRecordBytes(data, 1), 51, 13);
-        const std::string data4Range = Field(vb::ReadRecordBytes(data, 4), 51, 13);
+        const std::string data4Range = ParamConvertField(vb::ReadRecordBytes(data, 4), 51, 13);
         if (Char(data1Range, 10) != Char(c.SrcPrmTbl[0][3], 10)) return false;
         if (Char(data4Range, 10) != Char(c.SrcPrmTbl[3][3], 10)) return false;
 
         for (std::int64_t d = 1; d <= m; ++d) {
             const std::string record = vb::ReadRecordBytes(data, d);
-            c.SrcDefTbl.push_back(
-                {Field(record, 1, 6), Field(record, 7, 29), Field(record, 64, 6), Field(record, 51, 13)});
+            c.SrcDefTbl.push_back({ParamConvertField(record, 1, 6), ParamConvertField(record, 7, 29),
+                                   ParamConvertField(record, 64, 6), ParamConvertField(record, 51, 13)});
         }
 
         // Selection: a value that differs from the series' initial value, and the parameters
@@ -203,7 +203,8 @@ bool PrCpyKCA(ParamConversion& c, int fileNumber) {
         if (rows == 0) return false;
         for (std::int64_t k = 1; k <= rows; ++k) {
             const std::string r = vb::ReadRecordBytes(table, k);
-            c.CnvTbl.push_back({Field(r, 1, 3), Field(r, 7, 2), Field(r, 13, 4), Field(r, 21, 2)});
+            c.CnvTbl.push_back({ParamConvertField(r, 1, 3), ParamConvertField(r, 7, 2), ParamConvertField(r, 13, 4),
+                                ParamConvertField(r, 21, 2)});
         }
         return true;
     } catch (const vb::VbError&) {

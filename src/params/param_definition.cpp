@@ -105,7 +105,7 @@ ParamDefRecord Trimmed(const ParamDefFileRecord& r) {
             text::Trim(r.Unit),   text::Trim(r.Range),  text::Trim(r.Value)};
 }
 
-std::string Field(const std::string& record, ParamDefField f) {
+std::string ParamDefinitionField(const std::string& record, ParamDefField f) {
     return text::Trim(text::RecordField(record, f.start, f.width));
 }
 
@@ -198,8 +198,9 @@ const app::ParamGroupRecord* FindParamGroup(const std::string& group) {
 }
 
 ParamDefRecord ParseParamDefRecord(const std::string& recordBytes) {
-    return {Field(recordBytes, kDefSymbol), Field(recordBytes, kDefAbbrev), Field(recordBytes, kDefName),
-            Field(recordBytes, kDefUnit),   Field(recordBytes, kDefRange),  Field(recordBytes, kDefValue)};
+    return {ParamDefinitionField(recordBytes, kDefSymbol), ParamDefinitionField(recordBytes, kDefAbbrev),
+            ParamDefinitionField(recordBytes, kDefName),   ParamDefinitionField(recordBytes, kDefUnit),
+            ParamDefinitionField(recordBytes, kDefRange),  ParamDefinitionField(recordBytes, kDefValue)};
 }
 
 std::int16_t LookupParameterDefinition(const std::string& group, const std::string& number, std::string& symbol,

@@ -28,28 +28,28 @@ constexpr int kSpecialNoOffset = 19;
 constexpr int kModelNameOffset = 24;
 
 // Fields by 0-based offset and width, as the file layout gives them.
-std::string Field(const std::string& bytes, int offset, int width) {
+std::string ParamFileField(const std::string& bytes, int offset, int width) {
     return text::RecordField(bytes, offset + 1, width);
 }
 void SetField(std::string& bytes, int offset, int width, const std::string& value) {
     text::SetRecordField(bytes, offset + 1, width, value);
 }
 
-std::string BlankRecord() {
+std::string ParamFileBlankRecord() {
     std::string bytes(kParamFileRecordLength, ' ');
     bytes[kParamFileRecordLength - 2] = '\r';
     bytes[kParamFileRecordLength - 1] = '\n';
     return bytes;
 }
 
-int GroupCountInTable() { return std::min<int>(app::ParamGroupCount, app::kParamTableGroups - 1); }
+int ParamFileGroupCountInTable() { return std::min<int>(app::ParamGroupCount, app::kParamTableGroups - 1); }
 
 // The two-letter prefix of group g's name ("PA" of " PA").
 std::string GroupPrefix(int g) {
     return text::Left(text::Replace(app::ParamGroupTable[static_cast<std::size_t>(g - 1)].GroupName, " ", ""), 2);
 }
 
-void CloseIfOpen(int file) {
+void ParamFileCloseIfOpen(int file) {
     if (file != 0 && vb::IsFileOpen(file)) vb::Close(file);
 }
 
@@ -81,7 +81,7 @@ std::string StripTrailingH(std::string text) {
 // ---- records
 
 std::string FormatParamFileHeader(const ParamFileHeader& h) {
-    std::string bytes = BlankRecord();
+    std::string bytes = ParamFileBlankRecord();
     SetField(bytes, 0, 2, h.TypeCode);
     SetField(bytes, 3, 1, h.SubKindCode);
     SetField(bytes, 5, 1, h.BufferCode);
@@ -94,12 +94,12 @@ std::string FormatParamFileHeader(const ParamFileHeader& h) {
 }
 
 ParamFileHeader ParseParamFileHeader(const std::string& b) {
-    return {Field(b, 0, 2),  Field(b, 3, 1),   Field(b, 5, 1),  Field(b, 7, 11),
-            Field(b, 19, 4), Field(b, 24, 24), Field(b, 49, 1), Field(b, 51, 11)};
+    return {ParamFileField(b, 0, 2),  ParamFileField(b, 3, 1),   ParamFileField(b, 5, 1),  ParamFileField(b, 7, 11),
+            ParamFileField(b, 19, 4), ParamFileField(b, 24, 24), ParamFileField(b, 49, 1), ParamFileField(b, 51, 11)};
 }
 
 std::string FormatParamFileRecord(const ParamFileRecord& r) {
-    std::string bytes = BlankRecord();
+    std::string bytes = ParamFileBlankRecord();
     SetField(bytes, 0, 6, r.Symbol);
     SetField(bytes, 6, 10, r.Abbrev);
     SetField(bytes, 16, 60, r.Name);
@@ -110,7 +110,8 @@ std::string FormatParamFileRecord(const ParamFileRecord& r) {
 }
 
 ParamFileRecord ParseParamFileRecord(const std::string& b) {
-    return {Field(b, 0, 6), Field(b, 6, 10), Field(b, 16, 60), Field(b, 76, 10), Field(b, 86, 15), Field(b, 101, 21)};
+    return {ParamFileField(b, 0, 6),   ParamFileField(b, 6, 10),  ParamFileField(b, 16, 60),
+            ParamFileField(b, 76, 10), ParamFileField(b, 86, 15), ParamFileField(b, 101, 21)};
 }
 
 // ---- load
@@ -118,7 +119,7 @@ ParamFileRecord ParseParamFileRecord(const std::string& b) {
 bool PrmFileLoad(std::int16_t refresh, std::int16_t skipSpecial, ParamFileView* window) {
     int file = 0;
     try {
-        const int groupCount = GroupCountInTable();
+        const int groupCount = ParamFileGroupCountInTable();
         vb::CheckChosenFile(app::SelectedFilePath, kParamFileLargestBytes);
         file = vb::FreeFile();
         vb::Open(app::SelectedFilePath, vb::OpenMode::Random, file, kParamFileRecordLength, vb::OpenAccess::Read);
@@ -222,7 +223,7 @@ bool PrmFileLoad(std::int16_t refresh, std::int16_t skipSpecial, ParamFileView* 
         if (app::HostStartMode == 1) app::ParamsEdited = true;
         return true;
     } catch (const vb::VbError& e) {
-        CloseIfOpen(file);
+        ParamFileCloseIfOpen(file);
         app::ReportRunTimeError(e);
         return false;
     }
@@ -240,7 +241,7 @@ bool PrmFileSave() {
         if (text::ByteLength(TableModelName) > 24 || text::ByteLength(TableModelCode) > 11) {
             vb::RaiseVbError(vb::VbErrInvalidCall);
         }
-        const int groupCount = GroupCountInTable();
+        const int groupCount = ParamFileGroupCountInTable();
         ParamFileHeader header;
         header.TypeCode = std::to_string(app::AmplifierType);
         header.SubKindCode = std::to_string(app::AmplifierSubKind);
@@ -309,7 +310,7 @@ bool PrmValueRead(const std::string& path, const std::string& group, const std::
         value = StripTrailingH(v);
         return true;
     } catch (const vb::VbError& e) {
-        CloseIfOpen(file);
+        ParamFileCloseIfOpen(file);
         app::ReportRunTimeError(e);
         return false;
     }

@@ -107,7 +107,7 @@ struct ReadRecord {
 };
 
 // Most of the table's records are blank already: they are only read.
-void Clear(std::string& text) {
+void ParamReadAllClear(std::string& text) {
     if (!text.empty()) text.clear();
 }
 
@@ -117,20 +117,20 @@ bool IsBlank(const app::ParamRecord& r) {
 }
 
 // Blanks the fields of a table record that read-all does not fill (the line end stays).
-void BlankRecord(app::ParamRecord& r) {
-    Clear(r.Symbol);
-    Clear(r.Abbrev);
-    Clear(r.Name);
-    Clear(r.Unit);
-    Clear(r.Range);
-    Clear(r.Value);
+void ParamReadAllBlankRecord(app::ParamRecord& r) {
+    ParamReadAllClear(r.Symbol);
+    ParamReadAllClear(r.Abbrev);
+    ParamReadAllClear(r.Name);
+    ParamReadAllClear(r.Unit);
+    ParamReadAllClear(r.Range);
+    ParamReadAllClear(r.Value);
 }
 
 // A record read becomes the table's record.
 void TakeRecord(app::ParamRecord& to, const ReadRecord& from) {
     if (!from.definition) {
-        BlankRecord(to);
-        Clear(to.LineEnd);
+        ParamReadAllBlankRecord(to);
+        ParamReadAllClear(to.LineEnd);
         return;
     }
     // Each text is copied into the room the table's record already has.
@@ -140,7 +140,7 @@ void TakeRecord(app::ParamRecord& to, const ReadRecord& from) {
     to.Unit = from.ready->unit;
     to.Range = from.amplifierRange ? from.range : from.ready->range;
     to.Value = from.value;
-    Clear(to.LineEnd);
+    ParamReadAllClear(to.LineEnd);
 }
 
 LONG ReadAll(ParamTransferView& view) {
@@ -333,7 +333,7 @@ LONG ReadAll(ParamTransferView& view) {
             if (p >= 1 && p <= readRows[g]) {
                 TakeRecord(row[g], work[g][static_cast<std::size_t>(p)]);
             } else if (!IsBlank(row[g])) {
-                BlankRecord(row[g]);
+                ParamReadAllBlankRecord(row[g]);
             }
         }
     }

@@ -79,7 +79,7 @@ ServoCheck CheckServo() {
     return c;
 }
 
-SHORT WordValue(const std::string& word) {
+SHORT ParamWriteWordValue(const std::string& word) {
     return static_cast<SHORT>(static_cast<std::int32_t>(vb::Val("&H" + text::Trim(word))) & 0xFFFF);
 }
 
@@ -167,7 +167,7 @@ TransferResult WriteSelected(ParamTransferView& view, bool& replySent) {
             if (!(SpecialBlock() && !(item.g == 0 && item.p == 19))) {
                 std::string word;
                 ParamTextToWord(static_cast<std::int16_t>(item.g), static_cast<std::int16_t>(item.p), item.v, word);
-                const LONG w = comm::WriteParameterMT(item.g, {item.p}, {WordValue(word)}, noObject);
+                const LONG w = comm::WriteParameterMT(item.g, {item.p}, {ParamWriteWordValue(word)}, noObject);
                 if (Fails(w)) return w;
                 // The amplifier took the value but the host tool's image did not: not a success.
                 if (!WriteShared(item.g, item.p, word)) return 0;
@@ -216,7 +216,7 @@ TransferResult WriteSelected(ParamTransferView& view, bool& replySent) {
 
 // ---- write all
 
-struct Lists {
+struct ParamWriteLists {
     std::string rangeErrors;
     std::string differences;
     std::string servoOff;
@@ -224,7 +224,8 @@ struct Lists {
 
 // Compares one written (or refused) parameter's value with its read text and lists it. A value
 // ends the command through its final step.
-std::optional<LONG> CompareWritten(int n, int p, const std::string& v, const std::string& readText, Lists& lists) {
+std::optional<LONG> CompareWritten(int n, int p, const std::string& v, const std::string& readText,
+                                   ParamWriteLists& lists) {
     if (text::Trim(v) == text::Trim(readText)) return std::nullopt;
     if (n == 2 && (p == 1 || p == 2)) {
         const ServoCheck s = CheckServo();
@@ -239,7 +240,7 @@ std::optional<LONG> CompareWritten(int n, int p, const std::string& v, const std
 
 // The direct route of one group. A value ends the command: with its final step, or, when
 // `stopped` is set, without it.
-std::optional<LONG> WriteGroupDirect(ParamTransferView& view, int n, LONG size, Lists& lists, bool& stopped) {
+std::optional<LONG> WriteGroupDirect(ParamTransferView& view, int n, LONG size, ParamWriteLists& lists, bool& stopped) {
     const LONG lGroup = GroupNoOf(n);
     if (LONG r = comm::device::Parameter_Read2(Comm(), 1, lGroup, 1, size); Fails(r)) return r;
     for (int p = 1; p <= size; ++p) {
@@ -267,7 +268,7 @@ std::optional<LONG> WriteGroupDirect(ParamTransferView& view, int n, LONG size, 
 }
 
 // The host route of one group: one multi-transfer write and one read back.
-std::optional<LONG> WriteGroupHost(int n, LONG size, Lists& lists) {
+std::optional<LONG> WriteGroupHost(int n, LONG size, ParamWriteLists& lists) {
     const int g = n - 1;
     comm::CommPtr noObject;
     struct Collected {
@@ -297,7 +298,7 @@ std::optional<LONG> WriteGroupHost(int n, LONG size, Lists& lists) {
         std::vector<SHORT> words;
         for (const Collected& c : collected) {
             numbers.push_back(c.p);
-            words.push_back(WordValue(c.word));
+            words.push_back(ParamWriteWordValue(c.word));
         }
         if (LONG r = comm::WriteParameterMT(g, numbers, words, noObject); Fails(r)) return r;
         collect(false);
@@ -308,7 +309,7 @@ std::optional<LONG> WriteGroupHost(int n, LONG size, Lists& lists) {
         if (n == 1) {
             std::string word;
             ParamTextToWord(0, 19, TrimmedValue(19, 1), word);
-            if (LONG r = comm::WriteParameterMT(0, {19}, {WordValue(word)}, noObject); Fails(r)) return r;
+            if (LONG r = comm::WriteParameterMT(0, {19}, {ParamWriteWordValue(word)}, noObject); Fails(r)) return r;
         }
         collect(true);
         for (const Collected& c : collected) {
@@ -334,7 +335,7 @@ std::optional<LONG> WriteGroupHost(int n, LONG size, Lists& lists) {
     return std::nullopt;
 }
 
-TransferResult WriteAll(ParamTransferView& view, bool& replySent, bool& stopped) {
+TransferResult ParamWriteWriteAll(ParamTransferView& view, bool& replySent, bool& stopped) {
     view.SetGridCell(1, 0);
     if (auto end = WriteModelCheck()) return end;
     const std::string servo = GetServoOnState(1);
@@ -347,7 +348,7 @@ TransferResult WriteAll(ParamTransferView& view, bool& replySent, bool& stopped)
     if (servo.empty()) return 1;
     view.SetBusyCursor(true);
 
-    Lists lists;
+    ParamWriteLists lists;
     for (int n = 1; n <= GroupCountInTable(); ++n) {
         if (GroupEnabled[static_cast<std::size_t>(n)] != 1) continue;
         LONG size = 0;
@@ -421,7 +422,7 @@ TransferResult Allparawrite(ParamTransferView& view) {
     bool stopped = false;
     TransferResult result;
     try {
-        result = WriteAll(view, replySent, stopped);
+        result = ParamWriteWriteAll(view, replySent, stopped);
         if (stopped) return std::nullopt;
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);

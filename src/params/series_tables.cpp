@@ -24,7 +24,7 @@ namespace {
 constexpr int kSeriesRecordLength = 22;
 constexpr int kOldDefRecordLength = 71;
 
-void CloseIfOpen(int file) {
+void SeriesTablesCloseIfOpen(int file) {
     if (file != 0 && vb::IsFileOpen(file)) vb::Close(file);
 }
 
@@ -56,10 +56,13 @@ void ScaleToUnit(const std::string& unit, std::string& minimum, std::string& max
 // Start column of the parameter number in the text lines of the older types.
 int TextNumberColumn() {
     switch (app::AmplifierType) {
-        case 10: case 12: case 15: return 8;
-        case 11: case 13: return 15;
-        case 14: return 22;
-        default: vb::RaiseVbError(vb::VbErrInvalidCall);
+    case 10:
+    case 12:
+    case 15: return 8;
+    case 11:
+    case 13: return 15;
+    case 14: return 22;
+    default: vb::RaiseVbError(vb::VbErrInvalidCall);
     }
 }
 
@@ -90,7 +93,7 @@ std::int16_t LoadSeriesParamTable(app::ParamListTable& table, const std::string&
         vb::Close(file);
         return -1;
     } catch (const vb::VbError& e) {
-        CloseIfOpen(file);
+        SeriesTablesCloseIfOpen(file);
         app::ReportRunTimeError(e);
         return 0;
     }
@@ -119,7 +122,7 @@ std::int16_t LoadSeriesParamTableText(app::ParamListTable& table, const std::str
         vb::Close(file);
         return -1;
     } catch (const vb::VbError& e) {
-        CloseIfOpen(file);
+        SeriesTablesCloseIfOpen(file);
         app::ReportRunTimeError(e);
         return 0;
     }
@@ -146,7 +149,7 @@ std::int16_t ReadSeriesParamDef(const std::string& number, std::string& minimum,
         maximum = high;
         return -1;
     } catch (const vb::VbError& e) {
-        CloseIfOpen(file);
+        SeriesTablesCloseIfOpen(file);
         app::ReportRunTimeError(e);
         return 0;
     }
@@ -165,8 +168,10 @@ void LoadSeriesParamTables() {
     const char* suffix = series ? "KC.dat" : "KA.dat";
     const auto load = [&](app::ParamListTable& table, const char* stem) {
         const std::string name = std::string(stem) + suffix;
-        if (series) LoadSeriesParamTable(table, name);
-        else LoadSeriesParamTableText(table, name);
+        if (series)
+            LoadSeriesParamTable(table, name);
+        else
+            LoadSeriesParamTableText(table, name);
     };
     load(app::GainParamTable, "prgain");
     load(app::TuningParamTable, "prtun");

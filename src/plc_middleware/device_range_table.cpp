@@ -18,7 +18,7 @@ void PutWord(BYTE* at, std::uint16_t value) {
     at[1] = static_cast<BYTE>(value >> 8);
 }
 
-std::uint16_t Word(const BYTE* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
+std::uint16_t DeviceRangeTableWord(const BYTE* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ HRESULT DeviceRangeTable::StoreBlock(const void* block, LONG& code) {
     code = 0;
     if (block == nullptr) return S_OK;
     const auto* from = static_cast<const BYTE*>(block);
-    std::size_t size = Word(from);
+    std::size_t size = DeviceRangeTableWord(from);
     if (size < 2) size = 2;
     auto* copy = static_cast<BYTE*>(AllocateArray(size));
     if (copy == nullptr) {
@@ -68,7 +68,7 @@ HRESULT DeviceRangeTable::StoreBlock(const void* block, LONG& code) {
 
 HRESULT DeviceRangeTable::Read(USHORT& count, tagSTIDEVICESET*& entries, LONG& code) const {
     entries = nullptr;
-    const std::size_t n = block_ != nullptr && size_ >= kHeaderSize ? Word(block_ + 4) : 0;
+    const std::size_t n = block_ != nullptr && size_ >= kHeaderSize ? DeviceRangeTableWord(block_ + 4) : 0;
     if (block_ == nullptr || size_ < kHeaderSize || size_ < kHeaderSize + 4 * n) {
         code = kNoDeviceRangeTable;
         return E_FAIL;
@@ -87,7 +87,7 @@ HRESULT DeviceRangeTable::Read(USHORT& count, tagSTIDEVICESET*& entries, LONG& c
         const BYTE* e = block_ + kHeaderSize + 4 * i;
         copy[i].PCode = e[0];
         copy[i].Classification = e[1];
-        copy[i].NumOfDevices = Word(e + 2);
+        copy[i].NumOfDevices = DeviceRangeTableWord(e + 2);
     }
     count = static_cast<USHORT>(n);
     entries = copy;

@@ -28,13 +28,15 @@ bool In(std::int32_t value, std::initializer_list<std::int32_t> list) {
 }
 
 // Appends bytes to a file (made when missing): false when it cannot be opened or written.
-bool Append(const fs::path& file, const void* data, std::size_t size) {
+bool LadderProjectFilesAppend(const fs::path& file, const void* data, std::size_t size) {
     std::ofstream out(file, std::ios::binary | std::ios::app);
     if (!out) return false;
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     return static_cast<bool>(out.flush());
 }
-bool AppendText(const fs::path& file, const std::string& text) { return Append(file, text.data(), text.size()); }
+bool AppendText(const fs::path& file, const std::string& text) {
+    return LadderProjectFilesAppend(file, text.data(), text.size());
+}
 
 // The middleware's data folder of the installation.
 std::int32_t DataFolder(fs::path& folder) {
@@ -249,9 +251,10 @@ std::int32_t WriteType3Files(const fs::path& folder, const std::string& project,
     unsigned char modelRecord[8] = {0x08, 0x00, 0x00, ' ', ' ', ' ', ' ', ' '};
     std::memcpy(modelRecord + 3, model.shortName.data(), std::min<std::size_t>(model.shortName.size(), 5));
     const fs::path projectFolder = folder / project;
-    if (!Append(LadderFile(folder, "LDRQ.DAT"), record.data(), record.size())) return kFileNotOpened;
+    if (!LadderProjectFilesAppend(LadderFile(folder, "LDRQ.DAT"), record.data(), record.size())) return kFileNotOpened;
     const fs::path dat = LadderFile(projectFolder, "LDR.DAT");
-    if (!Append(dat, record.data(), record.size()) || !Append(dat, modelRecord, sizeof modelRecord))
+    if (!LadderProjectFilesAppend(dat, record.data(), record.size()) ||
+        !LadderProjectFilesAppend(dat, modelRecord, sizeof modelRecord))
         return kFileNotOpened;
     return 0;
 }

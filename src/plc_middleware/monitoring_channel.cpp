@@ -18,7 +18,7 @@ using named::WaitResult;
 // The block whose next mapping fails (tests); -1 none.
 std::atomic<int> failNextBlock{-1};
 
-bool Acquired(WaitResult r) { return r == WaitResult::Acquired || r == WaitResult::Abandoned; }
+bool MonitoringChannelAcquired(WaitResult r) { return r == WaitResult::Acquired || r == WaitResult::Abandoned; }
 
 // Each copy of the result block is taken only when the generation word did not move meanwhile;
 // a reader that meets the logger writing tries again a few times.
@@ -45,7 +45,7 @@ void MonitoringChannel::Unmap() {
 
 void MonitoringChannel::GiveBackSlot() {
     if (slot_ < 0 || !table_.IsOpen()) return;
-    if (Acquired(mutex_.Wait(kMonitorMutexWaitMs))) {
+    if (MonitoringChannelAcquired(mutex_.Wait(kMonitorMutexWaitMs))) {
         plc::StoreRelease(plc::SlotStateWord(table_.View(), slot_), plc::kSlotFree);
         mutex_.Release();
     } else {
@@ -71,7 +71,7 @@ std::int32_t MonitoringChannel::Open(const PlcOpenRecord& record, const char* ho
             table_.Close();
             return kMonitorTableUnavailable;
         }
-        if (!Acquired(mutex_.Wait(kMonitorMutexWaitMs))) {
+        if (!MonitoringChannelAcquired(mutex_.Wait(kMonitorMutexWaitMs))) {
             Unmap();
             return kMonitorNoSlot;
         }
@@ -149,7 +149,7 @@ std::int32_t MonitoringChannel::Register(std::int32_t count, const char* names, 
         length = static_cast<std::size_t>(static_cast<const char*>(zero) - names) + 1;
         if (length > static_cast<std::size_t>(plc::kMaxMonitorNameBytes)) return kMonitorRequestTooLarge;
     }
-    if (!Acquired(mutex_.Wait(kMonitorMutexWaitMs))) return kMonitorNotRegistered;
+    if (!MonitoringChannelAcquired(mutex_.Wait(kMonitorMutexWaitMs))) return kMonitorNotRegistered;
     auto* request = static_cast<plc::MonitoringRequestBlock*>(requestView_);
     request->count = count;
     request->kind = kind;

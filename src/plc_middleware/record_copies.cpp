@@ -261,7 +261,7 @@ namespace {
 // A fixed-width field as a terminated text.
 std::string Field(const char* field, std::size_t width) { return std::string(field, FieldLength(field, width)); }
 
-std::uint16_t Word(const unsigned char* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
+std::uint16_t RecordCopiesWord(const unsigned char* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
 
 // A new task-memory wide string of a fixed-width field, in place of the field's old string.
 bool NewString(LPWSTR& string, const char* field, std::size_t width) {
@@ -289,16 +289,16 @@ std::int32_t OfflineTestStatusFromReply(const void* reply, std::size_t size, tag
     const auto* b = static_cast<const unsigned char*>(reply);
     to.lpwDeviceNo = nullptr;
     if (size < 6) return kArgumentOutOfRange;
-    to.wStatus = Word(b);
-    to.wDeviceXSize = Word(b + 2);
-    to.wDeviceYSize = Word(b + 4);
+    to.wStatus = RecordCopiesWord(b);
+    to.wDeviceXSize = RecordCopiesWord(b + 2);
+    to.wDeviceYSize = RecordCopiesWord(b + 4);
     const std::size_t n = std::size_t{to.wDeviceXSize} + to.wDeviceYSize;
     // The values are read from the reply only as far as it goes.
     if (n > (size - 6) / 2) return kArgumentOutOfRange;
     // A zero-length array is a block of its own too: the client frees what it gets.
     to.lpwDeviceNo = static_cast<USHORT*>(CoTaskMemAlloc(n == 0 ? 1 : n * sizeof(USHORT)));
     if (to.lpwDeviceNo == nullptr) return kOutOfMemory;
-    for (std::size_t i = 0; i < n; ++i) to.lpwDeviceNo[i] = Word(b + 6 + 2 * i);
+    for (std::size_t i = 0; i < n; ++i) to.lpwDeviceNo[i] = RecordCopiesWord(b + 6 + 2 * i);
     return 0;
 }
 
@@ -370,7 +370,7 @@ bool HeaderFromLibrary(const PlcCommonHeader& from, tagSTICOMMONHEADER& to) {
     char title[kTitleWidth + 1] = {};
     std::memcpy(title, b + 4, kTitleWidth);
     ToWideInto(to.wTitle, title);
-    to.lCpuType = Word(b + 2 + l1 + 2);
+    to.lCpuType = RecordCopiesWord(b + 2 + l1 + 2);
     to.lProgramType = b[2 + l1 + l2 + 2];
     return true;
 }

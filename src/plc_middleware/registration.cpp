@@ -12,9 +12,9 @@ namespace twr::plcmw {
 
 namespace {
 
-PLC_X Word(const void* pointer) { return reinterpret_cast<PLC_X>(pointer); }
+PLC_X RegistrationWord(const void* pointer) { return reinterpret_cast<PLC_X>(pointer); }
 
-HRESULT Answer(std::int32_t result, LONG& code) {
+HRESULT RegistrationAnswer(std::int32_t result, LONG& code) {
     code = result;
     return result == 0 ? S_OK : E_FAIL;
 }
@@ -22,8 +22,8 @@ HRESULT Answer(std::int32_t result, LONG& code) {
 // The library's answer; the binder's not-loaded code without a binder.
 template <typename Call>
 HRESULT CallLibrary(LONG& code, Call call) {
-    if (!CommLibrary) return Answer(PLC_COMM_NOT_LOADED, code);
-    return Answer(call(*CommLibrary), code);
+    if (!CommLibrary) return RegistrationAnswer(PLC_COMM_NOT_LOADED, code);
+    return RegistrationAnswer(call(*CommLibrary), code);
 }
 
 }  // namespace
@@ -34,8 +34,9 @@ HRESULT RegisterProgramMonitor(PLC_H handle, LONG /*drive*/, const char16_t* fil
         code = kOutOfMemory;
         return E_OUTOFMEMORY;
     }
-    return CallLibrary(code,
-                       [&](CommLibraryBinder& comm) { return comm.ProgramMonitorRegist(handle, 1, Word(file.Get())); });
+    return CallLibrary(code, [&](CommLibraryBinder& comm) {
+        return comm.ProgramMonitorRegist(handle, 1, RegistrationWord(file.Get()));
+    });
 }
 
 HRESULT FreeProgramMonitor(PLC_H handle, LONG& code) {
@@ -54,9 +55,9 @@ HRESULT RegisterReadCondition(PLC_H handle, LONG triggerFlag, LONG stepFlag, LON
     PlcStepName stepTwin{};
     if (step != nullptr) StepNameToLibrary(*step, stepTwin);
     return CallLibrary(code, [&](CommLibraryBinder& comm) {
-        return comm.RandomReadConditionRegist(handle, 1, triggerFlag, stepFlag, Word(file.Get()),
-                                              step ? Word(&stepTwin) : 0, Word(word.Get()), wordMask, wordData,
-                                              Word(bit.Get()), bitFlag);
+        return comm.RandomReadConditionRegist(handle, 1, triggerFlag, stepFlag, RegistrationWord(file.Get()),
+                                              step ? RegistrationWord(&stepTwin) : 0, RegistrationWord(word.Get()),
+                                              wordMask, wordData, RegistrationWord(bit.Get()), bitFlag);
     });
 }
 

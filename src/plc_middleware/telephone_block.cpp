@@ -14,7 +14,7 @@ constexpr const char* kConditionTexts[7] = {"  ", "= ", "<>", "> ", "< ", ">=", 
 
 // A fixed-width field: the text cut to the width; a shorter text is followed by one zero byte,
 // then spaces up to the width.
-void PutText(BYTE* at, std::size_t width, const std::string& text) {
+void TelephoneBlockPutText(BYTE* at, std::size_t width, const std::string& text) {
     const std::size_t n = std::min(width, text.size());
     std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), at);
     if (n < width) {
@@ -67,7 +67,7 @@ void PutNumberSlot(BYTE* slot, const TelNumber& number, const TelEntryMessage& m
     }
     slot[0] = number.dataKind == 4 ? static_cast<BYTE>('N') : static_cast<BYTE>(std::to_string(message.waitingTime)[0]);
     slot[1] = OutsideDigitByte(number.outsideDigit);
-    PutText(slot + 2, kNumberWidth, number.text);
+    TelephoneBlockPutText(slot + 2, kNumberWidth, number.text);
 }
 
 LONG BuildType1(const TelephoneSetup& setup, TelephoneDeviceCodes& codes, BYTE* block) {
@@ -115,12 +115,12 @@ LONG BuildType1(const TelephoneSetup& setup, TelephoneDeviceCodes& codes, BYTE* 
         if (const LONG r = codes.TextToCode(entry.recordDevice, record); r != 0) return r;
         e[45] = record[3];
         e[46] = record[2];
-        PutText(e + 47, kMessageWidth, message.message);
+        TelephoneBlockPutText(e + 47, kMessageWidth, message.message);
     }
     PutBe16(block + 426, static_cast<USHORT>((setup.status.changeNumber * 600) & 0xFFFF));
     block[434] = setup.status.telKind;
-    PutText(block + 436, kType1AtWidth, setup.status.atCommand);
-    PutText(block + 508, kPasswordWidth, setup.status.password);
+    TelephoneBlockPutText(block + 436, kType1AtWidth, setup.status.atCommand);
+    TelephoneBlockPutText(block + 508, kPasswordWidth, setup.status.password);
     return 0;
 }
 
@@ -130,7 +130,7 @@ LONG BuildType2(const TelephoneSetup& setup, TelephoneDeviceCodes& codes, BYTE* 
         const TelCommonEntry& entry = setup.common[k];
         const TelNumber& first = entry.numbers[0];
         e[0] = first.dataKind;
-        PutText(e + 1, kNumberWidth, first.text);
+        TelephoneBlockPutText(e + 1, kNumberWidth, first.text);
         e[18] = OutsideDigitByte(first.outsideDigit);
         if (first.dataKind == 0) continue;
         TelDeviceCode trigger{}, record{};
@@ -143,7 +143,7 @@ LONG BuildType2(const TelephoneSetup& setup, TelephoneDeviceCodes& codes, BYTE* 
         if (first.dataKind == 1) {
             const TelEntryMessage& message = setup.entryMessages[k];
             e[44] = message.waitingTime;
-            PutText(e + 45, kMessageWidth, message.message);
+            TelephoneBlockPutText(e + 45, kMessageWidth, message.message);
             e[55] = message.messageLength;
         } else if (first.dataKind == 2) {
             const TelCpuMessage& message = setup.cpuMessages[k];
@@ -165,8 +165,8 @@ LONG BuildType2(const TelephoneSetup& setup, TelephoneDeviceCodes& codes, BYTE* 
     block[977] = s.telKind <= 2 ? kLineKind[s.telKind] : static_cast<BYTE>(0);
     block[978] = s.redialTimes;
     block[979] = s.redialInterval;
-    PutText(block + 980, kType2AtWidth, s.atCommand);
-    PutText(block + 1020, kPasswordWidth, s.password);
+    TelephoneBlockPutText(block + 980, kType2AtWidth, s.atCommand);
+    TelephoneBlockPutText(block + 1020, kPasswordWidth, s.password);
     return 0;
 }
 

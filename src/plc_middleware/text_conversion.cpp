@@ -11,7 +11,7 @@ namespace twr::plcmw {
 
 namespace {
 
-std::string Ansi(const char16_t* wide) {
+std::string TextConversionAnsi(const char16_t* wide) {
     return wide == nullptr ? std::string() : text::ToCodePage(com::Utf16ToUtf8(wide), ModuleCodePage());
 }
 
@@ -23,13 +23,13 @@ std::u16string Wide(const char* ansi) {
 
 text::CodePage ModuleCodePage() { return ModuleState().codePage; }
 
-std::size_t AnsiSize(const char16_t* wide) { return Ansi(wide).size() + 1; }
+std::size_t AnsiSize(const char16_t* wide) { return TextConversionAnsi(wide).size() + 1; }
 
 std::size_t WideSize(const char* ansi) { return Wide(ansi).size() + 1; }
 
 char* ToAnsiCopy(const char16_t* wide) {
     if (wide == nullptr) return nullptr;
-    const std::string ansi = Ansi(wide);
+    const std::string ansi = TextConversionAnsi(wide);
     auto* copy = static_cast<char*>(AllocateArray(ansi.size() + 1));
     if (copy == nullptr) return nullptr;
     std::memcpy(copy, ansi.c_str(), ansi.size() + 1);
@@ -37,12 +37,12 @@ char* ToAnsiCopy(const char16_t* wide) {
 }
 
 void ToAnsiInto(char* buffer, const char16_t* wide) {
-    const std::string ansi = Ansi(wide);
+    const std::string ansi = TextConversionAnsi(wide);
     std::memcpy(buffer, ansi.c_str(), ansi.size() + 1);
 }
 
 std::size_t ToAnsiInto(char* buffer, const char16_t* wide, std::size_t limit) {
-    const std::string ansi = Ansi(wide);
+    const std::string ansi = TextConversionAnsi(wide);
     const text::CodePage codePage = ModuleCodePage();
     std::size_t n = 0;
     while (n < ansi.size()) {

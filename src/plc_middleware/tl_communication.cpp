@@ -236,10 +236,10 @@ namespace {
 
 // An argument word of an entry the library types as a plain word.
 template <typename T>
-PLC_X Word(T* pointer) {
+PLC_X TlCommunicationWord(T* pointer) {
     return reinterpret_cast<PLC_X>(pointer);
 }
-PLC_X Word(std::int64_t value) { return static_cast<PLC_X>(value); }
+PLC_X TlCommunicationWord(std::int64_t value) { return static_cast<PLC_X>(value); }
 
 // The key of the communication settings and its initial time-out value.
 const std::string kCommunicationKey = std::string(kBaseKey) + "\\Communication";
@@ -287,8 +287,9 @@ HRESULT CTlCommunication::DataSendReceive(LONG lSendDataSize, BYTE* lpcSendData,
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
     *lplReceiveDataSize = lReceiveDataSize;
     std::int32_t size = lReceiveDataSize;
-    const std::int32_t code = CommLibraryInstance()->DataSendReceive(instance_, Word(lSendDataSize), Word(lpcSendData),
-                                                                     Word(&size), Word(lpcReceiveData));
+    const std::int32_t code = CommLibraryInstance()->DataSendReceive(
+        instance_, TlCommunicationWord(lSendDataSize), TlCommunicationWord(lpcSendData), TlCommunicationWord(&size),
+        TlCommunicationWord(lpcReceiveData));
     *lplReceiveDataSize = size;
     return Answer(lplRetCode, code);
 }
@@ -297,7 +298,8 @@ HRESULT CTlCommunication::DataSend(LONG lSendDataSize, BYTE* lpcSendData, LONG* 
     if (!PointersPresent(lpcSendData, lplRetCode)) return E_POINTER;
     HRESULT hr = S_OK;
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, CommLibraryInstance()->DataSend(instance_, Word(lSendDataSize), Word(lpcSendData)));
+    return Answer(lplRetCode, CommLibraryInstance()->DataSend(instance_, TlCommunicationWord(lSendDataSize),
+                                                              TlCommunicationWord(lpcSendData)));
 }
 
 HRESULT CTlCommunication::DataReceive(LONG lReceiveDataSize, LONG* lplReceiveDataSize, BYTE* lpcReceiveData,
@@ -306,7 +308,8 @@ HRESULT CTlCommunication::DataReceive(LONG lReceiveDataSize, LONG* lplReceiveDat
     HRESULT hr = S_OK;
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
     std::int32_t size = lReceiveDataSize;
-    const std::int32_t code = CommLibraryInstance()->DataReceive(instance_, Word(&size), Word(lpcReceiveData));
+    const std::int32_t code =
+        CommLibraryInstance()->DataReceive(instance_, TlCommunicationWord(&size), TlCommunicationWord(lpcReceiveData));
     *lplReceiveDataSize = size;
     return Answer(lplRetCode, code);
 }
@@ -315,14 +318,14 @@ HRESULT CTlCommunication::GetRetryCount(DWORD* lpdwCount, LONG* lplRetCode) {
     if (!PointersPresent(lpdwCount, lplRetCode)) return E_POINTER;
     HRESULT hr = S_OK;
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, CommLibraryInstance()->RetryCountRead(instance_, Word(lpdwCount)));
+    return Answer(lplRetCode, CommLibraryInstance()->RetryCountRead(instance_, TlCommunicationWord(lpdwCount)));
 }
 
 HRESULT CTlCommunication::ClearRetryCount(LONG* lplRetCode) {
     if (!PointersPresent(lplRetCode)) return E_POINTER;
     HRESULT hr = S_OK;
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, CommLibraryInstance()->RetryCountWrite(instance_, Word(1)));
+    return Answer(lplRetCode, CommLibraryInstance()->RetryCountWrite(instance_, TlCommunicationWord(1)));
 }
 
 HRESULT CTlCommunication::RegistPassword(LPCWSTR lpcwszPasswordData, LONG lUnitKind, LONG lIONo, LONG lMode,
@@ -336,7 +339,8 @@ HRESULT CTlCommunication::RegistPassword(LPCWSTR lpcwszPasswordData, LONG lUnitK
     if (length > 0) std::memcpy(password, ansi.Get(), length < kPasswordBytes ? length : kPasswordBytes);
     if (length > 0) Wipe(const_cast<char*>(ansi.Get()), length);
     const std::int32_t code = CommLibraryInstance()->RemotePasswordRegist(
-        instance_, Word(password), Word(lUnitKind), Word(lIONo), Word(PasswordModeMap(lMode)), Word(lConnectionNo));
+        instance_, TlCommunicationWord(password), TlCommunicationWord(lUnitKind), TlCommunicationWord(lIONo),
+        TlCommunicationWord(PasswordModeMap(lMode)), TlCommunicationWord(lConnectionNo));
     Wipe(password, sizeof password);
     return Answer(lplRetCode, code);
 }
@@ -361,46 +365,49 @@ HRESULT CTlCommunication::CheckPollingReceive(LONG, LONG, LONG* lplStatus, LONG*
 HRESULT CTlCommunication::GetBaudrateStatus(LONG* lplConnectBaudrate, LONG* lplParamStatus, LONG* lplRetCode) {
     if (!PointersPresent(lplConnectBaudrate, lplParamStatus, lplRetCode)) return E_POINTER;
     return Answer(lplRetCode,
-                  CommLibraryInstance()->BaudrateStatusRead(instance_, Word(lplConnectBaudrate), Word(lplParamStatus)));
+                  CommLibraryInstance()->BaudrateStatusRead(instance_, TlCommunicationWord(lplConnectBaudrate),
+                                                            TlCommunicationWord(lplParamStatus)));
 }
 
 HRESULT CTlCommunication::GetPortStatus(DWORD* lpdwPortStatus, LONG* lplRetCode) {
     if (!PointersPresent(lpdwPortStatus, lplRetCode)) return E_POINTER;
     HRESULT hr = S_OK;
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, CommLibraryInstance()->PortStatusRead(instance_, Word(lpdwPortStatus)));
+    return Answer(lplRetCode, CommLibraryInstance()->PortStatusRead(instance_, TlCommunicationWord(lpdwPortStatus)));
 }
 
 HRESULT CTlCommunication::SetWaitingCount(DWORD dwWaitingCount, LONG* lplRetCode) {
     if (!PointersPresent(lplRetCode)) return E_POINTER;
-    return Answer(lplRetCode, CommLibraryInstance()->WaitingCountWrite(instance_, Word(dwWaitingCount)));
+    return Answer(lplRetCode, CommLibraryInstance()->WaitingCountWrite(instance_, TlCommunicationWord(dwWaitingCount)));
 }
 
 HRESULT CTlCommunication::RedundantAttributeSet(LONG value1, LONG value2, LONG* lplRetCode) {
     if (!PointersPresent(lplRetCode)) return E_POINTER;
-    return Answer(lplRetCode, CommLibraryInstance()->RedundantAttributeSet(instance_, Word(value1), Word(value2)));
+    return Answer(lplRetCode, CommLibraryInstance()->RedundantAttributeSet(instance_, TlCommunicationWord(value1),
+                                                                           TlCommunicationWord(value2)));
 }
 
 HRESULT CTlCommunication::CommunicationResultRead(LONG* value1, LONG* value2, LONG* lplRetCode) {
     if (!PointersPresent(value1, value2, lplRetCode)) return E_POINTER;
     HRESULT hr = S_OK;
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, CommLibraryInstance()->CommunicationResultRead(instance_, Word(value1), Word(value2)));
+    return Answer(lplRetCode, CommLibraryInstance()->CommunicationResultRead(instance_, TlCommunicationWord(value1),
+                                                                             TlCommunicationWord(value2)));
 }
 
 HRESULT CTlCommunication::TransientPathChange(LONG value1, LONG* lplRetCode) {
     if (!PointersPresent(lplRetCode)) return E_POINTER;
     HRESULT hr = S_OK;
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, CommLibraryInstance()->TransientPathChange(instance_, Word(value1)));
+    return Answer(lplRetCode, CommLibraryInstance()->TransientPathChange(instance_, TlCommunicationWord(value1)));
 }
 
 HRESULT CTlCommunication::TransientPathInformationRefresh(LONG value1, LONG* lplRetCode) {
     if (!PointersPresent(lplRetCode)) return E_POINTER;
     HRESULT hr = S_OK;
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode,
-                  CommLibraryInstance()->TransientPathInformationRefresh(instance_, Word(RegistStatusFlag(value1))));
+    return Answer(lplRetCode, CommLibraryInstance()->TransientPathInformationRefresh(
+                                  instance_, TlCommunicationWord(RegistStatusFlag(value1))));
 }
 
 HRESULT CTlCommunication::TransientPathInformationSet(BYTE* value1, LONG* lplRetCode) {
@@ -418,7 +425,7 @@ HRESULT CTlCommunication::TransientPathInformationGet(BYTE* value1, LONG* lplRet
     HRESULT hr = S_OK;
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
     PlcTransientPath path{};
-    const std::int32_t code = CommLibraryInstance()->TransientPathInformationGet(instance_, Word(&path));
+    const std::int32_t code = CommLibraryInstance()->TransientPathInformationGet(instance_, TlCommunicationWord(&path));
     if (code == 0) std::memcpy(value1, &path, sizeof path);
     return Answer(lplRetCode, code);
 }
@@ -427,12 +434,14 @@ HRESULT CTlCommunication::LeapYearAdjust(LONG value1, LONG* lplRetCode) {
     if (!PointersPresent(lplRetCode)) return E_POINTER;
     HRESULT hr = S_OK;
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, CommLibraryInstance()->LeapYearAdjust(instance_, Word(LeapYearMode(value1))));
+    return Answer(lplRetCode,
+                  CommLibraryInstance()->LeapYearAdjust(instance_, TlCommunicationWord(LeapYearMode(value1))));
 }
 
 HRESULT CTlCommunication::SetBackupFlag(LONG value1, LONG value2, LONG* lplRetCode) {
     if (!PointersPresent(lplRetCode)) return E_POINTER;
-    return Answer(lplRetCode, CommLibraryInstance()->SetBackupFlag(instance_, Word(value1), Word(value2)));
+    return Answer(lplRetCode, CommLibraryInstance()->SetBackupFlag(instance_, TlCommunicationWord(value1),
+                                                                   TlCommunicationWord(value2)));
 }
 
 HRESULT CTlCommunication::ParameterBlockRead(LONG* lplRetCode) {
@@ -442,12 +451,15 @@ HRESULT CTlCommunication::ParameterBlockRead(LONG* lplRetCode) {
     constexpr std::int32_t kRangeTableBlock = 0x2000;
     CommLibraryBinder& library = *CommLibraryInstance();
     std::int32_t size = 0;
-    std::int32_t code = library.ParameterBlockRead(instance_, Word(0), Word(kRangeTableBlock), Word(&size), Word(0));
+    std::int32_t code =
+        library.ParameterBlockRead(instance_, TlCommunicationWord(0), TlCommunicationWord(kRangeTableBlock),
+                                   TlCommunicationWord(&size), TlCommunicationWord(0));
     if (code == PLC_COMM_NOT_SUPPORTED) return Answer(lplRetCode, 0);  // the held table stays
     if (code != 0) return Answer(lplRetCode, code);
     if (size < 2) return Refuse(lplRetCode, kOutOfMemory);
     std::vector<BYTE> block(static_cast<std::size_t>(size));
-    code = library.ParameterBlockRead(instance_, Word(0), Word(kRangeTableBlock), Word(&size), Word(block.data()));
+    code = library.ParameterBlockRead(instance_, TlCommunicationWord(0), TlCommunicationWord(kRangeTableBlock),
+                                      TlCommunicationWord(&size), TlCommunicationWord(block.data()));
     if (code != 0) return Answer(lplRetCode, code);
     // The block has the table's layout, its first word its length: it is kept as the new table.
     std::uint16_t length = 0;
@@ -466,7 +478,7 @@ HRESULT CTlCommunication::DirectConnectionConfirmationKCnUDE(LONG* value1, BYTE*
     TemporaryInstance temporary;
     if (temporary.Handle() == 0) return Refuse(lplRetCode, kOutOfMemory);
     const std::int32_t code = CommLibraryInstance()->DirectConnectionConfirmationKCnUDE(
-        temporary.Handle(), Word(value1), Word(value2), Word(value3));
+        temporary.Handle(), TlCommunicationWord(value1), TlCommunicationWord(value2), TlCommunicationWord(value3));
     temporary.Delete();
     return Answer(lplRetCode, code);
 }
@@ -485,8 +497,8 @@ HRESULT CTlCommunication::CpuListSearchOnEther(LONG value1, LONG* value2, tagSTI
     if (temporary.Handle() == 0) return Refuse(lplRetCode, kOutOfMemory);
     std::int32_t count = 0;
     PlcCpuListEntry* entries = nullptr;
-    const std::int32_t code =
-        CommLibraryInstance()->CpuListSearchOnEther(temporary.Handle(), Word(value1), Word(&count), Word(&entries));
+    const std::int32_t code = CommLibraryInstance()->CpuListSearchOnEther(
+        temporary.Handle(), TlCommunicationWord(value1), TlCommunicationWord(&count), TlCommunicationWord(&entries));
     temporary.Delete();
     struct LibraryArray {
         PlcCpuListEntry* entries;
@@ -511,8 +523,9 @@ HRESULT CTlCommunication::CpuListSearchOnEther(LONG value1, LONG* value2, tagSTI
 
 HRESULT CTlCommunication::RedundantAttributeSet2(LONG value1, LONG value2, LONG value3, LONG* lplRetCode) {
     if (!PointersPresent(lplRetCode)) return E_POINTER;
-    return Answer(lplRetCode,
-                  CommLibraryInstance()->RedundantAttributeSet2(instance_, Word(value1), Word(value2), Word(value3)));
+    return Answer(lplRetCode, CommLibraryInstance()->RedundantAttributeSet2(instance_, TlCommunicationWord(value1),
+                                                                            TlCommunicationWord(value2),
+                                                                            TlCommunicationWord(value3)));
 }
 
 HRESULT CTlCommunication::SetIniCommTimeOutValue(DWORD value1, LONG* lplRetCode) {
@@ -802,7 +815,8 @@ HRESULT CTlCommunication::GetAccessProcedureMaxCountFieldNet(LONG* value1, LONG*
     HRESULT hr = S_OK;
     if (!CheckOpen(open_, lplRetCode, hr)) return hr;
     std::int32_t maximum = 0;
-    const std::int32_t code = CommLibraryInstance()->GetAccessProcedureMaxCountFieldNet(instance_, Word(&maximum));
+    const std::int32_t code =
+        CommLibraryInstance()->GetAccessProcedureMaxCountFieldNet(instance_, TlCommunicationWord(&maximum));
     *value1 = maximum;
     return Answer(lplRetCode, code);
 }
@@ -817,7 +831,8 @@ HRESULT CTlCommunication::AccessProcedureExecuteFieldNet(LONG value1, LONG value
     if (!steps) return Refuse(lplRetCode, kOutOfMemory);
     for (std::size_t i = 0; i < count; ++i) CopyDeviceName(value6[i], steps[i]);
     const std::int32_t code = CommLibraryInstance()->AccessProcedureExecuteFieldNet(
-        instance_, Word(value1), Word(value2), Word(value3), Word(value4), Word(value5), Word(steps));
+        instance_, TlCommunicationWord(value1), TlCommunicationWord(value2), TlCommunicationWord(value3),
+        TlCommunicationWord(value4), TlCommunicationWord(value5), TlCommunicationWord(steps));
     FreeArray(steps);
     return Answer(lplRetCode, code);
 }
@@ -832,7 +847,9 @@ HRESULT CTlCommunication::AccessProcedureResultReadFieldNet(LONG value1, LONG va
     std::int32_t state = 0, value = 0, count = 0;
     PlcTwoWords* pairs = nullptr;
     const std::int32_t code = CommLibraryInstance()->AccessProcedureResultReadFieldNet(
-        instance_, Word(value1), Word(value2), Word(value3), Word(&state), Word(&value), Word(&count), Word(&pairs));
+        instance_, TlCommunicationWord(value1), TlCommunicationWord(value2), TlCommunicationWord(value3),
+        TlCommunicationWord(&state), TlCommunicationWord(&value), TlCommunicationWord(&count),
+        TlCommunicationWord(&pairs));
     *value4 = state;
     *value5 = value;
     *value6 = count;

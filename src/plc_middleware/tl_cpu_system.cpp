@@ -37,7 +37,7 @@ static_assert(sizeof(PowerUnitEntry) == 8);
 
 // The frame's first steps for a method whose pointers are all required.
 template <typename... P>
-bool Begin(bool open, LONG* lplRetCode, HRESULT& hr, const P*... pointers) {
+bool TlCpuSystemBegin(bool open, LONG* lplRetCode, HRESULT& hr, const P*... pointers) {
     if (!PointersPresent(lplRetCode, pointers...)) {
         hr = E_POINTER;
         return false;
@@ -45,7 +45,7 @@ bool Begin(bool open, LONG* lplRetCode, HRESULT& hr, const P*... pointers) {
     return CheckOpen(open, lplRetCode, hr);
 }
 
-CommLibraryBinder& Library() { return *CommLibraryInstance(); }
+CommLibraryBinder& TlCpuSystemLibrary() { return *CommLibraryInstance(); }
 
 }  // namespace
 
@@ -53,18 +53,19 @@ HRESULT CTlCommunication::CheckCPUType(LONG lEntryFlag, LONG* lplAboutCpuType, L
                                        WORD** lppwExtendedCode, LPWSTR* lppwszCpuName, LONG* lplRetCode) {
     NullOutPointers(lppwExtendedCode, lppwszCpuName);
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lplAboutCpuType, lplCodeSize, lppwExtendedCode, lppwszCpuName)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lplAboutCpuType, lplCodeSize, lppwExtendedCode, lppwszCpuName))
+        return hr;
     char name[kCpuNameBuffer + 1] = {};
     *lplCodeSize = 0;
     if (const std::int32_t code =
-            Library().Confirmation2(instance_, lEntryFlag, lplAboutCpuType, lplCodeSize, nullptr, name))
+            TlCpuSystemLibrary().Confirmation2(instance_, lEntryFlag, lplAboutCpuType, lplCodeSize, nullptr, name))
         return Answer(lplRetCode, code);
     WORD* codes = nullptr;
     if (*lplCodeSize > 0) {
         codes = static_cast<WORD*>(CoTaskMemAlloc(static_cast<std::size_t>(*lplCodeSize) * sizeof(WORD)));
         if (codes == nullptr) return Refuse(lplRetCode, kOutOfMemory);
         if (const std::int32_t code =
-                Library().Confirmation2(instance_, lEntryFlag, lplAboutCpuType, lplCodeSize, codes, name)) {
+                TlCpuSystemLibrary().Confirmation2(instance_, lEntryFlag, lplAboutCpuType, lplCodeSize, codes, name)) {
             CoTaskMemFree(codes);
             return Answer(lplRetCode, code);
         }
@@ -85,9 +86,9 @@ HRESULT CTlCommunication::CheckCPUType(LONG lEntryFlag, LONG* lplAboutCpuType, L
 
 HRESULT CTlCommunication::GetClockData(tagSTICPUTIME* lpstICpuTime, LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lpstICpuTime)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lpstICpuTime)) return hr;
     PlcCpuTime time{};
-    const std::int32_t code = Library().ClockDataRead(instance_, &time);
+    const std::int32_t code = TlCpuSystemLibrary().ClockDataRead(instance_, &time);
     if (code == 0) CopyCpuTime(time, *lpstICpuTime);
     return Answer(lplRetCode, code);
 }
@@ -95,10 +96,10 @@ HRESULT CTlCommunication::GetClockData(tagSTICPUTIME* lpstICpuTime, LONG* lplRet
 HRESULT CTlCommunication::SetClockData(tagSTICPUTIME* lpstICpuTime, WORD wAllStation, LONG lTargetUnit,
                                        LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lpstICpuTime)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lpstICpuTime)) return hr;
     PlcCpuTime time{};
     CopyCpuTime(*lpstICpuTime, time);
-    return Answer(lplRetCode, Library().ClockDataWrite(instance_, &time, wAllStation, lTargetUnit));
+    return Answer(lplRetCode, TlCpuSystemLibrary().ClockDataWrite(instance_, &time, wAllStation, lTargetUnit));
 }
 
 // The raw history in a private buffer, converted twice into the client's task memory.
@@ -107,8 +108,8 @@ HRESULT CTlCommunication::ReadHistory(bool breakdown, LONG lDriveName, LPCWSTR l
     AnsiTextHolder name;
     if (breakdown && !name.SetFromWide(lpcwszFileName)) return Refuse(lplRetCode, kOutOfMemory);
     const auto read = [&](std::int32_t* size, void* buffer) {
-        return breakdown ? Library().BreakdownHistoryRead(instance_, lDriveName, name.Get(), size, buffer)
-                         : Library().ErrorInformationRead(instance_, size, buffer);
+        return breakdown ? TlCpuSystemLibrary().BreakdownHistoryRead(instance_, lDriveName, name.Get(), size, buffer)
+                         : TlCpuSystemLibrary().ErrorInformationRead(instance_, size, buffer);
     };
     const auto convert = [&](void* raw, std::int32_t rawSize, void* target, std::int32_t* targetSize) {
         return breakdown ? converter_->ChangeCPUBreakToCommon(raw, rawSize, target, targetSize)
@@ -138,28 +139,28 @@ HRESULT CTlCommunication::GetBreakdown(LONG lDriveName, LPCWSTR lpcwszFileName, 
                                        LONG* lplRetCode) {
     NullOutPointers(lppcBuffer);
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lpcwszFileName, lplBufferSize, lppcBuffer)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lpcwszFileName, lplBufferSize, lppcBuffer)) return hr;
     return ReadHistory(true, lDriveName, lpcwszFileName, lplBufferSize, lppcBuffer, lplRetCode);
 }
 
 HRESULT CTlCommunication::BreakdownReset(WORD wAllStation, LONG lTargetUnit, LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, Library().BreakdownHistoryClear(instance_, wAllStation, lTargetUnit));
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, TlCpuSystemLibrary().BreakdownHistoryClear(instance_, wAllStation, lTargetUnit));
 }
 
 HRESULT CTlCommunication::GetError(LONG* lplBufferSize, BYTE** lppcBuffer, LONG* lplRetCode) {
     NullOutPointers(lppcBuffer);
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lplBufferSize, lppcBuffer)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lplBufferSize, lppcBuffer)) return hr;
     return ReadHistory(false, 0, nullptr, lplBufferSize, lppcBuffer, lplRetCode);
 }
 
 HRESULT CTlCommunication::GetStatus(tagSTICPUSTATUS* lpstICpuStatus, LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lpstICpuStatus)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lpstICpuStatus)) return hr;
     PlcCpuStatusReply reply{};
-    const std::int32_t code = Library().StatusInformationRead(instance_, &reply);
+    const std::int32_t code = TlCpuSystemLibrary().StatusInformationRead(instance_, &reply);
     if (code == 0) CpuStatusFromLibrary(reply, *lpstICpuStatus);
     return Answer(lplRetCode, code);
 }
@@ -167,33 +168,33 @@ HRESULT CTlCommunication::GetStatus(tagSTICPUSTATUS* lpstICpuStatus, LONG* lplRe
 HRESULT CTlCommunication::GetCardInformation(WORD* lpwCardInformation, WORD* lpwProperCode, WORD* lpwNewProperCode,
                                              LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lpwCardInformation, lpwProperCode, lpwNewProperCode)) return hr;
-    return Answer(lplRetCode,
-                  Library().CardInformationEXRead(instance_, lpwCardInformation, lpwProperCode, lpwNewProperCode));
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lpwCardInformation, lpwProperCode, lpwNewProperCode)) return hr;
+    return Answer(lplRetCode, TlCpuSystemLibrary().CardInformationEXRead(instance_, lpwCardInformation, lpwProperCode,
+                                                                         lpwNewProperCode));
 }
 
 HRESULT CTlCommunication::Initialization(LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, Library().CpuInitial(instance_));
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, TlCpuSystemLibrary().CpuInitial(instance_));
 }
 
 HRESULT CTlCommunication::MemoryClear(LONG lMemoryType, LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, Library().CpuAllClear(instance_, lMemoryType));
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, TlCpuSystemLibrary().CpuAllClear(instance_, lMemoryType));
 }
 
 HRESULT CTlCommunication::GetSystemData(LONG* lplSystem1Size, LONG* lplSystem1Address, LONG* lplSystem2Size,
                                         LONG* lplSystem2Address, LONG* lplSystem5Size, LONG* lplSystem5Address,
                                         LONG* lplSystem6Size, LONG* lplSystem6Address, LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lplSystem1Size, lplSystem1Address, lplSystem2Size, lplSystem2Address,
-               lplSystem5Size, lplSystem5Address, lplSystem6Size, lplSystem6Address))
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lplSystem1Size, lplSystem1Address, lplSystem2Size, lplSystem2Address,
+                          lplSystem5Size, lplSystem5Address, lplSystem6Size, lplSystem6Address))
         return hr;
-    return Answer(lplRetCode, Library().SystemDataRead(instance_, lplSystem1Size, lplSystem1Address, lplSystem2Size,
-                                                       lplSystem2Address, lplSystem5Size, lplSystem5Address,
-                                                       lplSystem6Size, lplSystem6Address));
+    return Answer(lplRetCode, TlCpuSystemLibrary().SystemDataRead(
+                                  instance_, lplSystem1Size, lplSystem1Address, lplSystem2Size, lplSystem2Address,
+                                  lplSystem5Size, lplSystem5Address, lplSystem6Size, lplSystem6Address));
 }
 
 HRESULT CTlCommunication::GetSystemConstruction(LONG lDesignatedData, LONG lStartUnitNumber, LONG lNumOfUnit,
@@ -201,8 +202,8 @@ HRESULT CTlCommunication::GetSystemConstruction(LONG lDesignatedData, LONG lStar
                                                 WORD* lpwUnitActual, WORD* lpwIONumber, WORD* lpwUnitProperCode,
                                                 LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lpwBaseCreation, lpwBaseActual, lpwUnitCreation, lpwUnitActual, lpwIONumber,
-               lpwUnitProperCode))
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lpwBaseCreation, lpwBaseActual, lpwUnitCreation, lpwUnitActual,
+                          lpwIONumber, lpwUnitProperCode))
         return hr;
     TwinReferences references;
     PlcSystemConstructionRequest request{lDesignatedData,
@@ -217,30 +218,30 @@ HRESULT CTlCommunication::GetSystemConstruction(LONG lDesignatedData, LONG lStar
     if (!request.baseCreation || !request.baseActual || !request.unitCreation || !request.unitActual ||
         !request.ioNumber || !request.unitProperCode)
         return Refuse(lplRetCode, kOutOfMemory);
-    return Answer(lplRetCode, Library().SystemConstructionRead(instance_, &request));
+    return Answer(lplRetCode, TlCpuSystemLibrary().SystemConstructionRead(instance_, &request));
 }
 
 HRESULT CTlCommunication::GetUnitInformation(LONG lStartUnitNumber, LONG lNumOfUnit, BYTE* lpcUnitInformation,
                                              LONG lStartCpuNumber, LONG lNumOfCpu, BYTE* lpcCpuInformation,
                                              LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lpcUnitInformation, lpcCpuInformation)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lpcUnitInformation, lpcCpuInformation)) return hr;
     TwinReferences references;
     PlcUnitInformationRequest units{lStartUnitNumber, lNumOfUnit, references.Put(lpcUnitInformation)};
     PlcUnitInformationRequest cpus{lStartCpuNumber, lNumOfCpu, references.Put(lpcCpuInformation)};
     if (!units.information || !cpus.information) return Refuse(lplRetCode, kOutOfMemory);
-    return Answer(lplRetCode, Library().UnitInformationRead(instance_, &units, &cpus));
+    return Answer(lplRetCode, TlCpuSystemLibrary().UnitInformationRead(instance_, &units, &cpus));
 }
 
 HRESULT CTlCommunication::GetSystemStatus(LONG lDesignatedData, LONG lStartUnitNumber, LONG lNumOfUnit,
                                           WORD* lpwBaseStatus, WORD* lpwUnitStatus, LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lpwBaseStatus, lpwUnitStatus)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lpwBaseStatus, lpwUnitStatus)) return hr;
     TwinReferences references;
     PlcSystemStatusRequest request{lDesignatedData, lStartUnitNumber, lNumOfUnit, references.Put(lpwBaseStatus),
                                    references.Put(lpwUnitStatus)};
     if (!request.baseStatus || !request.unitStatus) return Refuse(lplRetCode, kOutOfMemory);
-    return Answer(lplRetCode, Library().SystemStatusRead(instance_, &request));
+    return Answer(lplRetCode, TlCpuSystemLibrary().SystemStatusRead(instance_, &request));
 }
 
 // Bit 1 of the designated data asks for the unit's status words (two calls: the count, then the
@@ -249,16 +250,17 @@ HRESULT CTlCommunication::GetUnitStatus(LONG lDesignatedData, LONG lUnitNumber, 
                                         LONG* lplUnitStatusSize, WORD** lppwUnitStatus, LONG* lplRetCode) {
     NullOutPointers(lppwUnitStatus);
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lpwUnitParameter, lplUnitStatusSize, lppwUnitStatus)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lpwUnitParameter, lplUnitStatusSize, lppwUnitStatus)) return hr;
     *lplUnitStatusSize = 0;
     TwinReferences references;
     if ((lDesignatedData & 2) == 0) {
         PlcUnitStatusRequest request{lDesignatedData, lUnitNumber, references.Put(lpwUnitParameter), 0, 0};
         if (!request.unitParameter) return Refuse(lplRetCode, kOutOfMemory);
-        return Answer(lplRetCode, Library().UnitStatusRead(instance_, &request));
+        return Answer(lplRetCode, TlCpuSystemLibrary().UnitStatusRead(instance_, &request));
     }
     PlcUnitStatusRequest count{2, lUnitNumber, 0, 0, 0};
-    if (const std::int32_t code = Library().UnitStatusRead(instance_, &count)) return Answer(lplRetCode, code);
+    if (const std::int32_t code = TlCpuSystemLibrary().UnitStatusRead(instance_, &count))
+        return Answer(lplRetCode, code);
     if (count.statusCount < 0) return Refuse(lplRetCode, kOutOfMemory);
     const auto n = static_cast<std::size_t>(count.statusCount);
     auto* words = static_cast<WORD*>(CoTaskMemAlloc(n == 0 ? 1 : n * sizeof(WORD)));
@@ -270,7 +272,7 @@ HRESULT CTlCommunication::GetUnitStatus(LONG lDesignatedData, LONG lUnitNumber, 
         CoTaskMemFree(words);
         return Refuse(lplRetCode, kOutOfMemory);
     }
-    if (const std::int32_t code = Library().UnitStatusRead(instance_, &request)) {
+    if (const std::int32_t code = TlCpuSystemLibrary().UnitStatusRead(instance_, &request)) {
         CoTaskMemFree(words);
         return Answer(lplRetCode, code);
     }
@@ -282,12 +284,12 @@ HRESULT CTlCommunication::GetUnitStatus(LONG lDesignatedData, LONG lUnitNumber, 
 HRESULT CTlCommunication::GetMultipleInformation(tagSTIMULTIPLEINFORMATION* lpstIMultipleInformation,
                                                  LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lpstIMultipleInformation)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lpstIMultipleInformation)) return hr;
     std::uint16_t unitTypes[4] = {};
     PlcMultipleInformation request{};
     MultipleInformationToLibrary(*lpstIMultipleInformation, unitTypes, request);
     if (request.unitTypes == 0) return Refuse(lplRetCode, kOutOfMemory);
-    const std::int32_t code = Library().MultipleCpuInformationRead(instance_, &request);
+    const std::int32_t code = TlCpuSystemLibrary().MultipleCpuInformationRead(instance_, &request);
     PlcTwinRefDrop(request.unitTypes);
     if (code == 0) MultipleInformationFromLibrary(request, unitTypes, *lpstIMultipleInformation);
     return Answer(lplRetCode, code);
@@ -296,12 +298,12 @@ HRESULT CTlCommunication::GetMultipleInformation(tagSTIMULTIPLEINFORMATION* lpst
 HRESULT CTlCommunication::GetSupportFunction(LONG* lplSize, WORD** lppwSupportFunction, LONG* lplRetCode) {
     NullOutPointers(lppwSupportFunction);
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lplSize, lppwSupportFunction)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lplSize, lppwSupportFunction)) return hr;
     auto* words = static_cast<WORD*>(CoTaskMemAlloc(kSupportFunctionWords * sizeof(WORD)));
     if (words == nullptr) return Refuse(lplRetCode, kOutOfMemory);
     std::memset(words, 0, kSupportFunctionWords * sizeof(WORD));
     *lplSize = kSupportFunctionWords;
-    if (const std::int32_t code = Library().SupportFunctionRead(instance_, words)) {
+    if (const std::int32_t code = TlCpuSystemLibrary().SupportFunctionRead(instance_, words)) {
         CoTaskMemFree(words);
         return Answer(lplRetCode, code);
     }
@@ -311,16 +313,17 @@ HRESULT CTlCommunication::GetSupportFunction(LONG* lplSize, WORD** lppwSupportFu
 
 HRESULT CTlCommunication::TransmitROM(LONG lDriveName, LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, Library().TransmitROM(instance_, lDriveName));
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, TlCpuSystemLibrary().TransmitROM(instance_, lDriveName));
 }
 
 HRESULT CTlCommunication::PowerUnitInformationRead(LONG* lplCount, BYTE** lppcEntries, LONG* lplRetCode) {
     NullOutPointers(lppcEntries);
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lplCount, lppcEntries)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lplCount, lppcEntries)) return hr;
     std::uint8_t reply[kPowerUnits * sizeof(PowerUnitEntry)] = {};
-    if (const std::int32_t code = Library().PowerUnitInformationRead(instance_, reply)) return Answer(lplRetCode, code);
+    if (const std::int32_t code = TlCpuSystemLibrary().PowerUnitInformationRead(instance_, reply))
+        return Answer(lplRetCode, code);
     auto* entries = static_cast<PowerUnitEntry*>(CoTaskMemAlloc(sizeof reply));
     if (entries == nullptr) return Refuse(lplRetCode, kOutOfMemory);
     for (std::size_t k = 0; k < kPowerUnits; ++k) {
@@ -336,23 +339,23 @@ HRESULT CTlCommunication::PowerUnitInformationRead(LONG* lplCount, BYTE** lppcEn
 
 HRESULT CTlCommunication::RegistRelease(LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, Library().RegistRelease(instance_));
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, TlCpuSystemLibrary().RegistRelease(instance_));
 }
 
 HRESULT CTlCommunication::InstantaneousPowerFailureCountRead(WORD* lpwCounts, LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lpwCounts)) return hr;
-    return Answer(lplRetCode, Library().InstantaneousPowerFailureCountRead(instance_, lpwCounts));
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lpwCounts)) return hr;
+    return Answer(lplRetCode, TlCpuSystemLibrary().InstantaneousPowerFailureCountRead(instance_, lpwCounts));
 }
 
 HRESULT CTlCommunication::ProductNumberInformationRead(LONG lValue, LONG* lplSize, BYTE** lppcData, LONG* lplRetCode) {
     NullOutPointers(lppcData);
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lplSize, lppcData)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lplSize, lppcData)) return hr;
     return SizedReadToClient(
         [&](std::int32_t* size, void* buffer) {
-            return Library().ProductNumberInformationRead(instance_, lValue, size, buffer);
+            return TlCpuSystemLibrary().ProductNumberInformationRead(instance_, lValue, size, buffer);
         },
         lplSize, lppcData, lplRetCode);
 }
@@ -360,8 +363,9 @@ HRESULT CTlCommunication::ProductNumberInformationRead(LONG lValue, LONG* lplSiz
 HRESULT CTlCommunication::IntelligentUnitErrorLogCountRead(LONG* lplValue1, LONG* lplValue2, LONG* lplValue3,
                                                            LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lplValue1, lplValue2, lplValue3)) return hr;
-    return Answer(lplRetCode, Library().IntelligentUnitErrorLogCountRead(instance_, lplValue1, lplValue2, lplValue3));
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lplValue1, lplValue2, lplValue3)) return hr;
+    return Answer(lplRetCode,
+                  TlCpuSystemLibrary().IntelligentUnitErrorLogCountRead(instance_, lplValue1, lplValue2, lplValue3));
 }
 
 // The library allocates the returned array in COM task memory; it is handed through unchanged.
@@ -370,26 +374,29 @@ HRESULT CTlCommunication::IntelligentUnitErrorLogDataRead(LONG lValue1, LONG lVa
                                                           LONG* lplValue8, LONG* lplValue9, LONG* lplRetCode) {
     NullOutPointers(lppcData);
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lplSize, lppcData, lplValue5, lplValue6, lplValue7, lplValue8, lplValue9))
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lplSize, lppcData, lplValue5, lplValue6, lplValue7, lplValue8,
+                          lplValue9))
         return hr;
     *lplValue5 = lValue2;
     return Answer(lplRetCode,
-                  Library().IntelligentUnitErrorLogDataRead(instance_, lValue1, lplValue5, lplSize, lppcData, lplValue6,
-                                                            lplValue7, lplValue8, lplValue9));
+                  TlCpuSystemLibrary().IntelligentUnitErrorLogDataRead(instance_, lValue1, lplValue5, lplSize, lppcData,
+                                                                       lplValue6, lplValue7, lplValue8, lplValue9));
 }
 
 HRESULT CTlCommunication::IntelligentUnitErrorLogDataClear(LONG* lplRetCode) {
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr)) return hr;
-    return Answer(lplRetCode, Library().IntelligentUnitErrorLogDataClear(instance_));
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr)) return hr;
+    return Answer(lplRetCode, TlCpuSystemLibrary().IntelligentUnitErrorLogDataClear(instance_));
 }
 
 HRESULT CTlCommunication::OptionUnitInformationRead(LONG* lplSize, BYTE** lppcData, LONG* lplRetCode) {
     NullOutPointers(lppcData);
     HRESULT hr = S_OK;
-    if (!Begin(open_, lplRetCode, hr, lplSize, lppcData)) return hr;
+    if (!TlCpuSystemBegin(open_, lplRetCode, hr, lplSize, lppcData)) return hr;
     return SizedReadToClient(
-        [&](std::int32_t* size, void* buffer) { return Library().OptionUnitInformationRead(instance_, size, buffer); },
+        [&](std::int32_t* size, void* buffer) {
+            return TlCpuSystemLibrary().OptionUnitInformationRead(instance_, size, buffer);
+        },
         lplSize, lppcData, lplRetCode);
 }
 

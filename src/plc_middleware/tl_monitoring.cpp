@@ -20,7 +20,7 @@ namespace {
 constexpr std::int32_t kMonitorInitialMode = 1;
 
 template <typename T>
-PLC_X Word(T* pointer) {
+PLC_X TlMonitoringWord(T* pointer) {
     return reinterpret_cast<PLC_X>(pointer);
 }
 
@@ -143,7 +143,8 @@ HRESULT CTlMonitoring::GetBaudrateStatus(LONG* lplConnectBaudrate, LONG* lplPara
     if (!PointersPresent(lplConnectBaudrate, lplParamStatus, lplRetCode)) return E_POINTER;
     CommLibraryBinder* library = CommLibraryInstance();
     if (library == nullptr) return Refuse(lplRetCode, kLibraryNotAvailable);
-    return Answer(lplRetCode, library->BaudrateStatusRead(instance_, Word(lplConnectBaudrate), Word(lplParamStatus)));
+    return Answer(lplRetCode, library->BaudrateStatusRead(instance_, TlMonitoringWord(lplConnectBaudrate),
+                                                          TlMonitoringWord(lplParamStatus)));
 }
 
 HRESULT CTlMonitoring::SetWaitingCount(DWORD dwWaitingCount, LONG* lplRetCode) {

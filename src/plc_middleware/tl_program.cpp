@@ -42,7 +42,7 @@ constexpr std::size_t kRandomEntryHead = 14;  // step name (10) and offset step 
 bool IsPartial(LONG start, LONG steps) { return start != 0 || steps != -1; }
 
 // A library or converter code, or the server's own refusal (out of memory, out of range).
-HRESULT AnswerOrRefuse(LONG* lplRetCode, std::int32_t code) {
+HRESULT TlProgramAnswerOrRefuse(LONG* lplRetCode, std::int32_t code) {
     return code == kOutOfMemory || code == kArgumentOutOfRange ? Refuse(lplRetCode, code) : Answer(lplRetCode, code);
 }
 
@@ -231,7 +231,7 @@ HRESULT CTlCommunication::ReadProgram(bool sfc, LONG lDriveName, LPCWSTR lpcwszF
     BYTE* common = nullptr;
     std::int32_t commonSize = 0;
     if (const std::int32_t code = ConvertForCaller(convert, common, commonSize); code != 0)
-        return AnswerOrRefuse(lplRetCode, code);
+        return TlProgramAnswerOrRefuse(lplRetCode, code);
     *lppcProgram = common;
     *lplProgramSize = commonSize;
     return Answer(lplRetCode, 0);
@@ -265,7 +265,7 @@ HRESULT CTlCommunication::WriteProgram(bool signal, LONG lDriveName, LPCWSTR lpc
                                                  partial ? 1 : 0);
     };
     if (const std::int32_t code = ConvertPrivate(convert, plc, plcSize); code != 0)
-        return AnswerOrRefuse(lplRetCode, code);
+        return TlProgramAnswerOrRefuse(lplRetCode, code);
     CommLibraryBinder& library = *CommLibraryInstance();
     const std::int32_t status = RegistStatusFlag(lStatus);
     if (signal) {
@@ -276,7 +276,7 @@ HRESULT CTlCommunication::WriteProgram(bool signal, LONG lDriveName, LPCWSTR lpc
             if (lProgramSize < 0 || !CommonCode(lpcProgram, static_cast<std::size_t>(lProgramSize), start, length))
                 return Refuse(lplRetCode, kArgumentOutOfRange);
             if (const std::int32_t code = BuildSignalTable(*converter_, lpcProgram + start, length, table); code != 0)
-                return AnswerOrRefuse(lplRetCode, code);
+                return TlProgramAnswerOrRefuse(lplRetCode, code);
         }
         return Answer(lplRetCode, library.ProgramWriteSignal(instance_, lDriveName, name.Get(), plcSize, plc.Get(),
                                                              lStartStep, lStepSize, lRunStepSize, status, lSignal,
@@ -324,7 +324,7 @@ HRESULT CTlCommunication::RunWrite(const RunWriteCall& call, LONG* lplRetCode) {
                                                                    TWR_RANGE_TABLE, &out->length, 0);
         };
         if (const std::int32_t c = ConvertPrivate(convert, out->code, out->size); c != 0)
-            return AnswerOrRefuse(lplRetCode, c);
+            return TlProgramAnswerOrRefuse(lplRetCode, c);
     }
     CommLibraryBinder& library = *CommLibraryInstance();
     const std::int32_t status = RegistStatusFlag(call.status);
@@ -335,7 +335,7 @@ HRESULT CTlCommunication::RunWrite(const RunWriteCall& call, LONG* lplRetCode) {
         if (const std::int32_t c =
                 BuildSignalTable(*converter_, call.destination, static_cast<std::size_t>(call.destinationSize), signal);
             c != 0)
-            return AnswerOrRefuse(lplRetCode, c);
+            return TlProgramAnswerOrRefuse(lplRetCode, c);
     }
     void* signalTable = signal.count > 0 ? signal.table.Get() : nullptr;
     if (call.sfc && call.signal)
@@ -459,7 +459,7 @@ HRESULT CTlCommunication::BlockRunWrite(bool signal, LONG lDriveName, LPCWSTR lp
                                                             &out.length, 1);
             };
             if (const std::int32_t c = ConvertPrivate(convert, out.code, out.size); c != 0)
-                return AnswerOrRefuse(lplRetCode, c);
+                return TlProgramAnswerOrRefuse(lplRetCode, c);
             const std::uint32_t reference = references.Put(out.code.Get());
             if (reference == 0) return Refuse(lplRetCode, kOutOfMemory);
             (changed ? to.changedCode : to.preCode) = reference;
@@ -486,7 +486,7 @@ HRESULT CTlCommunication::BlockRunWrite(bool signal, LONG lDriveName, LPCWSTR lp
     }
     SignalTable table;
     if (const std::int32_t c = BuildSignalTable(*converter_, joined.data(), joined.size(), table); c != 0)
-        return AnswerOrRefuse(lplRetCode, c);
+        return TlProgramAnswerOrRefuse(lplRetCode, c);
     return Answer(lplRetCode,
                   library.ProgramBlockRunWriteSignal(instance_, lDriveName, name.Get(), lBlockCount, blocks.Get(),
                                                      status, lBackupStatus, lRunStepSize, lSignal, table.count,
@@ -574,7 +574,7 @@ HRESULT CTlCommunication::TCSetValueRandomWrite(LONG lDriveName, LPCWSTR lpcwszF
     };
     std::int32_t code = form(kStandardCodeBytes, false);
     if (code == PLC_COMM_NOT_SUPPORTED) code = form(kKdCodeBytes, true);
-    return AnswerOrRefuse(lplRetCode, code);
+    return TlProgramAnswerOrRefuse(lplRetCode, code);
 }
 
 HRESULT CTlCommunication::SfcProgramWrite(LONG lDriveName, LPCWSTR lpcwszFileName, LONG lStartStep, LONG lStepSize,
@@ -600,7 +600,7 @@ HRESULT CTlCommunication::SfcProgramWrite(LONG lDriveName, LPCWSTR lpcwszFileNam
         return converter_->ChangeCommonSfcProgToCPU(lpcProgram, lProgramSize, target, size, TWR_RANGE_TABLE, partial,
                                                     miconSize);
     };
-    if (code = ConvertPrivate(convert, plc, plcSize); code != 0) return AnswerOrRefuse(lplRetCode, code);
+    if (code = ConvertPrivate(convert, plc, plcSize); code != 0) return TlProgramAnswerOrRefuse(lplRetCode, code);
     return Answer(lplRetCode,
                   library.SfcProgramWriteEx(instance_, lDriveName, name.Get(), plcSize, plc.Get(), lStartStep,
                                             lStepSize, lRunStepSize, RegistStatusFlag(lStatus)));

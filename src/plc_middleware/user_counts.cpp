@@ -13,14 +13,14 @@ namespace {
 
 constexpr std::size_t kCountSize = 4;
 
-std::int32_t Load(const void* view) {
+std::int32_t UserCountsLoad(const void* view) {
     unsigned char b[kCountSize];
     std::memcpy(b, view, kCountSize);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
                                      static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
 }
 
-void Store(void* view, std::int32_t value) {
+void UserCountsStore(void* view, std::int32_t value) {
     const auto u = static_cast<std::uint32_t>(value);
     const unsigned char b[kCountSize] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
                                          static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
@@ -38,7 +38,7 @@ named::NamedFileMapping* Mapping(const std::string& suffix) {
     if (!mapping.IsOpen()) return nullptr;
     if (!existed) {
         if (mapping.View() == nullptr) return nullptr;  // closes the new mapping again
-        Store(mapping.View(), 0);
+        UserCountsStore(mapping.View(), 0);
     }
     auto& kept = mappings[suffix];
     kept = std::move(mapping);
@@ -51,8 +51,9 @@ std::int32_t Step(const std::string& suffix, std::int32_t delta, std::int32_t& c
     if (mapping == nullptr || mapping->View() == nullptr) return kUserCountUnavailable;
     void* view = mapping->View();
     // The count wraps as the platform's 32-bit arithmetic does.
-    if (delta != 0) Store(view, static_cast<std::int32_t>(static_cast<std::uint32_t>(Load(view)) + delta));
-    count = Load(view);
+    if (delta != 0)
+        UserCountsStore(view, static_cast<std::int32_t>(static_cast<std::uint32_t>(UserCountsLoad(view)) + delta));
+    count = UserCountsLoad(view);
     return 0;
 }
 

@@ -66,7 +66,7 @@ void WriteMatrix(int file, const GainArray& m) {
     for (int i = 0; i < n; ++i) vb::WriteLine(file, {FileNumberText(m[2 + static_cast<std::size_t>(i)])});
 }
 
-void WriteRecord(int file, const GainArray& r) {
+void GainSearchFileWriteRecord(int file, const GainArray& r) {
     const int n = CountOf(r[0], kGainRecordMaxValues);
     vb::WriteLine(file, {r[0]});
     for (int i = 1; i <= n; ++i) vb::WriteLine(file, {FileNumberText(r[static_cast<std::size_t>(i)])});
@@ -107,7 +107,7 @@ void WriteGainSearchFile(int file, GainSearchRecord& d) {
     vb::WriteLine(file, {static_cast<int>(d.AverageCount)});
     for (std::size_t l = 0; l < 4; ++l) line(16 + 2 * l, 2);
     for (GainArray* m : FileMatrices(d)) WriteMatrix(file, *m);
-    for (GainArray* r : FileRecords(d)) WriteRecord(file, *r);
+    for (GainArray* r : FileRecords(d)) GainSearchFileWriteRecord(file, *r);
     vb::WriteLine(file, {static_cast<int>(d.MarkCol), static_cast<int>(d.MarkRow)});
 }
 

@@ -20,7 +20,7 @@ namespace {
 constexpr std::int64_t kLargestPatternFile = 64 * 1024;
 
 // The number's text with the file's ".", which reads back to the same value.
-std::string FileNumberText(double value) { return vb::ExactNumberText(value); }
+std::string PatternFileFileNumberText(double value) { return vb::ExactNumberText(value); }
 
 // A value of the file as the pattern window would have taken it at entry.
 double PatternValue(const std::string& field, int column) {
@@ -37,8 +37,9 @@ bool PtnFileSave() {
         vb::WriteFileReplacing(app::SelectedFilePath, vb::OpenMode::Output, 0, [](int file) {
             for (int row = 0; row < kPatternMoves; ++row) {
                 const auto& r = SimPattern[static_cast<std::size_t>(row)];
-                vb::WriteLine(file, {FileNumberText(r[0]), FileNumberText(r[1]), FileNumberText(r[2]),
-                                     FileNumberText(r[3]), FileNumberText(r[4]), FileNumberText(r[5])});
+                vb::WriteLine(file, {PatternFileFileNumberText(r[0]), PatternFileFileNumberText(r[1]),
+                                     PatternFileFileNumberText(r[2]), PatternFileFileNumberText(r[3]),
+                                     PatternFileFileNumberText(r[4]), PatternFileFileNumberText(r[5])});
             }
             vb::WriteLine(file, {std::string(SimPatternChecked ? "1" : "0")});
         });

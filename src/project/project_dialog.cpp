@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int16_t kTwoLines = 2;
+constexpr std::int16_t kProjectDialogTwoLines = 2;
 
 // A mount-table field with its octal escapes (\040 blank, \011 tab, \012 newline, \134
 // backslash) turned back into characters.
@@ -172,7 +172,7 @@ bool IsProjectFolder(const std::string& folder) {
 bool DriveChk(const std::string& locationField) {
     std::string drive;
     if (!text::CheckDrivePath(text::Trim(locationField), drive)) {
-        ShowExclamation("0209", kTwoLines);
+        ShowExclamation("0209", kProjectDialogTwoLines);
         return false;
     }
     return true;
@@ -199,7 +199,7 @@ void ProjectDialogOk(ProjectDialogView& view) {
     const std::string name = text::Trim(view.FieldText(1));
     const std::string label = text::Trim(view.FieldText(2));
     if (const std::string problem = ProjectNameProblem(view.FieldText(1)); !problem.empty()) {
-        ShowExclamation(problem.c_str(), problem == "0211" ? kTwoLines : 0);
+        ShowExclamation(problem.c_str(), problem == "0211" ? kProjectDialogTwoLines : 0);
         return;
     }
     if (view.LabelFieldShown() && label.empty()) {

@@ -52,7 +52,7 @@ constexpr int kProjectFileLines = 14;
 // The longest project file: 14 lines, none longer than a path of the system and its line end.
 constexpr std::int64_t kProjectFileLargestBytes = std::int64_t{kProjectFileLines} * (PATH_MAX + 2);
 constexpr int kSettingCount = 11;
-constexpr std::int16_t kStyleYesNoQuestion = 36;
+constexpr std::int16_t kProjectFolderStyleYesNoQuestion = 36;
 // The fixed files of project folders; the last three belong to amplifier types 23 and 25 only.
 constexpr std::array<const char*, 3> kTypeFiles = {"point.ptb", "point.ptbn", "program.pgfn"};
 
@@ -358,9 +358,9 @@ std::int16_t SaveProjectFolder() {
         if (!text::CheckDrivePath(text::WithTrailingSeparator(text::NormalizePath(ProjectLocation)), drive)) return 1;
         if (!text::FolderExists(drive)) return 1;
         if (!text::FolderExists(folder)) {
-            if (app::ShowMessage("0213", "", kStyleYesNoQuestion, 2) != app::kButtonYes) return 1;
+            if (app::ShowMessage("0213", "", kProjectFolderStyleYesNoQuestion, 2) != app::kButtonYes) return 1;
         } else if (text::FileExists(text::JoinPath(folder, kProjectFileName)) && ProjectDialogMode != 4) {
-            if (app::ShowMessage("0215", "", kStyleYesNoQuestion, 2) != app::kButtonYes) return 1;
+            if (app::ShowMessage("0215", "", kProjectFolderStyleYesNoQuestion, 2) != app::kButtonYes) return 1;
         }
     } catch (const vb::VbError& e) {
         app::ReportFileError(e);

@@ -25,23 +25,23 @@ namespace twr::testrun {
 
 namespace {
 
-IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
+IDispTsSvCommunication* PointTransferComm() { return comm::CurrentComm.Get(); }
 
 // The server's result in the transfer's terms: 0 success, positive a warning, negative a failure.
-LONG Code(LONG ret) { return ret == -1 ? 0 : ret; }
+LONG PointTransferCode(LONG ret) { return ret == -1 ? 0 : ret; }
 
 // A non-zero result goes to the checker: true when the transfer may go on.
-bool GoOn(LONG code) { return code == 0 || comm::CheckComResult(code) != 0; }
+bool PointTransferGoOn(LONG code) { return code == 0 || comm::CheckComResult(code) != 0; }
 
-void Warn(const char* number, const std::string& detail = "") {
+void PointTransferWarn(const char* number, const std::string& detail = "") {
     app::ShowMessage(number, detail, app::kStyleExclamation, 0);
 }
 // A transfer that succeeded.
-void Tell(const char* number) { app::ShowMessage(number, "", app::kStyleInformation, 0); }
+void PointTransferTell(const char* number) { app::ShowMessage(number, "", app::kStyleInformation, 0); }
 
 // Texts cross to the amplifier with "." whatever the locale; they are shown with the locale's.
 std::string PointForm(std::string text) { return app::ToPointDecimal(text); }
-std::string LocaleForm(std::string text) {
+std::string PointTransferLocaleForm(std::string text) {
     app::ToLocaleDecimal(text);
     return text;
 }
@@ -87,7 +87,7 @@ bool StmMatchesAmplifier(PointTableView& view) {
     const std::string trimmed = text::Trim(value);
     const std::string last = trimmed.empty() ? "" : trimmed.substr(trimmed.size() - 1);
     if (static_cast<int>(vb::Val("&H" + last)) != view.StmIndex()) {
-        Warn("9601");
+        PointTransferWarn("9601");
         return false;
     }
     return true;
@@ -112,37 +112,39 @@ bool TransferCheck(PointTableView& view, int index) {
     std::string typeText;
     if (comm::CheckAmplifierModel(match, typeText) == 0) return false;
     if (match == 0) {
-        Warn("9738");
+        PointTransferWarn("9738");
         view.EnableTransferButtons(false);
         return false;
     }
     LONG n = 0;
-    if (const LONG r = Code(comm::device::PointTable_GetBlockSize(Comm(), 4096, n)); r < 0) {
+    if (const LONG r = PointTransferCode(comm::device::PointTable_GetBlockSize(PointTransferComm(), 4096, n)); r < 0) {
         comm::CheckComResult(r);
         return false;
     }
     if (n == 0) {
-        Warn("9762");
+        PointTransferWarn("9762");
         return false;
     }
     if (app::AmplifierType != 25) return true;
     LONG mode = 0;
-    if (const LONG r = Code(comm::device::TestRun_GetPositionMode(Comm(), mode)); r < 0) {
+    if (const LONG r = PointTransferCode(comm::device::TestRun_GetPositionMode(PointTransferComm(), mode)); r < 0) {
         comm::CheckComResult(r);
         return false;
     }
     if (mode != 6 && mode != 7) {
-        Warn("9766");
+        PointTransferWarn("9766");
         return false;
     }
     if (index != 1 && index != 3) return true;
     std::string status;
-    if (const LONG r = Code(comm::device::Generic_CommandData(Comm(), "00", "1E", 0, "", 4, status)); r < 0) {
+    if (const LONG r =
+            PointTransferCode(comm::device::Generic_CommandData(PointTransferComm(), "00", "1E", 0, "", 4, status));
+        r < 0) {
         comm::CheckComResult(r);
         return false;
     }
     if (!status.empty() && status.back() == '1') {
-        Warn("9412");
+        PointTransferWarn("9412");
         return false;
     }
     return true;
@@ -176,24 +178,29 @@ LONG Allposread(PointTableView& view) {
     TransferRun run(view);
     try {
         LONG n = 0;
-        if (const LONG r = Code(comm::device::PointTable_GetBlockSize(Comm(), 4096, n)); !GoOn(r)) return r;
+        if (const LONG r = PointTransferCode(comm::device::PointTable_GetBlockSize(PointTransferComm(), 4096, n));
+            !PointTransferGoOn(r))
+            return r;
         if (view.Closing()) return -1;
         // The table holds 255 points: an amplifier that reports more is read up to there.
         const LONG count = std::min<LONG>(std::max<LONG>(n, 0), kMaxPointCount);
         view.SetRows(static_cast<int>(count) + 1);
-        if (const LONG r = Code(comm::device::PointTable_Read(Comm(), PointReadMask())); !GoOn(r)) return r;
+        if (const LONG r = PointTransferCode(comm::device::PointTable_Read(PointTransferComm(), PointReadMask()));
+            !PointTransferGoOn(r))
+            return r;
         const int cols = view.Cols();
         int stm = 0;
         for (int i = 1; i <= count; ++i) {
             PointTableRows[static_cast<std::size_t>(i)].PointNumber = vb::Format(i, "0");
             for (int j = 1; j < cols; ++j) {
                 std::string text;
-                const LONG r = Code(comm::device::PointTable_GetBlockData(Comm(), BlockType(j), i, text));
-                if (!GoOn(r)) return r;
+                const LONG r = PointTransferCode(
+                    comm::device::PointTable_GetBlockData(PointTransferComm(), BlockType(j), i, text));
+                if (!PointTransferGoOn(r)) return r;
                 view.LetEventsRun();
                 if (view.Closing()) return -1;
                 // Every point is shown with the locale's separator, so the grid is uniform.
-                text = LocaleForm(text);
+                text = PointTransferLocaleForm(text);
                 if ((r & 4) == 0) {
                     if (i == 1 && j == 1) stm = StmCodeOf(text);
                     view.SetCell(i, j, text);
@@ -219,11 +226,15 @@ LONG Servowrite(PointTableView& view, int row, int col) {
     try {
         const LONG t = BlockType(col);
         const std::string text = PointForm(view.Cell(row, col));
-        if (const LONG r = Code(comm::device::PointTable_SetBlockData(Comm(), t, row, text)); !GoOn(r)) return r;
-        if (const LONG r = Code(comm::device::PointTable_Write(Comm())); !GoOn(r)) return r;
+        if (const LONG r = PointTransferCode(comm::device::PointTable_SetBlockData(PointTransferComm(), t, row, text));
+            !PointTransferGoOn(r))
+            return r;
+        if (const LONG r = PointTransferCode(comm::device::PointTable_Write(PointTransferComm()));
+            !PointTransferGoOn(r))
+            return r;
         if (!view.Closing()) {
-            const LONG r = Code(comm::device::PointTable_SetBlockData(Comm(), t, -1, ""));
-            return GoOn(r) ? 0 : r;
+            const LONG r = PointTransferCode(comm::device::PointTable_SetBlockData(PointTransferComm(), t, -1, ""));
+            return PointTransferGoOn(r) ? 0 : r;
         }
         return 0;
     } catch (const vb::VbError& e) {
@@ -239,20 +250,22 @@ LONG Poswrite(PointTableView& view) {
         const int row = view.CursorRow();
         const int col = view.CursorCol();
         if (text::Trim(view.Cell(row, col)).empty()) {
-            Warn("0009");
+            PointTransferWarn("0009");
             return 0;
         }
         if (!StmMatchesAmplifier(view)) return 0;
         if (const LONG r = Servowrite(view, row, col); r != 0) return r;
         const LONG t = BlockType(col);
-        if (const LONG r = Code(comm::device::PointTable_Read(Comm(), t)); !GoOn(r)) return r;
+        if (const LONG r = PointTransferCode(comm::device::PointTable_Read(PointTransferComm(), t));
+            !PointTransferGoOn(r))
+            return r;
         std::string text;
-        const LONG r = Code(comm::device::PointTable_GetBlockData(Comm(), t, row, text));
-        if (!GoOn(r)) return r;
+        const LONG r = PointTransferCode(comm::device::PointTable_GetBlockData(PointTransferComm(), t, row, text));
+        if (!PointTransferGoOn(r)) return r;
         if (PointForm(text::RTrim(view.Cell(row, col))) == text)
-            Tell((r & 1) != 0 ? "0027" : "0028");
+            PointTransferTell((r & 1) != 0 ? "0027" : "0028");
         else
-            Warn("0008");
+            PointTransferWarn("0008");
         return -1;
     } catch (const vb::VbError& e) {
         ReportAndEnd(e);
@@ -279,10 +292,13 @@ LONG Allposwrite(PointTableView& view) {
                 if (cell.empty()) continue;
                 if (const LONG code = Servowrite(view, r, j); code != 0) return code;
                 const LONG t = BlockType(j);
-                if (const LONG code = Code(comm::device::PointTable_Read2(Comm(), t, r, 1)); !GoOn(code)) return code;
+                if (const LONG code = PointTransferCode(comm::device::PointTable_Read2(PointTransferComm(), t, r, 1));
+                    !PointTransferGoOn(code))
+                    return code;
                 std::string text;
-                const LONG code = Code(comm::device::PointTable_GetBlockData(Comm(), t, r, text));
-                if (!GoOn(code)) return code;
+                const LONG code =
+                    PointTransferCode(comm::device::PointTable_GetBlockData(PointTransferComm(), t, r, text));
+                if (!PointTransferGoOn(code)) return code;
                 view.LetEventsRun();
                 if (view.Closing()) return -1;
                 if (PointForm(cell) != text) differs = true;
@@ -290,9 +306,9 @@ LONG Allposwrite(PointTableView& view) {
             if (differs) differing.push_back(r);
         }
         if (!differing.empty())
-            Warn("0029", DifferenceList(differing));
+            PointTransferWarn("0029", DifferenceList(differing));
         else
-            Tell("0028");
+            PointTransferTell("0028");
         return -1;
     } catch (const vb::VbError& e) {
         ReportAndEnd(e);
@@ -304,7 +320,9 @@ LONG poscmp(PointTableView& view) {
     if (view.Busy()) return 0;
     TransferRun run(view);
     try {
-        if (const LONG r = Code(comm::device::PointTable_Read(Comm(), PointReadMask())); !GoOn(r)) return r;
+        if (const LONG r = PointTransferCode(comm::device::PointTable_Read(PointTransferComm(), PointReadMask()));
+            !PointTransferGoOn(r))
+            return r;
         std::vector<int> differing;
         const int rows = view.Rows();
         const int cols = view.Cols();
@@ -312,13 +330,14 @@ LONG poscmp(PointTableView& view) {
             bool differs = false;
             for (int j = 1; j < cols; ++j) {
                 std::string text;
-                const LONG code = Code(comm::device::PointTable_GetBlockData(Comm(), BlockType(j), r, text));
-                if (!GoOn(code)) return code;
+                const LONG code = PointTransferCode(
+                    comm::device::PointTable_GetBlockData(PointTransferComm(), BlockType(j), r, text));
+                if (!PointTransferGoOn(code)) return code;
                 view.LetEventsRun();
                 if (view.Closing()) return -1;
                 const std::string cell = text::Trim(view.Cell(r, j));
                 if (r == 1 && j == 1 && StmCodeOf(cell) != StmCodeOf(text)) {
-                    Warn("9610");
+                    PointTransferWarn("9610");
                     return 0;
                 }
                 if (cell.empty() || (code & 6) != 0) continue;
@@ -327,9 +346,9 @@ LONG poscmp(PointTableView& view) {
             if (differs) differing.push_back(r);
         }
         if (!differing.empty())
-            Warn("0010", DifferenceList(differing));
+            PointTransferWarn("0010", DifferenceList(differing));
         else
-            Warn("0026");
+            PointTransferWarn("0026");
         return -1;
     } catch (const vb::VbError& e) {
         ReportAndEnd(e);
@@ -512,12 +531,12 @@ std::string FormatEntry(const std::string& reference, const std::string& entry) 
 bool ValidateCellEntry(PointTableView& view, int row, int col, std::string& text) {
     const std::string reference = col == 1 || col == 8 ? FirstPositionText : "0";
     if (text::Trim(text).empty()) {
-        Warn("0014");
+        PointTransferWarn("0014");
         return false;
     }
     text = FormatEntry(reference, text);
     if (!InputChk(view, col, text)) {
-        Warn("0014");
+        PointTransferWarn("0014");
         PointEditInvalid = true;
         return false;
     }

@@ -15,7 +15,7 @@ PosInputs PosLastInputs;
 
 namespace {
 
-LONG Bit(int field) {
+LONG PosOperationBit(int field) {
     return static_cast<LONG>(std::uint32_t{1} << (app::TestSignalBits[static_cast<std::size_t>(field)] & 31));
 }
 
@@ -52,8 +52,8 @@ bool DwellNeedsArming(bool timerEnabled, int timerInterval, int dwellMs) {
 }
 
 LONG PosInputWord(bool extraInputs) {
-    LONG word = Bit(1);
-    if (extraInputs) word |= Bit(2) | Bit(3);
+    LONG word = PosOperationBit(1);
+    if (extraInputs) word |= PosOperationBit(2) | PosOperationBit(3);
     return word;
 }
 

@@ -26,22 +26,22 @@ namespace {
 constexpr int kStartWords = 121;  // words 121 and 122 hold the start bytes
 constexpr int kChecksumWord = 125;
 
-IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
+IDispTsSvCommunication* ProgramTransferComm() { return comm::CurrentComm.Get(); }
 
 // The server's result in the transfer's terms: 0 success, positive a warning, negative a failure.
-LONG Code(LONG ret) { return ret == -1 ? 0 : ret; }
+LONG ProgramTransferCode(LONG ret) { return ret == -1 ? 0 : ret; }
 
 // A non-zero result goes to the checker: true when the procedure may go on.
-bool GoOn(LONG ret) {
-    const LONG code = Code(ret);
+bool ProgramTransferGoOn(LONG ret) {
+    const LONG code = ProgramTransferCode(ret);
     return code == 0 || comm::CheckComResult(code) != 0;
 }
 
-void Warn(const char* number, const std::string& detail = "") {
+void ProgramTransferWarn(const char* number, const std::string& detail = "") {
     app::ShowMessage(number, detail, app::kStyleExclamation, 0);
 }
 // A transfer that succeeded.
-void Tell(const char* number) { app::ShowMessage(number, "", app::kStyleInformation, 0); }
+void ProgramTransferTell(const char* number) { app::ShowMessage(number, "", app::kStyleInformation, 0); }
 
 // The model check every transfer starts with: false after its report or "9738".
 bool AmplifierModelMatches() {
@@ -49,7 +49,7 @@ bool AmplifierModelMatches() {
     std::string typeText;
     if (comm::CheckAmplifierModel(match, typeText) == 0) return false;
     if (match == 0) {
-        Warn("9738");
+        ProgramTransferWarn("9738");
         ProgramTransferFailed = true;
         return false;
     }
@@ -59,10 +59,10 @@ bool AmplifierModelMatches() {
 // An amplifier without positioning data has no point table and takes no programs ("9762").
 bool HoldsPositioningData() {
     LONG size = 0;
-    if (!GoOn(comm::device::PointTable_GetBlockSize(Comm(), 4096, size))) return false;
+    if (!ProgramTransferGoOn(comm::device::PointTable_GetBlockSize(ProgramTransferComm(), 4096, size))) return false;
     if (size == 0) {
         ProgramTransferFailed = true;
-        Warn("9762");
+        ProgramTransferWarn("9762");
         return false;
     }
     return true;
@@ -88,19 +88,19 @@ void AddChecksumOf(const ProgramBlock& block) {
 bool ReadAndDecode(ProgramSet& table, int mode) {
     if (!AmplifierModelMatches() || !HoldsPositioningData()) return false;
     std::vector<LONG> words(kProgramBlockWords, 0);
-    if (!GoOn(comm::device::TestRun_ProgramRead(Comm(), 0, words))) return false;
+    if (!ProgramTransferGoOn(comm::device::TestRun_ProgramRead(ProgramTransferComm(), 0, words))) return false;
     words.resize(kProgramBlockWords, 0);
     ProgramBlock block{};
     std::copy(words.begin(), words.end(), block.begin());
 
     AddChecksumOf(block);
     if (ProgramChecksumValue() != block[kChecksumWord]) {
-        Warn("9406");
+        ProgramTransferWarn("9406");
         ClearProgramTable(table);
         return false;
     }
     if (block[0] != kProgramEndWord) {
-        Warn("9407");
+        ProgramTransferWarn("9407");
         return false;
     }
     bool tooHigh = false;
@@ -110,7 +110,7 @@ bool ReadAndDecode(ProgramSet& table, int mode) {
     }
     const bool none = block[kStartWords] == 0 && block[kStartWords + 1] == 0;
     if ((none && mode != kReadForCompare) || tooHigh) {
-        Warn("9411");
+        ProgramTransferWarn("9411");
         // Nothing of such a block is stored.
         ClearProgramTable(table);
         return false;
@@ -192,7 +192,7 @@ bool ReadProgramsFromAmp(ProgramSet& table, int mode) {
             sink.UpdateLineNumbers(p);
             sink.ShowErrorList(p);
         }
-        Warn("9408");
+        ProgramTransferWarn("9408");
         return true;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
@@ -205,9 +205,11 @@ void WriteProgramsToAmp() {
     try {
         if (!AmplifierModelMatches() || !HoldsPositioningData()) return;
         std::string status;
-        if (!GoOn(comm::device::Generic_CommandData(Comm(), "00", "1E", 0, "", 4, status))) return;
+        if (!ProgramTransferGoOn(
+                comm::device::Generic_CommandData(ProgramTransferComm(), "00", "1E", 0, "", 4, status)))
+            return;
         if (!status.empty() && status.back() == '1') {
-            Warn("9412");
+            ProgramTransferWarn("9412");
             return;
         }
         const std::string servo = params::GetServoOnState(1);
@@ -245,7 +247,9 @@ void WriteProgramsToAmp() {
         block[kStartWords + 1] = StartWordsOf(ProgramTable, 4);
         AddChecksumOf(block);
         block[kChecksumWord] = ProgramChecksumValue();
-        if (!GoOn(comm::device::TestRun_ProgramWrite(Comm(), 0, std::vector<LONG>(block.begin(), block.end())))) return;
+        if (!ProgramTransferGoOn(comm::device::TestRun_ProgramWrite(ProgramTransferComm(), 0,
+                                                                    std::vector<LONG>(block.begin(), block.end()))))
+            return;
 
         ProgramSet written{};
         // A read-back that failed has shown its own message; it says nothing of what differs.
@@ -258,9 +262,9 @@ void WriteProgramsToAmp() {
             differing += (differing.empty() ? "No." : ", No.") + std::to_string(p + 1);
         }
         if (!differing.empty())
-            Warn("9413", differing);
+            ProgramTransferWarn("9413", differing);
         else
-            Tell("9401");
+            ProgramTransferTell("9401");
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -294,9 +298,9 @@ bool CompareProgramsWithAmp(ProgramCompareView& view) {
             }
         }
         if (differs)
-            Warn("9414");
+            ProgramTransferWarn("9414");
         else
-            Tell("9410");
+            ProgramTransferTell("9410");
         return !differs;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);

@@ -11,7 +11,7 @@ std::int32_t SavedStepPositionMode = 0;
 
 namespace {
 
-LONG Bit(int field) { return LONG{1} << app::TestSignalBits[static_cast<std::size_t>(field)]; }
+LONG StepFeedBit(int field) { return LONG{1} << app::TestSignalBits[static_cast<std::size_t>(field)]; }
 
 }  // namespace
 
@@ -24,10 +24,10 @@ std::string StepPointText(std::int32_t point, std::int32_t positionMode) {
     return text;
 }
 
-LONG StepServoWord() { return Bit(1); }
-LONG StepOperationWord() { return Bit(1) | Bit(10); }
-LONG StepStartWord() { return StepOperationWord() | Bit(4); }
-LONG StepStopWord() { return StepOperationWord() | Bit(11); }
+LONG StepServoWord() { return StepFeedBit(1); }
+LONG StepOperationWord() { return StepFeedBit(1) | StepFeedBit(10); }
+LONG StepStartWord() { return StepOperationWord() | StepFeedBit(4); }
+LONG StepStopWord() { return StepOperationWord() | StepFeedBit(11); }
 
 StepControlStates StepControlsFor(const std::string& status) {
     StepControlStates s;

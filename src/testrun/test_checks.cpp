@@ -23,12 +23,12 @@ namespace twr::testrun {
 
 namespace {
 
-constexpr LONG kAlarmCodeLimit = 0x70000000;
+constexpr LONG kTestChecksAlarmCodeLimit = 0x70000000;
 
-IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
-LONG Code(LONG ret) { return ret == -1 ? 0 : ret; }
+IDispTsSvCommunication* TestChecksComm() { return comm::CurrentComm.Get(); }
+LONG TestChecksCode(LONG ret) { return ret == -1 ? 0 : ret; }
 
-LONG Bit(int field) {
+LONG TestChecksBit(int field) {
     const int bit = app::TestSignalBits[static_cast<std::size_t>(field)];
     return static_cast<LONG>(std::uint32_t{1} << (bit & 31));
 }
@@ -88,15 +88,15 @@ std::string ReadDioState(std::int16_t& alarmFlag) {
     LONG code = 0;
     try {
         LONG word = 0;
-        code = Code(comm::device::TestRun_GetDIO(Comm(), 2, word));
-        alarmFlag = code > kAlarmCodeLimit ? 1 : 0;
+        code = TestChecksCode(comm::device::TestRun_GetDIO(TestChecksComm(), 2, word));
+        alarmFlag = code > kTestChecksAlarmCodeLimit ? 1 : 0;
         if (code < 0) {
             comm::CheckComResult(code);
             return {};
         }
-        return (word & Bit(7)) != 0 ? "1" : "0";
+        return (word & TestChecksBit(7)) != 0 ? "1" : "0";
     } catch (const vb::VbError& error) {
-        alarmFlag = code > kAlarmCodeLimit ? 1 : 0;
+        alarmFlag = code > kTestChecksAlarmCodeLimit ? 1 : 0;
         app::ReportRunTimeError(error);
         return {};
     }
@@ -138,7 +138,8 @@ bool WaitServoReady(const std::string& commandCode, const std::string& dataNumbe
     };
     auto readStatus = [&](std::string& status) {
         status.clear();
-        return Code(comm::device::Generic_CommandData(Comm(), commandCode, dataNumber, 0, "", 4, status));
+        return TestChecksCode(
+            comm::device::Generic_CommandData(TestChecksComm(), commandCode, dataNumber, 0, "", 4, status));
     };
     try {
         std::string status;
@@ -151,7 +152,8 @@ bool WaitServoReady(const std::string& commandCode, const std::string& dataNumbe
             outcome = 2;
             return false;
         }
-        if (const LONG code = Code(comm::device::TestRun_SetDI(Comm(), Bit(1))); code != 0) {
+        if (const LONG code = TestChecksCode(comm::device::TestRun_SetDI(TestChecksComm(), TestChecksBit(1)));
+            code != 0) {
             failed(code);
             return false;
         }
@@ -168,7 +170,7 @@ bool WaitServoReady(const std::string& commandCode, const std::string& dataNumbe
                 return false;
             }
             LONG mode = 0;
-            code = Code(comm::device::TestRun_GetCurrentMode(Comm(), mode));
+            code = TestChecksCode(comm::device::TestRun_GetCurrentMode(TestChecksComm(), mode));
             if (code != 0) break;
             if (mode == 0) {
                 outcome = 3;

@@ -31,25 +31,27 @@ std::int32_t PositionMode = 0;
 namespace {
 
 // An amplifier-alarm code: above this the checker reads the alarm.
-constexpr LONG kAlarmCodeLimit = 0x70000000;
+constexpr LONG kTestModeAlarmCodeLimit = 0x70000000;
 
-IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
+IDispTsSvCommunication* TestModeComm() { return comm::CurrentComm.Get(); }
 
 // The server's result in the Part's terms: 0 success, a positive warning, a negative failure.
-LONG Code(LONG ret) { return ret == -1 ? 0 : ret; }
+LONG TestModeCode(LONG ret) { return ret == -1 ? 0 : ret; }
 
 // Hands a result that is not a success to the checker; true when the call succeeded.
 bool Passed(LONG ret) {
-    const LONG code = Code(ret);
+    const LONG code = TestModeCode(ret);
     if (code == 0) return true;
     comm::CheckComResult(code);
     return false;
 }
 
-void Warn(const char* number, std::int16_t lines = 0) { app::ShowMessage(number, "", app::kStyleExclamation, lines); }
+void TestModeWarn(const char* number, std::int16_t lines = 0) {
+    app::ShowMessage(number, "", app::kStyleExclamation, lines);
+}
 
 // The word of bit field n of TestSignalBits.
-LONG Bit(int field) {
+LONG TestModeBit(int field) {
     const int bit = app::TestSignalBits[static_cast<std::size_t>(field)];
     return static_cast<LONG>(std::uint32_t{1} << (bit & 31));
 }
@@ -78,7 +80,7 @@ std::int16_t Enter(const std::string& windowName, const std::string& checkGroup,
     std::string typeText;
     if (comm::CheckAmplifierModel(match, typeText) == 0) return -1;
     if (match != -1) {
-        Warn("9738");
+        TestModeWarn("9738");
         return -1;
     }
     std::int16_t use = 4;
@@ -87,18 +89,18 @@ std::int16_t Enter(const std::string& windowName, const std::string& checkGroup,
     const std::int16_t type = app::AmplifierType;
     if (windowName == "stepsend_frm") {
         LONG size = 0;
-        if (!Passed(comm::device::PointTable_GetBlockSize(Comm(), 4096, size))) return -1;
+        if (!Passed(comm::device::PointTable_GetBlockSize(TestModeComm(), 4096, size))) return -1;
         if (size == 0) {
-            Warn("9762");
+            TestModeWarn("9762");
             return -1;
         }
         if (type == 25) {
             LONG positionMode = 0;
-            const LONG ret = comm::device::TestRun_GetPositionMode(Comm(), positionMode);
+            const LONG ret = comm::device::TestRun_GetPositionMode(TestModeComm(), positionMode);
             if (!Passed(ret)) return -1;
             PositionMode = positionMode;
             if (PositionMode != 6 && PositionMode != 7) {
-                Warn("0393");
+                TestModeWarn("0393");
                 return -1;
             }
         }
@@ -123,7 +125,7 @@ std::int16_t Enter(const std::string& windowName, const std::string& checkGroup,
 
     LONG current = 0;
     bool ready = false;
-    if (!Passed(comm::device::TestRun_GetCurrentMode2(Comm(), current, ready))) return -1;
+    if (!Passed(comm::device::TestRun_GetCurrentMode2(TestModeComm(), current, ready))) return -1;
     app::CurrentTestMode = current;
     const std::string state = ready ? "0" : "1";
     if (type != 20 && type != 23 && type != 25 && app::HostStartMode != 2 && !app::CheckSignalOff(state)) return -1;
@@ -140,7 +142,7 @@ std::int16_t Enter(const std::string& windowName, const std::string& checkGroup,
             if (app::ShowMessage("0309", "", app::kStyleOkCancelExclamation, 2) == 2) return -1;
             if (!app::CallHook(Hooks().isFormOpenInHostMode, "testrun::Hooks().isFormOpenInHostMode", false,
                                windowName)) {
-                Warn("0332");
+                TestModeWarn("0332");
                 return -1;
             }
         }
@@ -155,21 +157,21 @@ std::int16_t Enter(const std::string& windowName, const std::string& checkGroup,
     if (servo.empty()) return -1;
     if (servo == "1") {
         bool allowed = false;
-        if (!Passed(comm::device::TestRun_GetSONON(Comm(), allowed))) return -1;
+        if (!Passed(comm::device::TestRun_GetSONON(TestModeComm(), allowed))) return -1;
         if (!allowed) {
-            Warn("0071");
+            TestModeWarn("0071");
             return -1;
         }
-        Warn("0091");
+        TestModeWarn("0091");
         servoOnAtEntry = 1;
     } else {
         servoOnAtEntry = 0;
     }
 
     LONG speed = 0, timeConstant = 0;
-    if (!Passed(comm::device::TestRun_GetMaxSpeed(Comm(), speed))) return -1;
+    if (!Passed(comm::device::TestRun_GetMaxSpeed(TestModeComm(), speed))) return -1;
     maxSpeed = speed;
-    if (!Passed(comm::device::TestRun_GetMaxTC(Comm(), timeConstant))) return -1;
+    if (!Passed(comm::device::TestRun_GetMaxTC(TestModeComm(), timeConstant))) return -1;
     maxTimeConstant = timeConstant;
 
     if (app::HostStartMode == 2) {
@@ -184,32 +186,32 @@ std::int16_t Enter(const std::string& windowName, const std::string& checkGroup,
         std::string answer;
         if (!ReadBoardState(hostCommands, answer)) return -1;
         if (!FirstReads(answer, 1)) {
-            Warn("0311", 3);
+            TestModeWarn("0311", 3);
             return -1;
         }
     }
 
-    if (!Passed(comm::device::TestRun_SelectRunMode(Comm(), mode))) return -1;
+    if (!Passed(comm::device::TestRun_SelectRunMode(TestModeComm(), mode))) return -1;
     LONG readBack = 0;
-    if (!Passed(comm::device::TestRun_GetCurrentMode(Comm(), readBack))) return -1;
+    if (!Passed(comm::device::TestRun_GetCurrentMode(TestModeComm(), readBack))) return -1;
     if (readBack != mode) {
         // The amplifier did not take the mode: the window must not drive a mode it does not hold.
         app::CurrentTestMode = readBack;
         if (readBack >= 1 && readBack <= 7)
             app::ShowReasonMessage(readBack);
         else
-            Warn("0269");
+            TestModeWarn("0269");
         return -1;
     }
 
     if ((type == 20 || type == 23 || type == 25) && (windowName == "jogope_frm" || windowName == "posope_frm")) {
         LONG word = 0;
-        if (!Passed(comm::device::TestRun_GetDIO(Comm(), 1, word))) return -1;
-        const LONG both = Bit(2) | Bit(3);
+        if (!Passed(comm::device::TestRun_GetDIO(TestModeComm(), 1, word))) return -1;
+        const LONG both = TestModeBit(2) | TestModeBit(3);
         if ((word & both) != both) {
             // The mode is on and the window's poll starts only after the notice.
             TestModeKeepAlive keep;
-            Warn("9763");
+            TestModeWarn("9763");
         }
     }
 
@@ -249,21 +251,21 @@ TestModeKeepAlive::~TestModeKeepAlive() {
 }
 
 void KeepTestModeAliveTick() {
-    if (comm::CurrentComm.Get() != nullptr) (void)comm::device::TestRun_Refresh(Comm());
+    if (comm::CurrentComm.Get() != nullptr) (void)comm::device::TestRun_Refresh(TestModeComm());
 }
 
 void LeaveTestMode() {
     try {
         auto failed = [](LONG ret) {
-            const LONG code = Code(ret);
+            const LONG code = TestModeCode(ret);
             if (code >= 0) return false;
             comm::CheckComResult(code);
             return true;
         };
-        if (failed(comm::device::TestRun_SetPermission(Comm(), 3, true))) return;
-        if (failed(comm::device::TestRun_SelectRunMode(Comm(), TestRunMode::Normal))) return;
+        if (failed(comm::device::TestRun_SetPermission(TestModeComm(), 3, true))) return;
+        if (failed(comm::device::TestRun_SelectRunMode(TestModeComm(), TestRunMode::Normal))) return;
         LONG mode = 0;
-        const LONG ret = comm::device::TestRun_GetCurrentMode(Comm(), mode);
+        const LONG ret = comm::device::TestRun_GetCurrentMode(TestModeComm(), mode);
         if (failed(ret)) return;
         app::CurrentTestMode = mode;
     } catch (const vb::VbError& error) {
@@ -277,20 +279,20 @@ std::int16_t RefreshTestMode(std::int16_t testKind, std::string& statusText, con
     LONG last = 0;
     // A failing call: the alarm or the failure reported by kind, the window closes.
     auto failed = [&](LONG ret) {
-        last = Code(ret);
+        last = TestModeCode(ret);
         if (last == 0) return false;
         comm::CheckTestAlarm(last, testKind, "");
-        closeRequested = last > kAlarmCodeLimit ? 1 : 0;
+        closeRequested = last > kTestModeAlarmCodeLimit ? 1 : 0;
         return true;
     };
     try {
         LONG mode = 0;
-        if (failed(comm::device::TestRun_GetCurrentMode(Comm(), mode))) return -1;
+        if (failed(comm::device::TestRun_GetCurrentMode(TestModeComm(), mode))) return -1;
         if (mode != 0) {
-            if (failed(comm::device::TestRun_Refresh(Comm()))) return -1;
+            if (failed(comm::device::TestRun_Refresh(TestModeComm()))) return -1;
             if (testKind != 3) {
                 statusText.clear();
-                if (failed(comm::device::Generic_CommandData(Comm(), EntryCommand(statusCommand),
+                if (failed(comm::device::Generic_CommandData(TestModeComm(), EntryCommand(statusCommand),
                                                              EntryDataNumber(statusCommand), 0, "", 4, statusText)))
                     return -1;
             }
@@ -298,11 +300,11 @@ std::int16_t RefreshTestMode(std::int16_t testKind, std::string& statusText, con
         }
         // The amplifier has left the test mode by itself.
         if (testKind == 3)
-            Warn("9739");
+            TestModeWarn("9739");
         else if (testKind == 1 && app::AmplifierType == 20)
-            Warn("0054");
+            TestModeWarn("0054");
         else
-            Warn("0269");
+            TestModeWarn("0269");
         closeRequested = 1;
         return -1;
     } catch (const vb::VbError& error) {
@@ -316,7 +318,7 @@ std::int16_t ConfirmTestStart() { return app::ShowMessage("0086", "", app::kStyl
 bool SendTestCommandWord(const std::string& word, const std::string& commandCode, const std::string& dataNumber) {
     try {
         std::string reply;
-        return Passed(comm::device::Generic_CommandData(Comm(), commandCode, dataNumber, 4, word, 0, reply));
+        return Passed(comm::device::Generic_CommandData(TestModeComm(), commandCode, dataNumber, 4, word, 0, reply));
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);
         return false;
@@ -328,24 +330,24 @@ bool ApplyTestInputOption(std::int16_t released, const std::vector<std::string>&
         const std::string readEntry = commands.empty() ? std::string() : commands[0];
         const std::string writeEntry = commands.size() > 1 ? commands[1] : std::string();
         LONG input = 0;
-        if (!Passed(comm::device::TestRun_GetDIO(Comm(), 1, input))) return false;
+        if (!Passed(comm::device::TestRun_GetDIO(TestModeComm(), 1, input))) return false;
         std::string status;
-        if (!Passed(comm::device::Generic_CommandData(Comm(), EntryCommand(readEntry), EntryDataNumber(readEntry), 0,
-                                                      "", 8, status)))
+        if (!Passed(comm::device::Generic_CommandData(TestModeComm(), EntryCommand(readEntry),
+                                                      EntryDataNumber(readEntry), 0, "", 8, status)))
             return false;
         const auto word = static_cast<std::uint32_t>(std::stoul(status.empty() ? "0" : status, nullptr, 16));
-        const auto option = static_cast<std::uint32_t>(Bit(9));
+        const auto option = static_cast<std::uint32_t>(TestModeBit(9));
         std::uint32_t newWord = 0;
         bool inputChanged = false;
         LONG newInput = input;
         const char* message = nullptr;
         if (released == 1) {
             // The option cleared: a direction held by the input word is released with it.
-            if ((input & Bit(4)) != 0) {
-                newInput = input & ~Bit(4);
+            if ((input & TestModeBit(4)) != 0) {
+                newInput = input & ~TestModeBit(4);
                 inputChanged = true;
-            } else if ((input & Bit(5)) != 0) {
-                newInput = input & ~Bit(5);
+            } else if ((input & TestModeBit(5)) != 0) {
+                newInput = input & ~TestModeBit(5);
                 inputChanged = true;
             }
             newWord = word ^ option;
@@ -354,14 +356,14 @@ bool ApplyTestInputOption(std::int16_t released, const std::vector<std::string>&
             newWord = word | option;
             message = "0274";
         }
-        if (inputChanged && !Passed(comm::device::TestRun_SetDI(Comm(), newInput))) return false;
+        if (inputChanged && !Passed(comm::device::TestRun_SetDI(TestModeComm(), newInput))) return false;
         char text[16];
         std::snprintf(text, sizeof text, "%08X", newWord);
         std::string reply;
-        if (!Passed(comm::device::Generic_CommandData(Comm(), EntryCommand(writeEntry), EntryDataNumber(writeEntry), 8,
-                                                      text, 0, reply)))
+        if (!Passed(comm::device::Generic_CommandData(TestModeComm(), EntryCommand(writeEntry),
+                                                      EntryDataNumber(writeEntry), 8, text, 0, reply)))
             return false;
-        Warn(message);
+        TestModeWarn(message);
         return true;
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);

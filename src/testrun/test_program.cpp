@@ -40,7 +40,7 @@ bool InRange(double v, double low, double high) { return v >= low && v <= high; 
 // SYNC waits for a bit of a 32-bit word; 100 is the no-wait value.
 constexpr double kSyncNoWait = 100;
 
-void Warn(const char* number, const std::string& detail) {
+void TestProgramWarn(const char* number, const std::string& detail) {
     app::ShowMessage(number, detail, app::kStyleExclamation, 0);
 }
 
@@ -114,7 +114,7 @@ std::int16_t PrgFileLoad(std::int16_t source, ProgramFileView& runner, ProgramFi
         std::string line;
         while (nextLine(line)) {
             if (ProgramStepCount == kProgramStepLimit) {
-                Warn("0035", line);
+                TestProgramWarn("0035", line);
                 failed = stopped = true;
                 break;
             }
@@ -122,11 +122,11 @@ std::int16_t PrgFileLoad(std::int16_t source, ProgramFileView& runner, ProgramFi
             if (upper.empty()) continue;
             const StatementCheck check = CheckStatement(upper, ProgramStepCount == 0, app::AmplifierType);
             if (check.step.keyword == "MOV(" && (!speedSeen || !timeConstantSeen)) {
-                Warn("0371", "");
+                TestProgramWarn("0371", "");
                 failed = true;
             }
             if (!check.accepted) {
-                Warn("0015", upper);
+                TestProgramWarn("0015", upper);
                 failed = stopped = true;
                 break;
             }
@@ -146,7 +146,7 @@ std::int16_t PrgFileLoad(std::int16_t source, ProgramFileView& runner, ProgramFi
         }
         if (!stopped) {
             if (ProgramStepCount == 0) {
-                Warn("0023", "");
+                TestProgramWarn("0023", "");
                 ProgramEmpty = true;
                 failed = true;
             } else {

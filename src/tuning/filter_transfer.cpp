@@ -15,7 +15,7 @@ namespace {
 
 bool ReadSucceeded(LONG code, LONG valueType) { return (code == -1 || code > 0) && valueType != 0; }
 
-params::HeaParamRow Row(const char* abbrev) {
+params::HeaParamRow FilterTransferRow(const char* abbrev) {
     params::HeaParamRow row;
     row.Abbrev = abbrev;
     return row;
@@ -70,8 +70,9 @@ std::string LastDigitOff(const std::string& word) {
 bool ReadNotchParams(std::int32_t& filterOff, std::int32_t& notch2Off, std::vector<params::HeaParamRow>& list) {
     try {
         list.assign(FILTER_COUNT, params::HeaParamRow{});
-        params::HeaParamRow filt = Row("FILT"), nhq2 = Row("NHQ2"), nh2 = Row("NH2"), nh1 = Row("NH1"),
-                            nhq1 = Row("NHQ1");
+        params::HeaParamRow filt = FilterTransferRow("FILT"), nhq2 = FilterTransferRow("NHQ2"),
+                            nh2 = FilterTransferRow("NH2"), nh1 = FilterTransferRow("NH1"),
+                            nhq1 = FilterTransferRow("NHQ1");
         const std::vector<params::HeaParamRow*> order = {&filt, &nhq2, &nh2, &nh1, &nhq1};
         if (!LookUp(order) || !ReadValues(order)) return false;
         // The words are hexadecimal: a digit A-F is a setting like any other.
@@ -91,7 +92,7 @@ bool ReadNotchParams(std::int32_t& filterOff, std::int32_t& notch2Off, std::vect
 
 bool WriteNotchParams() {
     try {
-        params::HeaParamRow filt = Row("FILT"), nhq2 = Row("NHQ2");
+        params::HeaParamRow filt = FilterTransferRow("FILT"), nhq2 = FilterTransferRow("NHQ2");
         if (!LookUp({&filt, &nhq2}) || !ReadValues({&filt, &nhq2})) return false;
         filt.Value = LastDigitOff(filt.Value);
         nhq2.Value = LastDigitOff(nhq2.Value);

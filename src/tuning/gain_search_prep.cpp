@@ -18,14 +18,16 @@ namespace twr::tuning {
 
 namespace {
 
-const std::string& Cell(int row, int column) { return app::ParamListCell(app::GainParamTable, row, column); }
+const std::string& GainSearchPrepCell(int row, int column) {
+    return app::ParamListCell(app::GainParamTable, row, column);
+}
 
 // Reads one row of the gain list; false (the preparation ends quietly) unless the read's result
 // is -1.
 bool ReadRow(int row, std::string& value) {
     LONG valueType = 0;
     value.clear();
-    return comm::ReadParameter(Cell(row, 4), Cell(row, 1), valueType, value) == -1;
+    return comm::ReadParameter(GainSearchPrepCell(row, 4), GainSearchPrepCell(row, 1), valueType, value) == -1;
 }
 
 bool DigitIsZero(const std::string& value, int n) { return HexValueDigit(value, n) == "0"; }
@@ -220,12 +222,12 @@ std::int16_t PrepareGainSearchParams() {
 
     LONG valueType = 0;
     std::string again;
-    const LONG reread = comm::ReadParameter(Cell(2, 4), Cell(2, 1), valueType, again);
+    const LONG reread = comm::ReadParameter(GainSearchPrepCell(2, 4), GainSearchPrepCell(2, 1), valueType, again);
     if (!((reread == -1 || reread > 0) && valueType != 0)) {
         if (reread != 0) comm::CheckComResult(reread, "", nullptr, nullptr, nullptr, 0);
         return 0;
     }
-    const LONG written = comm::WriteParameter(Cell(2, 4), {Cell(2, 1)}, {next}, 1);
+    const LONG written = comm::WriteParameter(GainSearchPrepCell(2, 4), {GainSearchPrepCell(2, 1)}, {next}, 1);
     if (written != -1 && written < 0) comm::CheckComResult(written, "", nullptr, nullptr, nullptr, 0);
     return 0;
 }

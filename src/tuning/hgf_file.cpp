@@ -103,7 +103,7 @@ private:
 };
 
 // Bytes start .. start + width - 1 (from 1) of a record; the part beyond its end is absent.
-std::string_view Field(std::string_view record, int start, int width) {
+std::string_view HgfFileField(std::string_view record, int start, int width) {
     const auto from = static_cast<std::size_t>(start - 1);
     if (from >= record.size()) return {};
     return record.substr(from, static_cast<std::size_t>(width));
@@ -115,13 +115,15 @@ std::string_view TrimView(std::string_view s) {
     return s;
 }
 
-double Number(std::string_view record, int start, int width) {
-    return HgfDecimalParse(TrimView(Field(record, start, width)));
+double HgfFileNumber(std::string_view record, int start, int width) {
+    return HgfDecimalParse(TrimView(HgfFileField(record, start, width)));
 }
-std::int16_t Integer(std::string_view record, int start, int width) { return HgfInteger(Number(record, start, width)); }
+std::int16_t Integer(std::string_view record, int start, int width) {
+    return HgfInteger(HgfFileNumber(record, start, width));
+}
 // A text field: the code-page bytes as text, trimmed.
 std::string TextField(std::string_view record, int start, int width) {
-    return text::Trim(text::FromCodePage(Field(record, start, width)));
+    return text::Trim(text::FromCodePage(HgfFileField(record, start, width)));
 }
 
 bool IsTerminator(std::string_view record) {
@@ -162,19 +164,19 @@ void ReadSections(const Records& file, HgfArrays& a, std::size_t& responseRows) 
         std::string_view row = file.Complete(r) ? file.Record(r) : std::string_view();
         RequireTextRecord(row);
         for (;;) {
-            const double v1 = Number(row, 1, kFieldBytes);
+            const double v1 = HgfFileNumber(row, 1, kFieldBytes);
             switch (section) {
             case 0:
                 Store(a.gain, k, v1);
-                Store(a.phase, k, Number(row, 26, kFieldBytes));
-                Store(a.freq, k, Number(row, 51, kFieldBytes));
+                Store(a.phase, k, HgfFileNumber(row, 26, kFieldBytes));
+                Store(a.freq, k, HgfFileNumber(row, 51, kFieldBytes));
                 break;
             case 1:
             case 2: {
                 const bool torque = section == 1;
                 Store(torque ? a.tm222 : a.wr222, k, v1);
-                Store(torque ? a.tm177 : a.wr177, k, Number(row, 26, kFieldBytes));
-                if (k <= kStage3Last) Store(torque ? a.tm711 : a.wr711, k, Number(row, 51, kFieldBytes));
+                Store(torque ? a.tm177 : a.wr177, k, HgfFileNumber(row, 26, kFieldBytes));
+                if (k <= kStage3Last) Store(torque ? a.tm711 : a.wr711, k, HgfFileNumber(row, 51, kFieldBytes));
                 break;
             }
             case 3: Store(a.model.B, k, v1); break;
@@ -214,7 +216,7 @@ void CheckFinite(const std::vector<double>& v) {
         if (!std::isfinite(x)) vb::RaiseVbError(vb::VbErrInvalidFileFormat);
 }
 
-bool Whole(double v, double& n) {
+bool HgfFileWhole(double v, double& n) {
     if (v != std::nearbyint(v)) return false;
     n = v;
     return true;
@@ -229,7 +231,7 @@ void CheckModel(const AnalyzerModelMatrices& m) {
     auto empty = [](const std::vector<double>& x) { return x.size() >= 2 && x[0] == 0 && x[1] == 0; };
     if (empty(m.A) && empty(m.B) && empty(m.C) && empty(m.D)) return;
     double n = 0;
-    if (m.A.size() < 2 || !Whole(m.A[0], n) || n < 1 || n > kModelOrderMax) Refuse();
+    if (m.A.size() < 2 || !HgfFileWhole(m.A[0], n) || n < 1 || n > kModelOrderMax) Refuse();
     auto is = [](const std::vector<double>& x, double rows, double cols) {
         return x.size() >= 2 && x[0] == rows && x[1] == cols;
     };
@@ -263,19 +265,19 @@ void ReadLegacyRecords(const Records& file, const RowColumns& cols, bool legacy5
     v.ampName = TextField(r1, 1, 8);
     v.spareInt1 = Integer(r1, 13, 12);
     v.spareInt2 = Integer(r1, 29, 12);
-    v.samplePeriod = Number(r1, 45, 12);
+    v.samplePeriod = HgfFileNumber(r1, 45, 12);
     const std::string_view r2 = file.Record(2);
-    v.markerFreq1 = Number(r2, 1, 8);
-    v.markerFreq2 = Number(r2, 13, 8);
-    if (legacy58) v.motorInertia = Number(r2, 25, 8);
-    v.inertia = Number(r2, 37, 8);
-    v.wmax = Number(r2, 49, 8);
+    v.markerFreq1 = HgfFileNumber(r2, 1, 8);
+    v.markerFreq2 = HgfFileNumber(r2, 13, 8);
+    if (legacy58) v.motorInertia = HgfFileNumber(r2, 25, 8);
+    v.inertia = HgfFileNumber(r2, 37, 8);
+    v.wmax = HgfFileNumber(r2, 49, 8);
     v.motorName = TextField(file.Record(3), 1, 50);
     HgfArrays& a = c.arrays;
     for (int r = 4; r <= 140; ++r) {
         const std::string_view row = file.Record(r);
-        Store(a.dend, static_cast<std::size_t>(r - 4), Number(row, 1, 27));
-        Store(a.numd, static_cast<std::size_t>(r - 4), Number(row, 30, 27));
+        Store(a.dend, static_cast<std::size_t>(r - 4), HgfFileNumber(row, 1, 27));
+        Store(a.numd, static_cast<std::size_t>(r - 4), HgfFileNumber(row, 30, 27));
     }
     struct Block {
         int first, last;
@@ -288,15 +290,17 @@ void ReadLegacyRecords(const Records& file, const RowColumns& cols, bool legacy5
         for (int r = b.first; r <= b.last; ++r) {
             const std::string_view row = file.Record(r);
             const auto k = static_cast<std::size_t>(r - b.first);
-            Store(*b.a, k, Number(row, cols.start[0], cols.width));
-            Store(*b.b, k, Number(row, cols.start[1], cols.width));
-            Store(*b.c, k, Number(row, cols.start[2], cols.width));
+            Store(*b.a, k, HgfFileNumber(row, cols.start[0], cols.width));
+            Store(*b.b, k, HgfFileNumber(row, cols.start[1], cols.width));
+            Store(*b.c, k, HgfFileNumber(row, cols.start[2], cols.width));
         }
     }
     c.responseRows = 302;
 }
 
-bool LegacyMarker(const Records& file) { return Field(file.Record(kHgfLegacyMarkerRecord), 1, 4) == kHgfLegacyMarker; }
+bool LegacyMarker(const Records& file) {
+    return HgfFileField(file.Record(kHgfLegacyMarkerRecord), 1, 4) == kHgfLegacyMarker;
+}
 
 // The settings fields: the locale's number rules, then 16 bits.
 std::int16_t LocaleInteger(std::string_view field) { return vb::CInt(vb::CDbl(field)); }
@@ -501,17 +505,17 @@ HgfContents ParseHgfCurrent(const std::string& bytes, HgfArrays base) {
     v.ampName = TextField(r2, 1, 8);
     v.spareInt1 = Integer(r2, 13, 12);
     v.spareInt2 = Integer(r2, 29, 12);
-    v.samplePeriod = Number(r2, 45, 12);
-    v.paramFlag = text::FromCodePage(Field(r2, 61, 1));
+    v.samplePeriod = HgfFileNumber(r2, 45, 12);
+    v.paramFlag = text::FromCodePage(HgfFileField(r2, 61, 1));
     const std::string_view r3 = c.recordBytes[3];
-    v.markerFreq1 = Number(r3, 1, 8);
-    v.markerFreq2 = Number(r3, 13, 8);
-    v.motorInertia = Number(r3, 25, 8) * 10000;
-    v.inertia = Number(r3, 37, 8);
-    v.wmax = Number(r3, 49, 8);
+    v.markerFreq1 = HgfFileNumber(r3, 1, 8);
+    v.markerFreq2 = HgfFileNumber(r3, 13, 8);
+    v.motorInertia = HgfFileNumber(r3, 25, 8) * 10000;
+    v.inertia = HgfFileNumber(r3, 37, 8);
+    v.wmax = HgfFileNumber(r3, 49, 8);
     const std::string_view r4 = c.recordBytes[4];
     v.motorName = TextField(r4, 1, 50);
-    v.encoderPulses = text::FromCodePage(Field(r4, 57, 10));
+    v.encoderPulses = text::FromCodePage(HgfFileField(r4, 57, 10));
     static constexpr int kParamFields[10][2] = {{1, 6},  {7, 8},  {15, 6}, {21, 8}, {29, 8},
                                                 {37, 7}, {44, 8}, {52, 7}, {59, 8}, {67, 8}};
     const std::string_view r5 = c.recordBytes[5];
@@ -526,26 +530,26 @@ HgfContents ParseHgfCurrent(const std::string& bytes, HgfArrays base) {
 HgfSettings ParseHgfSettings(const HgfContents& c) {
     const std::string_view r1 = c.recordBytes[1];
     HgfSettings s;
-    s.torqueText = std::to_string(LocaleInteger(Field(r1, 13, 3)));
-    s.strokeText = std::to_string(LocaleInteger(Field(r1, 24, 4)));
-    s.verticalAxis = LocaleInteger(Field(r1, 37, 1)) != 0;
-    s.modelCurvesShown = LocaleInteger(Field(r1, 47, 1)) == 0;
-    s.inputCode = std::string(TrimView(Field(r1, 57, 2)));
-    s.measuredCode = std::string(TrimView(Field(r1, 59, 2)));
-    const double factor = vb::CDbl(Field(r1, 62, 5)) / 10;
+    s.torqueText = std::to_string(LocaleInteger(HgfFileField(r1, 13, 3)));
+    s.strokeText = std::to_string(LocaleInteger(HgfFileField(r1, 24, 4)));
+    s.verticalAxis = LocaleInteger(HgfFileField(r1, 37, 1)) != 0;
+    s.modelCurvesShown = LocaleInteger(HgfFileField(r1, 47, 1)) == 0;
+    s.inputCode = std::string(TrimView(HgfFileField(r1, 57, 2)));
+    s.measuredCode = std::string(TrimView(HgfFileField(r1, 59, 2)));
+    const double factor = vb::CDbl(HgfFileField(r1, 62, 5)) / 10;
     RequireFinite(factor);
     s.unitFactorText = vb::Format(factor, "0.0");
-    s.comment = text::RTrim(text::FromCodePage(Field(c.recordBytes[6], 1, kLineBytes)));
+    s.comment = text::RTrim(text::FromCodePage(HgfFileField(c.recordBytes[6], 1, kLineBytes)));
     return s;
 }
 
 HgfSettings ParseHgfLegacySettings(const std::string& bytes) {
     const std::string_view r = Records(bytes, kHgfLegacyRecordBytes).Record(kHgfLegacyMarkerRecord);
     HgfSettings s;
-    s.torqueText = std::to_string(LocaleInteger(Field(r, 13, 3)));
-    s.strokeText = std::to_string(LocaleInteger(Field(r, 24, 4)));
-    s.verticalAxis = LocaleInteger(Field(r, 37, 1)) != 0;
-    s.modelCurvesShown = LocaleInteger(Field(r, 47, 1)) == 0;
+    s.torqueText = std::to_string(LocaleInteger(HgfFileField(r, 13, 3)));
+    s.strokeText = std::to_string(LocaleInteger(HgfFileField(r, 24, 4)));
+    s.verticalAxis = LocaleInteger(HgfFileField(r, 37, 1)) != 0;
+    s.modelCurvesShown = LocaleInteger(HgfFileField(r, 47, 1)) == 0;
     return s;
 }
 

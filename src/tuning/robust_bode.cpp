@@ -15,14 +15,14 @@ namespace {
 
 constexpr std::size_t kVectorSize = kinemath::MatrixSize(1, kRobustBodePoints);
 
-std::vector<double> Row(const std::vector<double>& coefficients) {
+std::vector<double> RobustBodeRow(const std::vector<double>& coefficients) {
     return kinemath::Matrix(1, static_cast<long>(coefficients.size()), coefficients);
 }
 
 // The response of p at the analyzer's frequencies into gain and phase (through the work matrix).
 void Response(const RobustPolynomials& p, std::vector<double>& gain, std::vector<double>& phase) {
     std::vector<double> freq(kVectorSize, 0.0);
-    kinemath::bode2(RobustBodeWork, Row(p.num), Row(p.den), AnalyzerFreq);
+    kinemath::bode2(RobustBodeWork, RobustBodeRow(p.num), RobustBodeRow(p.den), AnalyzerFreq);
     kinemath::divide_freq(RobustBodeWork, gain, phase, freq);
 }
 

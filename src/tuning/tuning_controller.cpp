@@ -35,14 +35,16 @@ namespace twr::tuning {
 
 namespace {
 
-const std::string& Cell(int item, int column) { return app::ParamListCell(app::TuningParamTable, item, column); }
+const std::string& TuningControllerCell(int item, int column) {
+    return app::ParamListCell(app::TuningParamTable, item, column);
+}
 // The older types' three-column table has no group column: the item cannot be addressed there.
 const std::string& Group(int item) {
-    const std::string& group = Cell(item, 4);
+    const std::string& group = TuningControllerCell(item, 4);
     if (group.empty()) vb::RaiseVbError(vb::VbErrSubscript);
     return group;
 }
-const std::string& Number(int item) { return Cell(item, 1); }
+const std::string& TuningControllerNumber(int item) { return TuningControllerCell(item, 1); }
 
 bool Succeeded(LONG code, LONG valueType) { return (code == -1 || code > 0) && valueType != 0; }
 
@@ -71,7 +73,7 @@ void ReadOrInitialValue(int item) {
     }
     std::string minimum, maximum, initial;
     std::int16_t base = 0;
-    params::ReadParameterDefinition(Group(item), Number(item), minimum, maximum, initial, base);
+    params::ReadParameterDefinition(Group(item), TuningControllerNumber(item), minimum, maximum, initial, base);
     app::TuningValue[static_cast<std::size_t>(item)] = initial;
 }
 
@@ -110,7 +112,7 @@ void ReportItemReadFailure(LONG code) {
 bool ReadTuningItem(int item, std::string& value, LONG& code) {
     LONG valueType = 0;
     std::string text;
-    code = comm::ReadParameter(Group(item), Number(item), valueType, text);
+    code = comm::ReadParameter(Group(item), TuningControllerNumber(item), valueType, text);
     if (!Succeeded(code, valueType)) return false;
     value = text;
     return true;
@@ -191,8 +193,8 @@ bool CompareTuningItem(std::int16_t& count, std::int16_t item, const std::string
             return false;
         }
         if (value != pcText && count >= 0 && count < kMismatchCapacity) {
-            MismatchList[static_cast<std::size_t>(count)] = Cell(item, 5);
-            MismatchList[static_cast<std::size_t>(count + kMismatchAbbrevOffset)] = Cell(item, 6);
+            MismatchList[static_cast<std::size_t>(count)] = TuningControllerCell(item, 5);
+            MismatchList[static_cast<std::size_t>(count + kMismatchAbbrevOffset)] = TuningControllerCell(item, 6);
             ++count;
         }
         return true;
@@ -273,7 +275,8 @@ bool ReadFilterState() { return ReadIntoValue(29); }
 
 bool ReadVibrationValues() {
     try {
-        const std::vector<std::string> numbers = {Number(32), Number(33), Number(34), Number(35)};
+        const std::vector<std::string> numbers = {TuningControllerNumber(32), TuningControllerNumber(33),
+                                                  TuningControllerNumber(34), TuningControllerNumber(35)};
         std::vector<LONG> valueTypes;
         std::vector<std::string> values;
         std::int16_t typeZero = 0;
@@ -325,7 +328,7 @@ struct PollingWindow {
     const TuningWindowHost* window;
 };
 
-bool Ended(char digit) { return digit == '0' || digit == '2'; }
+bool TuningControllerEnded(char digit) { return digit == '0' || digit == '2'; }
 
 }  // namespace
 
@@ -335,7 +338,7 @@ bool PollTuningEnd(TuningWindowHost& window) {
     PollingWindow polling(window);
     if (VibrationTuningRunning) {
         if (!ReadVibrationState()) return false;
-        if (Ended(TuningStateDigit(app::TuningValue[30]))) {
+        if (TuningControllerEnded(TuningStateDigit(app::TuningValue[30]))) {
             VibrationTuningRunning = false;
             SetTuningMonitorTimer(window);
             if (!ReportTuningEnd(false, false, 1) || !ReadVibrationValues()) return false;
@@ -343,7 +346,7 @@ bool PollTuningEnd(TuningWindowHost& window) {
     }
     if (!FilterTuningRunning) return true;
     if (!ReadFilterState()) return false;
-    if (!Ended(TuningStateDigit(app::TuningValue[29]))) return true;
+    if (!TuningControllerEnded(TuningStateDigit(app::TuningValue[29]))) return true;
     FilterTuningRunning = false;
     SetTuningMonitorTimer(window);
     return ReportTuningEnd(false, false, 2) && ReadNotchValues();
@@ -373,8 +376,8 @@ std::int16_t SetFltTun(int mode) {
     std::vector<std::int16_t> changed;
     std::vector<std::string> names, readBack;
     std::int16_t notVerified = -1;
-    const LONG result =
-        comm::WriteParameterChecked(changed, names, readBack, Group(29), {Number(29)}, {next}, 1, 0, notVerified);
+    const LONG result = comm::WriteParameterChecked(changed, names, readBack, Group(29), {TuningControllerNumber(29)},
+                                                    {next}, 1, 0, notVerified);
     // A failed write or read-back was reported by the checked write itself.
     if (!(result == -1 || result > 0)) return 0;
     if (!names.empty() && !names[0].empty()) {
@@ -391,7 +394,7 @@ bool WriteInertiaRatioText(const std::string& text, std::string& shown, bool& re
     if (refused) return false;
     std::string value = text;
     if (ContinuousWrite == 1) {
-        const std::string group = Group(8), number = Number(8);
+        const std::string group = Group(8), number = TuningControllerNumber(8);
         const LONG code = comm::WriteParameter(group, {number}, {text}, 1);
         if (!(code == -1 || code > 0)) {
             ReportFailure(code);

@@ -14,7 +14,7 @@ namespace twr::tuning {
 namespace {
 
 // Reads a tuning mode item of the amplifier as four characters ("2" stays as it is).
-bool ReadModeItem(int item, std::string& mode) {
+bool TuningListsReadModeItem(int item, std::string& mode) {
     LONG code = 0;
     if (!ReadTuningItem(item, mode, code)) {
         ReportItemReadFailure(code);
@@ -86,14 +86,14 @@ bool BuildTuningParamLists(TuningParamLists& lists) {
         }
 
         std::string filterMode;
-        if (!ReadModeItem(29, filterMode)) return false;
+        if (!TuningListsReadModeItem(29, filterMode)) return false;
         if (filterMode == "0000" || filterMode == "0001")
             lists.filter = {10, 27, 31, 11, 28};
         else if (filterMode == "0002")
             lists.filter = {9, 26, 10, 27, 31, 11, 28};
 
         std::string vibrationMode;
-        if (!ReadModeItem(30, vibrationMode)) return false;
+        if (!TuningListsReadModeItem(30, vibrationMode)) return false;
         if (vibrationMode == "0002") lists.vibration = {32, 33, 34, 35};
         return true;
     } catch (const vb::VbError& e) {

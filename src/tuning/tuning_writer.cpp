@@ -15,7 +15,7 @@ namespace {
 
 TuningWriter sharedWriter;
 
-const std::string& Value(int item) { return app::TuningValue.at(static_cast<std::size_t>(item)); }
+const std::string& TuningWriterValue(int item) { return app::TuningValue.at(static_cast<std::size_t>(item)); }
 
 void Add(std::vector<int>& items, std::initializer_list<int> more) { items.insert(items.end(), more); }
 
@@ -45,13 +45,13 @@ std::vector<int> TuningWriter::WriteItems() const {
     const TuningWindowHost* host = TuningHost();
     if (InManualMode() && host != nullptr && host->GainSwitchingCheck() == 1) {
         std::vector<int> switching = {12, 13, 14, 15, 16, 17, 18};
-        if (LastChar(Value(16)) != "0" && !lists.vibration.empty()) {
+        if (LastChar(TuningWriterValue(16)) != "0" && !lists.vibration.empty()) {
             Add(switching, {36, 37});
             if (extended) Add(switching, {38, 39});
         }
         // A gain after switching that was never set is not written.
         for (int item : switching)
-            if (!Value(item).empty()) items.push_back(item);
+            if (!TuningWriterValue(item).empty()) items.push_back(item);
     }
 
     switch (digit) {
@@ -65,7 +65,7 @@ std::vector<int> TuningWriter::WriteItems() const {
     default: break;
     }
 
-    const std::string filterDigit = LastChar(Value(29));
+    const std::string filterDigit = LastChar(TuningWriterValue(29));
     if (filterDigit == "0" || filterDigit == "1" || filterDigit == "2") {
         if (filterDigit == "2") Add(items, {9, 26});
         Add(items, {10, 27});
@@ -73,7 +73,7 @@ std::vector<int> TuningWriter::WriteItems() const {
         Add(items, {11, 28});
     }
 
-    if (LastChar(Value(30)) == "2") {
+    if (LastChar(TuningWriterValue(30)) == "2") {
         Add(items, {32, 33});
         if (extended) Add(items, {34, 35});
     }
@@ -95,7 +95,7 @@ bool TuningWriter::AmpWrt(std::int16_t& stpFlg) {
             std::vector<std::string> numbers, values;
             for (; at < items.size() && app::ParamListCell(app::TuningParamTable, items[at], 4) == group; ++at) {
                 numbers.push_back(app::ParamListCell(app::TuningParamTable, items[at], 1));
-                values.push_back(Value(items[at]));
+                values.push_back(TuningWriterValue(items[at]));
             }
             std::vector<std::int16_t> changedIndexes;
             std::vector<std::string> changedNames, readBack;

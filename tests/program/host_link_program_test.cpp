@@ -48,7 +48,8 @@ protected:
 TEST_F(HostLinkProgramTest, NewerGenerationBlocksArriveDuringTheWaitAndTheStartComesOnline) {
     for (int generation : {1, 2}) {
         SCOPED_TRACE(generation);
-        const test::ProgramResult r = RunHost(generation, "sleep 3\nsend 4\nsend 5\nclose\n");
+        // The host waits until the parameter window is open (busy), then asks for the link.
+        const test::ProgramResult r = RunHost(generation, "until 5 1\nsend 4\nsend 5\nclose\n");
         SCOPED_TRACE(r.out + r.err);
         // Each block is taken while the program waits for them: 500 answers 1, the others the
         // window's own result.
@@ -66,7 +67,8 @@ TEST_F(HostLinkProgramTest, NewerGenerationBlocksArriveDuringTheWaitAndTheStartC
 // A generation-0 host: the parameters come from its svparaH.bin at the start; its commit
 // (command 1) writes every listed station back and its launcher window hears of each write.
 TEST_F(HostLinkProgramTest, GenerationZeroCommitWritesTheFileAndTellsTheLauncher) {
-    const test::ProgramResult r = RunHost(0, "sleep 3\nsend 1\nclose\n");
+    // The host commits once the start has brought the link up.
+    const test::ProgramResult r = RunHost(0, "until 4 1\nsend 1\nclose\n");
     SCOPED_TRACE(r.out + r.err);
     EXPECT_NE(r.out.find("result 1 "), std::string::npos);
     // One notice for each of the three stations' blocks, and one when the program ends.
@@ -89,8 +91,8 @@ TEST_F(HostLinkProgramTest, GenerationZeroCommitWritesTheFileAndTellsTheLauncher
 
 TEST_F(HostLinkProgramTest, MissingBlockEndsTheStartAfterTheWait) {
     // Without the route block the program gives up after six seconds ("0283" stays open until
-    // the host closes the program).
-    const test::ProgramResult r = RunHost(1, "sleep 7\nsend 5\nclose\n", "3", {"--skip-block", "502"});
+    // the host closes the program): the host waits until the message makes the program busy.
+    const test::ProgramResult r = RunHost(1, "until 5 1\nclose\n", "3", {"--skip-block", "502"});
     SCOPED_TRACE(r.out + r.err);
     EXPECT_EQ(r.out.find("result 502"), std::string::npos);
     EXPECT_NE(r.out.find("result 505 0"), std::string::npos);

@@ -5,7 +5,7 @@
 namespace twr::plc {
 namespace {
 
-void Put16(std::vector<std::uint8_t>& b, std::size_t v) {
+void CommonLayoutPut16(std::vector<std::uint8_t>& b, std::size_t v) {
     b.push_back(static_cast<std::uint8_t>(v));
     b.push_back(static_cast<std::uint8_t>(v >> 8));
 }
@@ -36,9 +36,9 @@ bool EncodeLayout(std::uint32_t cpuType, const CommonProgram& program, std::vect
         }
     }
     std::vector<std::uint8_t> block = {program.form, 0};
-    Put16(block, program.comment.size());
+    CommonLayoutPut16(block, program.comment.size());
     block.insert(block.end(), program.comment.begin(), program.comment.end());
-    Put16(block, program.setValues.size());
+    CommonLayoutPut16(block, program.setValues.size());
     for (const auto& v : program.setValues) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
         block.insert(block.end(), p, p + sizeof v);
@@ -48,10 +48,10 @@ bool EncodeLayout(std::uint32_t cpuType, const CommonProgram& program, std::vect
         block.insert(block.end(), p, p + sizeof *d);
     }
     if (program.section.size() > 0xFFFF) return false;
-    Put16(block, program.section.size());
+    CommonLayoutPut16(block, program.section.size());
     block.insert(block.end(), program.section.begin(), program.section.end());
     if (block.size() > 0xFFFF) return false;
-    Put16(bytes, block.size());
+    CommonLayoutPut16(bytes, block.size());
     bytes.insert(bytes.end(), block.begin(), block.end());
     const auto stream = EncodeStream(program.program);
     bytes.insert(bytes.end(), stream.begin(), stream.end());

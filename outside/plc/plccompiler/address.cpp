@@ -121,7 +121,7 @@ void FillStructure(const Address& a, PlcAddressStructure& s) {
 }
 
 template <typename T>
-T* Pointer(PLC_X word) {
+T* AddressPointer(PLC_X word) {
     return reinterpret_cast<T*>(word);
 }
 
@@ -135,7 +135,7 @@ std::int32_t Ready(PLC_H handle, std::shared_ptr<Instance>& in) {
 
 // Hands out a text through an out argument.
 std::int32_t PutText(PLC_X word, const std::string& text) {
-    auto* out = Pointer<char*>(word);
+    auto* out = AddressPointer<char*>(word);
     *out = TaskText(text);
     return *out ? 0 : PLC_COMPILER_MEMORY;
 }
@@ -162,11 +162,11 @@ int32_t InitializeAddressConverter(PLC_H handle, PlcCompileRecord settings) {
 // IECToPLEXAAddress(IEC text, three values, device code out, device text out).
 int32_t IECToPLEXAAddress(PLC_H handle, PLC_X text, PLC_X, PLC_X, PLC_X, PLC_X code, PLC_X out) {
     CONVERTER_READY();
-    if (!Pointer<std::int32_t>(code) || !Pointer<char*>(out)) return PLC_COMPILER_ARGUMENT;
-    *Pointer<char*>(out) = nullptr;
-    const auto a = ParseIec(Pointer<const char>(text));
+    if (!AddressPointer<std::int32_t>(code) || !AddressPointer<char*>(out)) return PLC_COMPILER_ARGUMENT;
+    *AddressPointer<char*>(out) = nullptr;
+    const auto a = ParseIec(AddressPointer<const char>(text));
     if (!a) return PLC_COMPILER_ADDRESS;
-    *Pointer<std::int32_t>(code) = static_cast<std::int32_t>(a->device.code);
+    *AddressPointer<std::int32_t>(code) = static_cast<std::int32_t>(a->device.code);
     return PutText(out, a->Device());
 }
 
@@ -175,23 +175,23 @@ int32_t CheckIECAddress(PLC_H handle, PLC_X text, PLC_X, PLC_X, PLC_X code, PLC_
                         PLC_X out) {
     CONVERTER_READY();
     for (PLC_X p : {code, width, number, bit})
-        if (!Pointer<std::int32_t>(p)) return PLC_COMPILER_ARGUMENT;
-    if (!Pointer<char*>(out)) return PLC_COMPILER_ARGUMENT;
-    *Pointer<char*>(out) = nullptr;
-    const auto a = ParseIec(Pointer<const char>(text));
+        if (!AddressPointer<std::int32_t>(p)) return PLC_COMPILER_ARGUMENT;
+    if (!AddressPointer<char*>(out)) return PLC_COMPILER_ARGUMENT;
+    *AddressPointer<char*>(out) = nullptr;
+    const auto a = ParseIec(AddressPointer<const char>(text));
     if (!a) return PLC_COMPILER_ADDRESS;
-    *Pointer<std::int32_t>(code) = static_cast<std::int32_t>(a->device.code);
-    *Pointer<std::int32_t>(width) = a->widthClass;
-    *Pointer<std::int32_t>(number) = static_cast<std::int32_t>(a->device.number);
-    *Pointer<std::int32_t>(bit) = a->bit;
+    *AddressPointer<std::int32_t>(code) = static_cast<std::int32_t>(a->device.code);
+    *AddressPointer<std::int32_t>(width) = a->widthClass;
+    *AddressPointer<std::int32_t>(number) = static_cast<std::int32_t>(a->device.number);
+    *AddressPointer<std::int32_t>(bit) = a->bit;
     return PutText(out, a->Iec());
 }
 
 int32_t IECToStructure(PLC_H handle, PLC_X text, PLC_X structure) {
     CONVERTER_READY();
-    auto* s = Pointer<PlcAddressStructure>(structure);
+    auto* s = AddressPointer<PlcAddressStructure>(structure);
     if (!s) return PLC_COMPILER_ARGUMENT;
-    const auto a = ParseIec(Pointer<const char>(text));
+    const auto a = ParseIec(AddressPointer<const char>(text));
     if (!a) return PLC_COMPILER_ADDRESS;
     FillStructure(*a, *s);
     return 0;
@@ -200,25 +200,26 @@ int32_t IECToStructure(PLC_H handle, PLC_X text, PLC_X structure) {
 // PLEXAToIECAddress(device text, width class (3: the 32-bit pair), two values, width class out, IEC text out).
 int32_t PLEXAToIECAddress(PLC_H handle, PLC_X text, PLC_X width, PLC_X, PLC_X, PLC_X widthOut, PLC_X out) {
     CONVERTER_READY();
-    if (!Pointer<std::int32_t>(widthOut) || !Pointer<char*>(out)) return PLC_COMPILER_ARGUMENT;
-    *Pointer<char*>(out) = nullptr;
-    const auto a = ParseDeviceAddress(Pointer<const char>(text), static_cast<std::int32_t>(width) == 3);
+    if (!AddressPointer<std::int32_t>(widthOut) || !AddressPointer<char*>(out)) return PLC_COMPILER_ARGUMENT;
+    *AddressPointer<char*>(out) = nullptr;
+    const auto a = ParseDeviceAddress(AddressPointer<const char>(text), static_cast<std::int32_t>(width) == 3);
     if (!a) return PLC_COMPILER_ADDRESS;
-    *Pointer<std::int32_t>(widthOut) = a->widthClass;
+    *AddressPointer<std::int32_t>(widthOut) = a->widthClass;
     return PutText(out, a->Iec());
 }
 
 int32_t CheckPLEXAAddress(PLC_H handle, PLC_X text, PLC_X width, PLC_X) {
     CONVERTER_READY();
-    return ParseDeviceAddress(Pointer<const char>(text), static_cast<std::int32_t>(width) == 3) ? 0
-                                                                                                : PLC_COMPILER_ADDRESS;
+    return ParseDeviceAddress(AddressPointer<const char>(text), static_cast<std::int32_t>(width) == 3)
+               ? 0
+               : PLC_COMPILER_ADDRESS;
 }
 
 int32_t PLEXAToStructure(PLC_H handle, PLC_X text, PLC_X structure) {
     CONVERTER_READY();
-    auto* s = Pointer<PlcAddressStructure>(structure);
+    auto* s = AddressPointer<PlcAddressStructure>(structure);
     if (!s) return PLC_COMPILER_ARGUMENT;
-    const auto a = ParseDeviceAddress(Pointer<const char>(text), false);
+    const auto a = ParseDeviceAddress(AddressPointer<const char>(text), false);
     if (!a) return PLC_COMPILER_ADDRESS;
     FillStructure(*a, *s);
     return 0;
@@ -227,22 +228,22 @@ int32_t PLEXAToStructure(PLC_H handle, PLC_X text, PLC_X structure) {
 // CheckAddress(text in either notation, value, notation out, area out, size out, device number out).
 int32_t CheckAddress(PLC_H handle, PLC_X text, PLC_X, PLC_X notation, PLC_X area, PLC_X size, PLC_X number) {
     CONVERTER_READY();
-    if (!Pointer<std::int32_t>(notation) || !Pointer<char>(area) || !Pointer<char>(size) ||
-        !Pointer<std::int32_t>(number))
+    if (!AddressPointer<std::int32_t>(notation) || !AddressPointer<char>(area) || !AddressPointer<char>(size) ||
+        !AddressPointer<std::int32_t>(number))
         return PLC_COMPILER_ARGUMENT;
-    const auto a = ParseEither(Pointer<const char>(text));
+    const auto a = ParseEither(AddressPointer<const char>(text));
     if (!a) return PLC_COMPILER_ADDRESS;
-    *Pointer<std::int32_t>(notation) = a->notation;
-    *Pointer<char>(area) = a->area;
-    *Pointer<char>(size) = a->size;
-    *Pointer<std::int32_t>(number) = static_cast<std::int32_t>(a->device.number);
+    *AddressPointer<std::int32_t>(notation) = a->notation;
+    *AddressPointer<char>(area) = a->area;
+    *AddressPointer<char>(size) = a->size;
+    *AddressPointer<std::int32_t>(number) = static_cast<std::int32_t>(a->device.number);
     return 0;
 }
 
 // The answer: 1 for a bit address, 0 for a word address (either notation), else the address code.
 int32_t IsBitDesignationAllowed(PLC_H handle, PLC_X text) {
     CONVERTER_READY();
-    const auto a = ParseEither(Pointer<const char>(text));
+    const auto a = ParseEither(AddressPointer<const char>(text));
     if (!a) return PLC_COMPILER_ADDRESS;
     return a->widthClass == 1 ? 1 : 0;
 }
@@ -251,12 +252,13 @@ int32_t IsBitDesignationAllowed(PLC_H handle, PLC_X text) {
 // device code, the device number and the device text.
 int32_t StringToAddressType(PLC_H handle, PLC_X text, PLC_X code, PLC_X number, PLC_X out) {
     CONVERTER_READY();
-    if (!Pointer<std::int32_t>(code) || !Pointer<std::int32_t>(number) || !Pointer<char*>(out)) return 0;
-    *Pointer<char*>(out) = nullptr;
-    const auto a = ParseEither(Pointer<const char>(text));
+    if (!AddressPointer<std::int32_t>(code) || !AddressPointer<std::int32_t>(number) || !AddressPointer<char*>(out))
+        return 0;
+    *AddressPointer<char*>(out) = nullptr;
+    const auto a = ParseEither(AddressPointer<const char>(text));
     if (!a) return 0;
-    *Pointer<std::int32_t>(code) = static_cast<std::int32_t>(a->device.code);
-    *Pointer<std::int32_t>(number) = static_cast<std::int32_t>(a->device.number);
+    *AddressPointer<std::int32_t>(code) = static_cast<std::int32_t>(a->device.code);
+    *AddressPointer<std::int32_t>(number) = static_cast<std::int32_t>(a->device.number);
     if (PutText(out, a->Device()) != 0) return 0;
     return a->widthClass;
 }

@@ -39,7 +39,7 @@ std::map<std::uint32_t, std::shared_ptr<Instance>> instances;
 std::uint32_t lastHandle = 0;
 
 template <typename T>
-T* Pointer(PLC_X word) {
+T* CompilerPointer(PLC_X word) {
     return reinterpret_cast<T*>(word);
 }
 
@@ -282,7 +282,7 @@ bool HandOutProgress(const std::vector<Progress>& progress, PLC_IP count, PlcPro
 // The names of an entry's text array; false when the count or a text is invalid.
 bool Names(PLC_X countWord, PLC_X namesWord, std::vector<std::string>& names) {
     const auto count = static_cast<std::int32_t>(countWord);
-    const auto* texts = Pointer<const char* const>(namesWord);
+    const auto* texts = CompilerPointer<const char* const>(namesWord);
     if (count <= 0 || !texts) return false;
     for (std::int32_t k = 0; k < count; ++k) {
         if (!texts[k] || !*texts[k]) return false;
@@ -379,9 +379,9 @@ int32_t CompileStart(PLC_H handle, PLC_I mode, PlcCompileRecord settings, PLC_P 
 int32_t Compile(PLC_H handle, PLC_X number, PLC_X unitWord, PLC_X value, PLC_X flag, PLC_X sizeWord, PLC_X codeWord) {
     COMPILER_INSTANCE();
     (void)number, (void)value, (void)flag;
-    const auto* unit = Pointer<const PlcCompileUnit>(unitWord);
-    auto* size = Pointer<std::int32_t>(sizeWord);
-    auto* code = Pointer<std::uint8_t*>(codeWord);
+    const auto* unit = CompilerPointer<const PlcCompileUnit>(unitWord);
+    auto* size = CompilerPointer<std::int32_t>(sizeWord);
+    auto* code = CompilerPointer<std::uint8_t*>(codeWord);
     if (!unit || !size || !code) return PLC_COMPILER_ARGUMENT;
     *size = 0;
     *code = nullptr;
@@ -416,7 +416,7 @@ int32_t Compile(PLC_H handle, PLC_X number, PLC_X unitWord, PLC_X value, PLC_X f
 
 int32_t GetCompilePCodeSize(PLC_H handle, PLC_X sizeWord) {
     COMPILER_INSTANCE();
-    auto* size = Pointer<std::int32_t>(sizeWord);
+    auto* size = CompilerPointer<std::int32_t>(sizeWord);
     if (!size) return PLC_COMPILER_ARGUMENT;
     if (!in->session) return PLC_COMPILER_ORDER;
     *size = in->lastCodeSize;
@@ -434,8 +434,8 @@ int32_t CompileEnd(PLC_H handle) {
 int32_t Link(PLC_H handle, PLC_X countWord, PLC_X namesWord, PLC_X value, PLC_X resultCountWord, PLC_X resultsWord) {
     COMPILER_INSTANCE();
     (void)value;
-    auto* resultCount = Pointer<std::int32_t>(resultCountWord);
-    auto* results = Pointer<PlcLinkResult*>(resultsWord);
+    auto* resultCount = CompilerPointer<std::int32_t>(resultCountWord);
+    auto* results = CompilerPointer<PlcLinkResult*>(resultsWord);
     if (!resultCount || !results) return PLC_COMPILER_ARGUMENT;
     *resultCount = 0;
     *results = nullptr;
@@ -475,10 +475,10 @@ int32_t GetProgress(PLC_H handle, PLC_I selector, PLC_IP count, PLC_P entries) {
 int32_t GetPCode(PLC_H handle, PLC_X countWord, PLC_X namesWord, PLC_X entryCountWord, PLC_X entriesWord,
                  PLC_X progressCountWord, PLC_X progressWord) {
     COMPILER_INSTANCE();
-    auto* entryCount = Pointer<std::int32_t>(entryCountWord);
-    auto* entries = Pointer<PlcPCodeEntry*>(entriesWord);
-    auto* progressCount = Pointer<std::int32_t>(progressCountWord);
-    auto* progressEntries = Pointer<PlcProgressEntry*>(progressWord);
+    auto* entryCount = CompilerPointer<std::int32_t>(entryCountWord);
+    auto* entries = CompilerPointer<PlcPCodeEntry*>(entriesWord);
+    auto* progressCount = CompilerPointer<std::int32_t>(progressCountWord);
+    auto* progressEntries = CompilerPointer<PlcProgressEntry*>(progressWord);
     if (!entryCount || !entries || !progressCount || !progressEntries) return PLC_COMPILER_ARGUMENT;
     *entryCount = *progressCount = 0;
     *entries = nullptr;
@@ -577,8 +577,8 @@ std::map<DeviceCode, std::pair<std::int32_t, std::int32_t>> DeviceUse(const Prog
 // GetPCodeInfo(count, program names, entry count out, information entries out).
 int32_t GetPCodeInfo(PLC_H handle, PLC_X countWord, PLC_X namesWord, PLC_X entryCountWord, PLC_X entriesWord) {
     COMPILER_INSTANCE();
-    auto* entryCount = Pointer<std::int32_t>(entryCountWord);
-    auto* entries = Pointer<PlcPCodeInfoEntry*>(entriesWord);
+    auto* entryCount = CompilerPointer<std::int32_t>(entryCountWord);
+    auto* entries = CompilerPointer<PlcPCodeInfoEntry*>(entriesWord);
     if (!entryCount || !entries) return PLC_COMPILER_ARGUMENT;
     *entryCount = 0;
     *entries = nullptr;
@@ -637,7 +637,7 @@ int32_t GetPCodeInfo(PLC_H handle, PLC_X countWord, PLC_X namesWord, PLC_X entry
 
 int32_t Load(PLC_H handle, PLC_X pathWord) {
     COMPILER_INSTANCE();
-    const char* path = Pointer<const char>(pathWord);
+    const char* path = CompilerPointer<const char>(pathWord);
     if (!path || !*path) return PLC_COMPILER_ARGUMENT;
     if (!in->initialised) return PLC_COMPILER_ORDER;
     return LoadState(*in, path);
@@ -645,7 +645,7 @@ int32_t Load(PLC_H handle, PLC_X pathWord) {
 
 int32_t Save(PLC_H handle, PLC_X pathWord) {
     COMPILER_INSTANCE();
-    const char* path = Pointer<const char>(pathWord);
+    const char* path = CompilerPointer<const char>(pathWord);
     if (!path || !*path) return PLC_COMPILER_ARGUMENT;
     if (!in->initialised) return PLC_COMPILER_ORDER;
     return SaveState(*in, path);
@@ -664,8 +664,8 @@ int32_t Commit(PLC_H handle, PLC_X value) {
 // class, u16 0, u32 lowest number, u32 highest number}} over every linked program.
 int32_t GetDeviceAssignment(PLC_H handle, PLC_X sizeWord, PLC_X bytesWord) {
     COMPILER_INSTANCE();
-    auto* size = Pointer<std::int32_t>(sizeWord);
-    auto* bytes = Pointer<std::uint8_t*>(bytesWord);
+    auto* size = CompilerPointer<std::int32_t>(sizeWord);
+    auto* bytes = CompilerPointer<std::uint8_t*>(bytesWord);
     if (!size || !bytes) return PLC_COMPILER_ARGUMENT;
     *size = 0;
     *bytes = nullptr;
@@ -698,9 +698,9 @@ int32_t GetDeviceAssignment(PLC_H handle, PLC_X sizeWord, PLC_X bytesWord) {
 int32_t GetSystemAddress(PLC_H handle, PLC_X value, PLC_X labelWord, PLC_X stepWord, PLC_X unitWord) {
     COMPILER_INSTANCE();
     (void)value;
-    const char* label = Pointer<const char>(labelWord);
-    auto* step = Pointer<std::int32_t>(stepWord);
-    auto* unitName = Pointer<char*>(unitWord);
+    const char* label = CompilerPointer<const char>(labelWord);
+    auto* step = CompilerPointer<std::int32_t>(stepWord);
+    auto* unitName = CompilerPointer<char*>(unitWord);
     if (!label || !step || !unitName) return PLC_COMPILER_ARGUMENT;
     *unitName = nullptr;
     if (!in->session) return PLC_COMPILER_ORDER;

@@ -286,7 +286,7 @@ extern "C" int32_t ChangeEdevToPcode(PLC_H h, PLC_P name, PLC_P buffer, PLC_IP s
 namespace twr::plc::conv {
 namespace {
 
-std::int32_t Kind(PLC_H h, std::uint8_t code, PLC_P kind) {
+std::int32_t PlcconvKind(PLC_H h, std::uint8_t code, PLC_P kind) {
     std::shared_ptr<Instance> in;
     if (const std::int32_t c = Opened(h, in)) return c;
     if (!kind) return PLC_CONV_ARGUMENT;
@@ -314,11 +314,11 @@ std::int32_t Range(PLC_H h, std::uint8_t code, std::uint16_t number, PLC_P table
 
 extern "C" int32_t CheckDeviceKind(PLC_H h, PLC_P name, PLC_P kind) {
     if (!name) return PLC_CONV_ARGUMENT;
-    return Kind(h, static_cast<const PlcDeviceName*>(name)->cDevCode, kind);
+    return PlcconvKind(h, static_cast<const PlcDeviceName*>(name)->cDevCode, kind);
 }
 extern "C" int32_t CheckEDeviceKind(PLC_H h, PLC_P name, PLC_P kind) {
     if (!name) return PLC_CONV_ARGUMENT;
-    return Kind(h, static_cast<const PlcExtDeviceName*>(name)->cDevCode, kind);
+    return PlcconvKind(h, static_cast<const PlcExtDeviceName*>(name)->cDevCode, kind);
 }
 extern "C" int32_t CheckDeviceRange(PLC_H h, PLC_P name, PLC_P table, PLC_P range) {
     if (!name) return PLC_CONV_ARGUMENT;

@@ -31,7 +31,7 @@ bool Registers(std::uint32_t flag) { return flag == 1 || flag == 3; }
 bool Frees(std::uint32_t flag) { return flag == 0 || flag == 2; }
 bool Flag(std::uint32_t flag) { return Registers(flag) || Frees(flag); }
 
-bool Words(Reader& in, std::size_t n, std::vector<std::uint16_t>& words) {
+bool PlcOperationsWords(Reader& in, std::size_t n, std::vector<std::uint16_t>& words) {
     if (in.Left() < 2 * n) return false;
     words.resize(n);
     for (auto& w : words) {
@@ -42,7 +42,7 @@ bool Words(Reader& in, std::size_t n, std::vector<std::uint16_t>& words) {
     return true;
 }
 
-std::string Padded(const std::string& name, std::size_t width) {
+std::string PlcOperationsPadded(const std::string& name, std::size_t width) {
     std::string t = name.substr(0, width);
     t.resize(width, ' ');
     return t;
@@ -246,7 +246,7 @@ std::uint32_t SimulatedPlc::Operate(std::uint16_t command, Reader& in, Writer& o
         }
         out.U16(static_cast<std::uint32_t>(programs.size()));
         for (const auto& [name, kind] : programs) {
-            for (char c : Padded(name, 8)) out.U8(static_cast<std::uint8_t>(c));
+            for (char c : PlcOperationsPadded(name, 8)) out.U8(static_cast<std::uint8_t>(c));
             out.U16(kind);
         }
         return kOk;
@@ -335,7 +335,7 @@ std::uint32_t SimulatedPlc::Operate(std::uint16_t command, Reader& in, Writer& o
                 s.partsRun = {};
                 return kOk;
             }
-            if (!Words(in, 46, data) || in.Left() != 0) return kArgumentInvalid;
+            if (!PlcOperationsWords(in, 46, data) || in.Left() != 0) return kArgumentInvalid;
             if (!stores_.HasFile(0, file, kProgramFileType)) return kNoFile;
             s.partsRun = {true, false, file, data, 0};
             return kOk;
@@ -359,7 +359,7 @@ std::uint32_t SimulatedPlc::Operate(std::uint16_t command, Reader& in, Writer& o
             const std::uint32_t loops = p.data[1] > scans ? static_cast<std::uint32_t>(p.data[1] - scans) : 0;
             out.U32(p.running && loops > 0 ? 1 : 0);
             out.U32(p.running && loops == 0 ? 1 : 0);  // break factor: the loops ran out
-            for (char ch : Padded(p.file, 12)) out.U8(ch == ' ' ? 0 : static_cast<std::uint8_t>(ch));
+            for (char ch : PlcOperationsPadded(p.file, 12)) out.U8(ch == ' ' ? 0 : static_cast<std::uint8_t>(ch));
             out.U32(p.data[0]);
             out.U32(loops);
             return kOk;
@@ -368,7 +368,8 @@ std::uint32_t SimulatedPlc::Operate(std::uint16_t command, Reader& in, Writer& o
             std::string file;
             std::uint32_t n = 0;
             std::vector<std::uint16_t> data;
-            if (!in.Text(file) || !in.U16(n) || !Words(in, n, data) || in.Left() != 0) return kArgumentInvalid;
+            if (!in.Text(file) || !in.U16(n) || !PlcOperationsWords(in, n, data) || in.Left() != 0)
+                return kArgumentInvalid;
             if (!Flag(flag)) return kStatusInvalid;
             if (Frees(flag)) {
                 if (!s.skipRun.registered) return kNotRegistered;
@@ -508,7 +509,7 @@ std::uint32_t SimulatedPlc::Operate(std::uint16_t command, Reader& in, Writer& o
         if (operation > 9 || !in.U16(n)) return kArgumentInvalid;
         if (!Flag(flag)) return kStatusInvalid;
         std::vector<std::uint16_t> words;
-        if (!Words(in, operation == 9 ? 3 * n : n, words) || in.Left() != 0) return kArgumentInvalid;
+        if (!PlcOperationsWords(in, operation == 9 ? 3 * n : n, words) || in.Left() != 0) return kArgumentInvalid;
         for (std::size_t k = 0; k < n; ++k)
             if ((operation == 9 ? words[3 * k] : words[k]) >= kSfcBlocks) return kNotSfc;
         for (std::size_t k = 0; k < n; ++k) {

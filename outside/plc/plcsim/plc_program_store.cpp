@@ -13,7 +13,7 @@ using namespace protocol;
 
 namespace {
 
-constexpr std::uint32_t kMaxReplyBytes = kMaxPayload - 64;
+constexpr std::uint32_t kPlcProgramStoreMaxReplyBytes = kMaxPayload - 64;
 constexpr std::uint32_t kKindSequence = 0, kKindSfc = 1;
 
 std::vector<std::uint8_t> RestOf(Reader& in) {
@@ -115,7 +115,7 @@ std::uint32_t PlcStores::ProgramRead(Reader& in, Writer& out) {
         if (!DecodeSfcProgram(it->second, program, chart, micon)) return kLayoutInvalid;
         if (!whole) return kArgumentInvalid;  // SFC programs travel whole
         out.bytes = it->second;
-        return out.bytes.size() > kMaxReplyBytes ? kRangeExceeded : kOk;
+        return out.bytes.size() > kPlcProgramStoreMaxReplyBytes ? kRangeExceeded : kOk;
     }
     Program program;
     if (!DecodeProgram(it->second, program)) return kLayoutInvalid;
@@ -129,7 +129,7 @@ std::uint32_t PlcStores::ProgramRead(Reader& in, Writer& out) {
         part.instructions.assign(program.instructions.begin() + from, program.instructions.begin() + to);
         out.bytes = EncodeProgramPart(part, start);
     }
-    return out.bytes.size() > kMaxReplyBytes ? kRangeExceeded : kOk;
+    return out.bytes.size() > kPlcProgramStoreMaxReplyBytes ? kRangeExceeded : kOk;
 }
 
 std::uint32_t PlcStores::ProgramWrite(Reader& in, bool withStatus) {
@@ -255,7 +255,7 @@ std::uint32_t PlcStores::ProgramSize(Reader& in, Writer& out) {
 
 std::uint32_t PlcStores::SetValues(bool write, Reader& in, Writer& out) {
     std::uint32_t code, number, count;
-    if (!in.U8(code) || !in.U32(number) || !in.U32(count) || count == 0 || count > kMaxReplyBytes / 2)
+    if (!in.U8(code) || !in.U32(number) || !in.U32(count) || count == 0 || count > kPlcProgramStoreMaxReplyBytes / 2)
         return kArgumentInvalid;
     std::vector<std::uint16_t> values(count);
     if (write) {
@@ -405,7 +405,7 @@ std::uint32_t PlcStores::ParameterWrite(Reader& in) {
 
 std::uint32_t PlcStores::MiconRead(Reader& in, Writer& out) {
     std::uint32_t drive, start, size;
-    if (!in.U32(drive) || !in.U32(start) || !in.U32(size) || in.Left() != 0 || size > kMaxReplyBytes)
+    if (!in.U32(drive) || !in.U32(start) || !in.U32(size) || in.Left() != 0 || size > kPlcProgramStoreMaxReplyBytes)
         return kArgumentInvalid;
     // A drive without a micro-code area has an empty one.
     static const std::vector<std::uint8_t> kEmpty;

@@ -14,7 +14,7 @@ using namespace protocol;
 namespace {
 
 // The most bytes one reply carries besides its own fields.
-constexpr std::uint32_t kMaxReplyBytes = kMaxPayload - 64;
+constexpr std::uint32_t kPlcStoresMaxReplyBytes = kMaxPayload - 64;
 
 std::vector<std::uint8_t> Rest(Reader& in) {
     std::vector<std::uint8_t> bytes(in.Left());
@@ -26,7 +26,7 @@ std::vector<std::uint8_t> Rest(Reader& in) {
     return bytes;
 }
 
-bool Words(Reader& in, std::vector<std::uint16_t>& words) {
+bool PlcStoresWords(Reader& in, std::vector<std::uint16_t>& words) {
     if (in.Left() % 2 != 0) return false;
     words.resize(in.Left() / 2);
     for (auto& w : words) {
@@ -147,7 +147,7 @@ std::uint32_t PlcStores::FilePartsRead(Reader& in, Writer& out) {
     std::string name;
     if (!in.U32(drive) || !in.U16(type) || !in.Text(name) || !in.U32(offset) || !in.U32(size) || in.Left() != 0)
         return kArgumentInvalid;
-    if (size > kMaxReplyBytes) return kArgumentInvalid;
+    if (size > kPlcStoresMaxReplyBytes) return kArgumentInvalid;
     if (IsFileRegister(drive, name, type)) {
         // The ZR devices themselves, 2 bytes each; a part must start and end on a device.
         if (!Inside(offset, size, FileRegisterBytes())) return kRangeExceeded;
@@ -208,7 +208,7 @@ std::uint32_t PlcStores::AreaWrite(std::map<AreaKey, std::vector<std::uint8_t>>&
     std::string name;
     if (!in.U32(drive) || !in.Text(name) || name.empty()) return kArgumentInvalid;
     std::vector<std::uint8_t> data = Rest(in);
-    if (data.size() > kMaxReplyBytes) return kRangeExceeded;
+    if (data.size() > kPlcStoresMaxReplyBytes) return kRangeExceeded;
     areas[{drive, name}] = std::move(data);
     return kOk;
 }
@@ -249,7 +249,7 @@ std::uint32_t PlcStores::Motion(Reader& in, Writer& out) {
     if (room == 0) return kOk;  // a send alone: its answer waits for the next receive
     // A receive takes the held answer, all of it, whatever the room lets through.
     out.U32(static_cast<std::uint32_t>(motionAnswer_.size()));
-    const std::size_t n = std::min<std::size_t>({room, motionAnswer_.size(), kMaxReplyBytes});
+    const std::size_t n = std::min<std::size_t>({room, motionAnswer_.size(), kPlcStoresMaxReplyBytes});
     out.bytes.insert(out.bytes.end(), motionAnswer_.begin(), motionAnswer_.begin() + static_cast<std::ptrdiff_t>(n));
     motionAnswer_.clear();
     return kOk;
@@ -267,7 +267,8 @@ std::uint32_t PlcStores::Handle(std::uint16_t command, Reader& in, Writer& out) 
     case kCommentWrite: return AreaWrite(comments_, in);
     case kMemoryRead: {
         std::uint32_t address, size;
-        if (!in.U32(address) || !in.U32(size) || in.Left() != 0 || size > kMaxReplyBytes) return kArgumentInvalid;
+        if (!in.U32(address) || !in.U32(size) || in.Left() != 0 || size > kPlcStoresMaxReplyBytes)
+            return kArgumentInvalid;
         if (!Inside(address, size, rawMemory_.size())) return kRangeExceeded;
         out.bytes.assign(rawMemory_.begin() + address, rawMemory_.begin() + address + size);
         return kOk;
@@ -293,7 +294,7 @@ std::uint32_t PlcStores::Handle(std::uint16_t command, Reader& in, Writer& out) 
     case kWorkWrite: {
         std::uint32_t info, offset;
         std::vector<std::uint16_t> words;
-        if (!in.U32(info) || !in.U32(offset) || !Words(in, words) || words.empty()) return kArgumentInvalid;
+        if (!in.U32(info) || !in.U32(offset) || !PlcStoresWords(in, words) || words.empty()) return kArgumentInvalid;
         if (info < 1 || info > kWorkDeviceBlocks || !Inside(offset, words.size(), kWorkDeviceWords))
             return kRangeExceeded;
         auto& block = workDevices_[info - 1];
@@ -339,7 +340,7 @@ std::uint32_t PlcStores::Handle(std::uint16_t command, Reader& in, Writer& out) 
         std::uint32_t startIo, address, words = 0;
         if (!in.U32(startIo) || !in.U32(address) || (command == kUnitRead && !in.U32(words))) return kArgumentInvalid;
         std::vector<std::uint16_t> values;
-        if (command == kUnitRead ? in.Left() != 0 || words > kMaxReplyBytes / 2 : !Words(in, values))
+        if (command == kUnitRead ? in.Left() != 0 || words > kPlcStoresMaxReplyBytes / 2 : !PlcStoresWords(in, values))
             return kArgumentInvalid;
         Unit* unit = FindUnit(startIo);
         if (!unit) return kNoStation;
@@ -361,7 +362,7 @@ std::uint32_t PlcStores::Handle(std::uint16_t command, Reader& in, Writer& out) 
         answer.U16(0);
         answer.U16(destination);
         answer.bytes.insert(answer.bytes.end(), request.begin(), request.end());
-        const std::size_t n = std::min<std::size_t>({room, answer.bytes.size(), kMaxReplyBytes});
+        const std::size_t n = std::min<std::size_t>({room, answer.bytes.size(), kPlcStoresMaxReplyBytes});
         out.bytes.assign(answer.bytes.begin(), answer.bytes.begin() + static_cast<std::ptrdiff_t>(n));
         return kOk;
     }

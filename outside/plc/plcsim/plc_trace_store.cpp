@@ -20,7 +20,7 @@ constexpr std::size_t kMaxTraceBytes = kMaxPayload - 1024;
 // u16 words}.
 constexpr std::size_t kBlockEntry = 8;
 
-bool Bytes(Reader& in, std::size_t n, std::vector<std::uint8_t>& bytes) {
+bool PlcTraceStoreBytes(Reader& in, std::size_t n, std::vector<std::uint8_t>& bytes) {
     if (in.Left() < n) return false;
     bytes.resize(n);
     for (auto& b : bytes) {
@@ -113,7 +113,8 @@ std::uint32_t PlcStores::TraceConditionWrite(Reader& in) {
     std::uint32_t kind = 0, drive = 0;
     std::string name;
     std::vector<std::uint8_t> bytes;
-    if (!TraceFile(in, kind, drive, name) || name.empty() || !Bytes(in, in.Left(), bytes)) return kArgumentInvalid;
+    if (!TraceFile(in, kind, drive, name) || name.empty() || !PlcTraceStoreBytes(in, in.Left(), bytes))
+        return kArgumentInvalid;
     TraceCondition condition;
     if (const std::uint32_t result = ReadCondition(kind, bytes, condition)) return result;
     // A condition registered at a running place is not changed under it.
@@ -299,7 +300,7 @@ std::uint32_t PlcStores::LoggingWrite(Reader& in, Writer& out) {
         if (!in.U8(there) || there > 1) return kArgumentInvalid;
         if (there == 0) continue;
         std::vector<std::uint8_t> data;
-        if (!in.Text(written[k].name) || !in.U32(size) || !Bytes(in, size, data)) return kArgumentInvalid;
+        if (!in.Text(written[k].name) || !in.U32(size) || !PlcTraceStoreBytes(in, size, data)) return kArgumentInvalid;
         written[k].drive = drive;
         written[k].data = std::move(data);
         present[k] = true;

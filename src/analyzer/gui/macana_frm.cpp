@@ -47,7 +47,7 @@ namespace twr::analyzer {
 
 namespace {
 
-constexpr forms::VbColor kGraphBack = 8421504;
+constexpr forms::VbColor kMacanaGraphBack = 8421504;
 constexpr forms::VbColor kCursorColor = 0x00FF00;
 constexpr double kTwoPi = tuning::kBodeTwoPi;
 
@@ -639,8 +639,8 @@ void macana_frm::Form_Load() {
         if (app::AmplifierType == 11 || app::AmplifierType == 13) Command2[1]->SetVisible(false);
         InSigDsp(0);
         SSTab1->SetTabVisible(2, false);
-        Picture1->SetBackColor(kGraphBack);
-        Picture2->SetBackColor(kGraphBack);
+        Picture1->SetBackColor(kMacanaGraphBack);
+        Picture2->SetBackColor(kMacanaGraphBack);
         // The overlay starts switched off, with the empty graphs.
         tuning::OverlayMode = 1;
         Command9_Click();

@@ -30,14 +30,14 @@ namespace twr::analyzer {
 
 namespace {
 
-constexpr forms::VbColor kGraphBack = 8421504;
-constexpr int kBaseHeight = 7500;
-constexpr int kBaseWidth = 9435;
+constexpr forms::VbColor kMacanaclGraphBack = 8421504;
+constexpr int kMacanaclBaseHeight = 7500;
+constexpr int kMacanaclBaseWidth = 9435;
 // The speed-loop period of 4500 Hz data (s); older 2000 Hz data runs at twice that.
 constexpr double kSamplePeriod = 5.555555555e-05;
 constexpr double kLegacySamplePeriod = 1.111111111e-04;
 
-macana_frm* AnalyzerWindow() { return dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm")); }
+macana_frm* MacanaclAnalyzerWindow() { return dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm")); }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ macanacl_frm::macanacl_frm() : Form("macanacl_frm", forms::FormKind::MdiChild) {
     // The design: the graphs on the left with their scale columns, the close button, the button
     // panel and the cursor read-out in the right-hand column (the layout keeps it at the right
     // edge, the read-out level with the phase graph's bottom).
-    Move(0, 0, kBaseWidth, kBaseHeight);
+    Move(0, 0, kMacanaclBaseWidth, kMacanaclBaseHeight);
     constexpr int kColumn = 6860;
     PlaceBodeGraphs(*this, 360, 2700, kColumn);
     constexpr int kPanelWidth = 2400;
@@ -128,14 +128,14 @@ void macanacl_frm::Form_Load() {
     try {
         app::ApplyFormLook(*this, 0);
         for (forms::Label* l : {Label17.get(), Label18.get(), Label20.get(), Label21.get()}) l->SetFontSize(8);
-        Picture1->SetBackColor(kGraphBack);
-        Picture2->SetBackColor(kGraphBack);
+        Picture1->SetBackColor(kMacanaclGraphBack);
+        Picture2->SetBackColor(kMacanaclGraphBack);
         Picture3[1]->SetBackColor(forms::vbButtonFace);
         CursorShown = 0;
         graphView_->EndCursorDrag();
         Ready = 0;
-        Move(Left(), Top(), kBaseWidth, kBaseHeight);
-        macana_frm* analyzer = AnalyzerWindow();
+        Move(Left(), Top(), kMacanaclBaseWidth, kMacanaclBaseHeight);
+        macana_frm* analyzer = MacanaclAnalyzerWindow();
         for (int k = 0; k < 2; ++k) {
             forms::PictureBox& bar = *Picture5[static_cast<std::size_t>(k)];
             if (analyzer) {
@@ -174,7 +174,7 @@ void macanacl_frm::Form_Load() {
 }
 
 void macanacl_frm::Init() {
-    macana_frm* analyzer = AnalyzerWindow();
+    macana_frm* analyzer = MacanaclAnalyzerWindow();
     if (analyzer) {
         for (std::size_t i = 0; i < 6; ++i) {
             Label3[i]->SetCaption(analyzer->Label3[i]->Caption());
@@ -253,13 +253,13 @@ void macanacl_frm::Form_Resize() {
     if (Ready != 1) {
         // Nothing computed yet: the panels still stand in their places.
         try {
-            tuning::LayoutAnalyzerWindow(*graphView_, kBaseHeight, kBaseWidth);
+            tuning::LayoutAnalyzerWindow(*graphView_, kMacanaclBaseHeight, kMacanaclBaseWidth);
         } catch (const vb::VbError& e) {
             app::ReportRunTimeError(e);
         }
         return;
     }
-    graphView_->LayoutAndDraw(kBaseHeight, kBaseWidth);
+    graphView_->LayoutAndDraw(kMacanaclBaseHeight, kMacanaclBaseWidth);
 }
 
 void macanacl_frm::Command1_Click() {

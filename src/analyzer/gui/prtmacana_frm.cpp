@@ -28,13 +28,13 @@ namespace {
 
 constexpr int kRow = 255;       // twips, a line of text on the page
 constexpr int kScaleRow = 225;  // the scale captions and frequency labels
-constexpr int kGraphLeft = 1500;
+constexpr int kPrtmacanaGraphLeft = 1500;
 constexpr int kGraphWidth = 8880;
 constexpr int kGraphHeight = 2400;
 constexpr int kGainTop = 840;
 constexpr int kPhaseTop = 4020;
 
-macana_frm* AnalyzerWindow() { return dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm")); }
+macana_frm* PrtmacanaAnalyzerWindow() { return dynamic_cast<macana_frm*>(forms::FindLoadedForm("macana_frm")); }
 
 std::unique_ptr<forms::Label> Lab(forms::Form& f, const char* name, int index, int left, int top, int width,
                                   int height = kRow) {
@@ -85,7 +85,7 @@ public:
         (marker == 1 ? *w_.Label7[k] : *w_.Label6[k]).SetCaption(text);
     }
     tuning::AnalyzerButtonsView* AnalyzerButtons() override {
-        macana_frm* analyzer = AnalyzerWindow();
+        macana_frm* analyzer = PrtmacanaAnalyzerWindow();
         return analyzer ? &analyzer->ResultButtons() : nullptr;
     }
     // BodeGraphHost
@@ -130,9 +130,9 @@ prtmacana_frm::prtmacana_frm() : Form("prtmacana_frm", forms::FormKind::TopLevel
     // The graphs, each with its title above the scale column, its scale captions beside it, the
     // frequency labels below it and the value per division below the scale column.
     Picture1 = std::make_unique<forms::PictureBox>(f, "Picture1");
-    Picture1->Move(kGraphLeft, kGainTop, kGraphWidth, kGraphHeight);
+    Picture1->Move(kPrtmacanaGraphLeft, kGainTop, kGraphWidth, kGraphHeight);
     Picture2 = std::make_unique<forms::PictureBox>(f, "Picture2");
-    Picture2->Move(kGraphLeft, kPhaseTop, kGraphWidth, kGraphHeight);
+    Picture2->Move(kPrtmacanaGraphLeft, kPhaseTop, kGraphWidth, kGraphHeight);
     Label17 = Lab(f, "Label17", -1, 120, kGainTop - 360, 1320, kScaleRow);
     Label20 = Lab(f, "Label20", -1, 120, kPhaseTop - 360, 1320, kScaleRow);
     for (int i = 0; i < 7; ++i) {
@@ -147,7 +147,7 @@ prtmacana_frm::prtmacana_frm() : Form("prtmacana_frm", forms::FormKind::TopLevel
         const auto k = static_cast<std::size_t>(i);
         // Items 1 to 4 are centred on their lines when the axes are drawn; 0 and 5 stay at the edges.
         const int width = i == 5 ? 800 : i == 0 ? 360 : 480;
-        const int left = i == 5 ? kGraphLeft + kGraphWidth - width : kGraphLeft;
+        const int left = i == 5 ? kPrtmacanaGraphLeft + kGraphWidth - width : kPrtmacanaGraphLeft;
         Label3[k] = Lab(f, "Label3", i, left, kGainTop + kGraphHeight + 15, width, kScaleRow);
         Label4[k] = Lab(f, "Label4", i, left, kPhaseTop + kGraphHeight + 15, width, kScaleRow);
         Label3[k]->SetAlignment(i == 0 ? 0 : i == 5 ? 1 : 2);
@@ -236,7 +236,7 @@ void prtmacana_frm::Form_Load() {
 }
 
 void prtmacana_frm::Init() {
-    macana_frm* a = AnalyzerWindow();
+    macana_frm* a = PrtmacanaAnalyzerWindow();
     if (!a) vb::RaiseVbError(vb::VbErrObjectNotSet);
     Label11->SetCaption(a->Label11->Caption());
     Label11->SetVisible(a->Label11->Visible());
@@ -278,7 +278,7 @@ void PrintAnalyzerPage() {
         QApplication::beep();
         return;
     }
-    if (!AnalyzerWindow()) vb::RaiseVbError(vb::VbErrObjectNotSet);
+    if (!PrtmacanaAnalyzerWindow()) vb::RaiseVbError(vb::VbErrObjectNotSet);
     const SharedDrawing kept;
     prtmacana_frm page;
     // The page goes whatever happens, also when the printer fails.

@@ -17,7 +17,7 @@ constexpr PanelControl kPanel[] = {{"FFTCursor", -1}, {"Shape1", 0},   {"Shape1"
                                    {"Label4", -1},    {"Label5", -1},  {"Label7", -1},  {"Label8", -1}, {"Label9", -1},
                                    {"Label1", -1},    {"Label10", -1}, {"Picture1", -1}};
 
-forms::Control& Find(forms::Form& window, const char* name, int index = -1) {
+forms::Control& FftCursorPanelFind(forms::Form& window, const char* name, int index = -1) {
     forms::Control* c = window.FindControl(name, index);
     if (!c) vb::RaiseVbError(730);
     return *c;
@@ -27,13 +27,13 @@ forms::Control& Find(forms::Form& window, const char* name, int index = -1) {
 
 void ToggleFFTCursorPanel(forms::Form& window, std::int16_t& cursorShown) {
     if (cursorShown == 1) {
-        for (const PanelControl& c : kPanel) Find(window, c.name, c.index).SetVisible(false);
+        for (const PanelControl& c : kPanel) FftCursorPanelFind(window, c.name, c.index).SetVisible(false);
         cursorShown = 0;
         return;
     }
-    forms::Control& cursor = Find(window, "FFTCursor");
-    cursor.SetHeight(Find(window, "PicGraph").Height());
-    for (const PanelControl& c : kPanel) Find(window, c.name, c.index).SetVisible(true);
+    forms::Control& cursor = FftCursorPanelFind(window, "FFTCursor");
+    cursor.SetHeight(FftCursorPanelFind(window, "PicGraph").Height());
+    for (const PanelControl& c : kPanel) FftCursorPanelFind(window, c.name, c.index).SetVisible(true);
     cursorShown = 1;
     cursor.SetFocus();
 }

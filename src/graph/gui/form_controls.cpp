@@ -13,8 +13,8 @@
 namespace twr::graph {
 
 namespace {
-double Px(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+double FormControlsPx(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
+int FormControlsTw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
 }  // namespace
 
 forms::Control& FormControls::Find(const std::string& name, int index) const {
@@ -52,23 +52,28 @@ void FormControls::SetVisible(const std::string& name, int index, bool visible) 
 
 ControlBox FormControls::Box(const std::string& name, int index) const {
     const forms::Control& c = Find(name, index);
-    return {Px(c.Left()), Px(c.Top()), Px(c.Width()), Px(c.Height())};
+    return {FormControlsPx(c.Left()), FormControlsPx(c.Top()), FormControlsPx(c.Width()), FormControlsPx(c.Height())};
 }
 
-void FormControls::SetLeft(const std::string& name, int index, double left) { Find(name, index).SetLeft(Tw(left)); }
-void FormControls::SetTop(const std::string& name, int index, double top) { Find(name, index).SetTop(Tw(top)); }
+void FormControls::SetLeft(const std::string& name, int index, double left) {
+    Find(name, index).SetLeft(FormControlsTw(left));
+}
+void FormControls::SetTop(const std::string& name, int index, double top) {
+    Find(name, index).SetTop(FormControlsTw(top));
+}
 
 void FormControls::LinePoints(const std::string& name, int index, double& x1, double& y1, double& x2,
                               double& y2) const {
     const auto& line = Find<forms::LineShape>(name, index);
-    x1 = Px(line.X1());
-    y1 = Px(line.Y1());
-    x2 = Px(line.X2());
-    y2 = Px(line.Y2());
+    x1 = FormControlsPx(line.X1());
+    y1 = FormControlsPx(line.Y1());
+    x2 = FormControlsPx(line.X2());
+    y2 = FormControlsPx(line.Y2());
 }
 
 void FormControls::SetLinePoints(const std::string& name, int index, double x1, double y1, double x2, double y2) {
-    Find<forms::LineShape>(name, index).SetPoints(Tw(x1), Tw(y1), Tw(x2), Tw(y2));
+    Find<forms::LineShape>(name, index)
+        .SetPoints(FormControlsTw(x1), FormControlsTw(y1), FormControlsTw(x2), FormControlsTw(y2));
 }
 
 forms::Picture FormControls::Picture(const std::string& name, int index) const {
@@ -90,8 +95,8 @@ void FormControls::SetPicture(const std::string& name, int index, const forms::P
     if (!picture.IsNull()) {
         // The picture at its own size from the top left corner, as a picture box shows one.
         const QImage& image = picture.Image();
-        const double w = box->ScaleWidth() * image.width() / std::max(1.0, Px(box->Width()));
-        const double h = box->ScaleHeight() * image.height() / std::max(1.0, Px(box->Height()));
+        const double w = box->ScaleWidth() * image.width() / std::max(1.0, FormControlsPx(box->Width()));
+        const double h = box->ScaleHeight() * image.height() / std::max(1.0, FormControlsPx(box->Height()));
         box->PaintPicture(image, box->ScaleLeft(), box->ScaleTop(), w, h);
     }
 }

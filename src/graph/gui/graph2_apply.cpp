@@ -24,7 +24,7 @@ namespace twr::graph {
 
 namespace {
 
-bool AxisMode() { return GraphMltMode != 0 || app::AmplifierType == 12 || app::AmplifierType == 13; }
+bool Graph2ApplyAxisMode() { return GraphMltMode != 0 || app::AmplifierType == 12 || app::AmplifierType == 13; }
 
 void ReportError(const vb::VbError& e) {
     app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
@@ -192,11 +192,11 @@ void graph2_frm::ShowWaveLabels(const WaveCommand& w, bool captions) {
     for (int ch = 0; ch < 3; ++ch) {
         heads[ch]->SetForeColor(g.AChColorRGB(ch));
         LblCh[ch]->SetForeColor(g.AChColorRGB(ch));
-        if (AxisMode()) lblCHJK[ch]->SetForeColor(g.AChColorRGB(ch));
+        if (Graph2ApplyAxisMode()) lblCHJK[ch]->SetForeColor(g.AChColorRGB(ch));
     }
     for (int d = 0; d < 4; ++d) {
         LblDigital[d]->SetForeColor(g.DChColorRGB(d));
-        if (AxisMode()) LblDigJK[d]->SetForeColor(g.DChColorRGB(d));
+        if (Graph2ApplyAxisMode()) LblDigJK[d]->SetForeColor(g.DChColorRGB(d));
     }
 }
 

@@ -19,14 +19,14 @@ namespace {
 
 constexpr VbColor kWindowBackground = forms::vbWhite;
 
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+int Graph2CursorTw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
 
-void Place(forms::Control& c, double left, double top, double width, double height) {
-    c.Move(Tw(left), Tw(top), Tw(width), Tw(height));
+void Graph2CursorPlace(forms::Control& c, double left, double top, double width, double height) {
+    c.Move(Graph2CursorTw(left), Graph2CursorTw(top), Graph2CursorTw(width), Graph2CursorTw(height));
 }
 
 template <class T>
-std::unique_ptr<T> Make(forms::Form& f, const char* name, int index, QWidget* container = nullptr) {
+std::unique_ptr<T> Graph2CursorMake(forms::Form& f, const char* name, int index, QWidget* container = nullptr) {
     return std::make_unique<T>(f, name, index, container);
 }
 
@@ -48,29 +48,29 @@ void SetNumber(forms::TextBox& box, double value) { box.SetText(ReadOutText(valu
 graph2Cursor_frm::graph2Cursor_frm() : forms::Form("graph2Cursor_frm", forms::FormKind::Dialog) {
     using namespace forms;
     Form& f = *this;
-    fraCursor = Make<Frame>(f, "fraCursor", -1);
-    Place(*fraCursor, 4, 2, 128, 38);
-    fraCh = Make<Frame>(f, "fraCh", -1);
-    Place(*fraCh, 136, 2, 168, 38);
+    fraCursor = Graph2CursorMake<Frame>(f, "fraCursor", -1);
+    Graph2CursorPlace(*fraCursor, 4, 2, 128, 38);
+    fraCh = Graph2CursorMake<Frame>(f, "fraCh", -1);
+    Graph2CursorPlace(*fraCh, 136, 2, 168, 38);
     for (int i = 0; i < 2; ++i) {
-        optCursor[i] = Make<OptionButton>(f, "optCursor", i, fraCursor->Container());
-        Place(*optCursor[i], 4 + i * 62, 16, 60, 16);
+        optCursor[i] = Graph2CursorMake<OptionButton>(f, "optCursor", i, fraCursor->Container());
+        Graph2CursorPlace(*optCursor[i], 4 + i * 62, 16, 60, 16);
         optCursor[i]->Click = [this, i] { optCursor_Click(i); };
     }
     for (int i = 0; i < 3; ++i) {
-        optCh[i] = Make<OptionButton>(f, "optCh", i, fraCh->Container());
-        Place(*optCh[i], 4 + i * 54, 16, 52, 16);
+        optCh[i] = Graph2CursorMake<OptionButton>(f, "optCh", i, fraCh->Container());
+        Graph2CursorPlace(*optCh[i], 4 + i * 54, 16, 52, 16);
         optCh[i]->Click = [this, i] { optCh_Click(i); };
     }
     const double rows[3] = {46, 68, 90}, statRows[3] = {118, 140, 162};
     auto label = [&](const char* name, int index, double left, double top, double width) {
-        auto l = Make<Label>(f, name, index);
-        Place(*l, left, top + 3, width, 13);
+        auto l = Graph2CursorMake<Label>(f, name, index);
+        Graph2CursorPlace(*l, left, top + 3, width, 13);
         return l;
     };
     auto box = [&](const char* name, double left, double top) {
-        auto b = Make<TextBox>(f, name, -1);
-        Place(*b, left, top, 76, 20);
+        auto b = Graph2CursorMake<TextBox>(f, name, -1);
+        Graph2CursorPlace(*b, left, top, 76, 20);
         b->SetAlignment(1);
         return b;
     };
@@ -93,8 +93,8 @@ graph2Cursor_frm::graph2Cursor_frm() : forms::Form("graph2Cursor_frm", forms::Fo
     txtAV = box("txtAV", 46, statRows[0]);
     txtMax = box("txtMax", 46, statRows[1]);
     txtMin = box("txtMin", 46, statRows[2]);
-    BtnClose = Make<CommandButton>(f, "BtnClose", -1);
-    Place(*BtnClose, 250, 160, 80, 24);
+    BtnClose = Graph2CursorMake<CommandButton>(f, "BtnClose", -1);
+    Graph2CursorPlace(*BtnClose, 250, 160, 80, 24);
     BtnClose->Click = [this] { BtnClose_Click(); };
     tmrChkActive = std::make_unique<Timer>(f, "tmrChkActive", -1);
     tmrChkActive->SetInterval(100);

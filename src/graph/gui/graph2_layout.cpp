@@ -26,21 +26,23 @@ namespace twr::graph {
 
 namespace {
 
-constexpr int kMinWidth = 735;  // outer size in pixels
-constexpr int kMinHeight = 500;
+constexpr int kGraph2LayoutMinWidth = 735;  // outer size in pixels
+constexpr int kGraph2LayoutMinHeight = 500;
 
-bool AxisMode() { return GraphMltMode != 0 || app::AmplifierType == 12 || app::AmplifierType == 13; }
+bool Graph2LayoutAxisMode() { return GraphMltMode != 0 || app::AmplifierType == 12 || app::AmplifierType == 13; }
 
 // Control geometry in pixels.
-double Px(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
-double L(const forms::Control& c) { return Px(c.Left()); }
-double T(const forms::Control& c) { return Px(c.Top()); }
-double W(const forms::Control& c) { return Px(c.Width()); }
-double H(const forms::Control& c) { return Px(c.Height()); }
-void SetL(forms::Control& c, double x) { c.Move(Tw(x), c.Top(), c.Width(), c.Height()); }
-void SetT(forms::Control& c, double y) { c.Move(c.Left(), Tw(y), c.Width(), c.Height()); }
-void SetLT(forms::Control& c, double x, double y) { c.Move(Tw(x), Tw(y), c.Width(), c.Height()); }
+double Graph2LayoutPx(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
+int Graph2LayoutTw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+double L(const forms::Control& c) { return Graph2LayoutPx(c.Left()); }
+double Graph2LayoutT(const forms::Control& c) { return Graph2LayoutPx(c.Top()); }
+double Graph2LayoutW(const forms::Control& c) { return Graph2LayoutPx(c.Width()); }
+double Graph2LayoutH(const forms::Control& c) { return Graph2LayoutPx(c.Height()); }
+void SetL(forms::Control& c, double x) { c.Move(Graph2LayoutTw(x), c.Top(), c.Width(), c.Height()); }
+void SetT(forms::Control& c, double y) { c.Move(c.Left(), Graph2LayoutTw(y), c.Width(), c.Height()); }
+void SetLT(forms::Control& c, double x, double y) {
+    c.Move(Graph2LayoutTw(x), Graph2LayoutTw(y), c.Width(), c.Height());
+}
 
 // The station's position in the axis list; -1 when it is not there.
 int AxisPosition(const std::vector<std::string>& stations, const std::string& key) {
@@ -126,7 +128,7 @@ bool graph2_frm::FirstActivation() {
         g.SetSeiteiV(r.seiteiV);
         g.SetOverSNo(r.overSNo);
         g.SetOverST(r.overST);
-        if (AxisMode()) {
+        if (Graph2LayoutAxisMode()) {
             for (std::size_t c = 0; c < 3; ++c) {
                 AnaChAxis[c] = static_cast<std::int16_t>(vb::Val(r.aChAxis[c]));
                 AnaChAxis[3 + c] = static_cast<std::int16_t>(vb::Val(r.aChAxisPos[c]));
@@ -142,7 +144,7 @@ bool graph2_frm::FirstActivation() {
         reload_wave();
     }
     if (r.trgValid == 1) {
-        if (AxisMode() && !r.trgAxis.empty()) {
+        if (Graph2LayoutAxisMode() && !r.trgAxis.empty()) {
             TrigAxis[0] = static_cast<std::int16_t>(vb::Val(r.trgAxis));
             TrigAxis[1] = static_cast<std::int16_t>(vb::Val(r.trgAxisPos));
             // The trigger's code and level factor come from its own axis's tables.
@@ -160,12 +162,14 @@ bool graph2_frm::FirstActivation() {
 
 void graph2_frm::Form_Resize() {
     if (!m_clsGraph2 || !setupComplete_) return;
-    if (!app::KeepMinimumSize(*this, forms::PixelsToTwips(kMinWidth), forms::PixelsToTwips(kMinHeight))) return;
+    if (!app::KeepMinimumSize(*this, forms::PixelsToTwips(kGraph2LayoutMinWidth),
+                              forms::PixelsToTwips(kGraph2LayoutMinHeight)))
+        return;
     clsGraph2& g = *m_clsGraph2;
-    const double innerW = Px(ScaleWidth()), innerH = Px(ScaleHeight());
-    const auto atRight = [&](forms::Control& c) { SetL(c, innerW - W(c) - 2); };
-    const auto atBottom = [&](forms::Control& c) { SetT(c, innerH - H(c) - 2); };
-    const double oldW = std::round(W(*PicGraphBox)), oldH = std::round(H(*PicGraphBox));
+    const double innerW = Graph2LayoutPx(ScaleWidth()), innerH = Graph2LayoutPx(ScaleHeight());
+    const auto atRight = [&](forms::Control& c) { SetL(c, innerW - Graph2LayoutW(c) - 2); };
+    const auto atBottom = [&](forms::Control& c) { SetT(c, innerH - Graph2LayoutH(c) - 2); };
+    const double oldW = std::round(Graph2LayoutW(*PicGraphBox)), oldH = std::round(Graph2LayoutH(*PicGraphBox));
     // Right column.
     for (forms::Control* c :
          {static_cast<forms::Control*>(BtnWave.get()), static_cast<forms::Control*>(BtnTrigger.get()),
@@ -177,14 +181,14 @@ void graph2_frm::Form_Resize() {
     atRight(*BtnQuit);
     atBottom(*BtnQuit);
     atBottom(*BtnYOptimaze);
-    SetT(*BtnTune, T(*BtnYOptimaze));
+    SetT(*BtnTune, Graph2LayoutT(*BtnYOptimaze));
     for (int i = 0; i < 3; ++i) {
-        SetT(*LblChScl[i], T(*BtnYOptimaze) - H(*LblChScl[i]) - 2);
-        SetT(*txtOffset[i], T(*LblChScl[i]) - H(*txtOffset[i]) - 2);
-        SetT(*CmbYDiv[i], T(*txtOffset[i]) - H(*CmbYDiv[i]) - 2);
-        SetT(*BtnGraphDown[i], T(*CmbYDiv[i]) - H(*BtnGraphDown[i]) - 2);
+        SetT(*LblChScl[i], Graph2LayoutT(*BtnYOptimaze) - Graph2LayoutH(*LblChScl[i]) - 2);
+        SetT(*txtOffset[i], Graph2LayoutT(*LblChScl[i]) - Graph2LayoutH(*txtOffset[i]) - 2);
+        SetT(*CmbYDiv[i], Graph2LayoutT(*txtOffset[i]) - Graph2LayoutH(*CmbYDiv[i]) - 2);
+        SetT(*BtnGraphDown[i], Graph2LayoutT(*CmbYDiv[i]) - Graph2LayoutH(*BtnGraphDown[i]) - 2);
     }
-    SetT(*lblOffset, T(*LblChScl[0]) - H(*lblOffset) - 2);
+    SetT(*lblOffset, Graph2LayoutT(*LblChScl[0]) - Graph2LayoutH(*lblOffset) - 2);
     // Upper right buttons.
     for (forms::Control* c :
          {static_cast<forms::Control*>(BtnPilesup.get()), static_cast<forms::Control*>(BtnReread.get()),
@@ -192,30 +196,31 @@ void graph2_frm::Form_Resize() {
         atRight(*c);
     // The tuning button stays in the right column under the FFT button, beside the graph.
     atRight(*BtnTuning);
-    SetL(*BtnGray, L(*BtnPilesup) - W(*BtnGray) - 2);
-    SetL(*BtnClipboard, L(*BtnReread) - W(*BtnClipboard) - 2);
+    SetL(*BtnGray, L(*BtnPilesup) - Graph2LayoutW(*BtnGray) - 2);
+    SetL(*BtnClipboard, L(*BtnReread) - Graph2LayoutW(*BtnClipboard) - 2);
     // The graph picture.
-    const double graphH = T(*BtnGraphDown[0]) - T(*PicGraphBox) - 10;
-    PicGraphBox->Move(PicGraphBox->Left(), PicGraphBox->Top(), PicGraphBox->Width(), Tw(graphH));
-    g.SetGrpSizeH(static_cast<std::int32_t>(std::lround(H(*PicGraphBox))));
-    SetT(*HScroll1, T(*PicGraphBox) + H(*PicGraphBox) + H(*HScroll1) + 40);
+    const double graphH = Graph2LayoutT(*BtnGraphDown[0]) - Graph2LayoutT(*PicGraphBox) - 10;
+    PicGraphBox->Move(PicGraphBox->Left(), PicGraphBox->Top(), PicGraphBox->Width(), Graph2LayoutTw(graphH));
+    g.SetGrpSizeH(static_cast<std::int32_t>(std::lround(Graph2LayoutH(*PicGraphBox))));
+    SetT(*HScroll1, Graph2LayoutT(*PicGraphBox) + Graph2LayoutH(*PicGraphBox) + Graph2LayoutH(*HScroll1) + 40);
     atRight(*HScroll1);
-    PicGraphBox->Move(PicGraphBox->Left(), PicGraphBox->Top(), Tw(L(*HScroll1) - L(*PicGraphBox) - 2),
+    PicGraphBox->Move(PicGraphBox->Left(), PicGraphBox->Top(), Graph2LayoutTw(L(*HScroll1) - L(*PicGraphBox) - 2),
                       PicGraphBox->Height());
-    g.SetGrpSizeW(static_cast<std::int32_t>(std::lround(W(*PicGraphBox))));
-    const double graphL = L(*PicGraphBox), graphT = T(*PicGraphBox), graphW = W(*PicGraphBox);
-    const double graphHNow = H(*PicGraphBox);
+    g.SetGrpSizeW(static_cast<std::int32_t>(std::lround(Graph2LayoutW(*PicGraphBox))));
+    const double graphL = L(*PicGraphBox), graphT = Graph2LayoutT(*PicGraphBox), graphW = Graph2LayoutW(*PicGraphBox);
+    const double graphHNow = Graph2LayoutH(*PicGraphBox);
     // Scale strip and grid ticks at tenths of the graph's height.
-    PicScaleBox->Move(PicScaleBox->Left(), Tw(graphT - 10), PicScaleBox->Width(), Tw(graphHNow + 20));
-    const double stripTop = T(*PicScaleBox);
+    PicScaleBox->Move(PicScaleBox->Left(), Graph2LayoutTw(graphT - 10), PicScaleBox->Width(),
+                      Graph2LayoutTw(graphHNow + 20));
+    const double stripTop = Graph2LayoutT(*PicScaleBox);
     const double inner = PicGraphBox->ScaleHeight();  // pixels (the set-up sets the scale mode)
     for (int i = 1; i <= 11; ++i) {
         const double y = vb::Round((i - 1) * inner / 10 + 10);
         for (int ch = 0; ch < 3; ++ch) {
             forms::LineShape& tick = TickLine(ch, i);
-            tick.SetPoints(tick.X1(), Tw(stripTop + y), tick.X2(), Tw(stripTop + y));
+            tick.SetPoints(tick.X1(), Graph2LayoutTw(stripTop + y), tick.X2(), Graph2LayoutTw(stripTop + y));
             forms::Label& zero = ZeroLabel(ch, i - 1);
-            SetT(zero, stripTop + y - H(zero) / 2);
+            SetT(zero, stripTop + y - Graph2LayoutH(zero) / 2);
         }
     }
     for (int ch = 0; ch < 3; ++ch) {
@@ -224,36 +229,38 @@ void graph2_frm::Form_Resize() {
     }
     // Time labels.
     SetL(*lblmsec[2], graphL);
-    SetL(*lblmsec[0], graphL + (graphW - W(*lblmsec[0])) / 2);
-    SetL(*lblmsec[1], graphL + graphW - W(*lblmsec[1]) / 2);
+    SetL(*lblmsec[0], graphL + (graphW - Graph2LayoutW(*lblmsec[0])) / 2);
+    SetL(*lblmsec[1], graphL + graphW - Graph2LayoutW(*lblmsec[1]) / 2);
     SetL(*lblMsecUnit, L(*lblmsec[1]));
     for (int i : {2, 0, 1}) SetT(*lblmsec[i], graphT + graphHNow + 1);
-    SetT(*lblMsecUnit, T(*lblmsec[1]) + H(*lblmsec[1]));
+    SetT(*lblMsecUnit, Graph2LayoutT(*lblmsec[1]) + Graph2LayoutH(*lblmsec[1]));
     // Sampling read-out.
     for (auto& s : lblSampling) atBottom(*s);
-    SetL(*lblSampling[1], L(*BtnQuit) - W(*lblSampling[1]) - 20);
-    SetL(*lblSampling[2], L(*lblSampling[1]) - W(*lblSampling[2]) - 15);
-    SetL(*lblSampling[0], L(*lblSampling[2]) - W(*lblSampling[0]));
-    const double lineY = T(*lblSampling[2]) + H(*lblSampling[2]);
-    lineSampling->SetPoints(lblSampling[2]->Left(), Tw(lineY), lblSampling[2]->Left() + lblSampling[2]->Width(),
-                            Tw(lineY));
+    SetL(*lblSampling[1], L(*BtnQuit) - Graph2LayoutW(*lblSampling[1]) - 20);
+    SetL(*lblSampling[2], L(*lblSampling[1]) - Graph2LayoutW(*lblSampling[2]) - 15);
+    SetL(*lblSampling[0], L(*lblSampling[2]) - Graph2LayoutW(*lblSampling[0]));
+    const double lineY = Graph2LayoutT(*lblSampling[2]) + Graph2LayoutH(*lblSampling[2]);
+    lineSampling->SetPoints(lblSampling[2]->Left(), Graph2LayoutTw(lineY),
+                            lblSampling[2]->Left() + lblSampling[2]->Width(), Graph2LayoutTw(lineY));
     // Time per division.
-    for (auto& c : CmbXDiv) SetT(*c, T(*lblSampling[0]) - H(*c) - 2);
-    SetLT(*lblMsDev, L(*BtnQuit) - W(*lblMsDev) - 5, T(*lblSampling[0]) - H(*lblMsDev) - 2);
-    for (auto& c : CmbXDiv) SetL(*c, L(*lblMsDev) - W(*c) - 5);
-    SetLT(*CmbXDivUsb, L(*CmbXDiv[0]), T(*CmbXDiv[0]) - H(*CmbXDivUsb) - 2);
-    SetLT(*lblMsDivUsb, L(*lblMsDev), T(*CmbXDiv[0]) - H(*lblMsDivUsb) - 2);
+    for (auto& c : CmbXDiv) SetT(*c, Graph2LayoutT(*lblSampling[0]) - Graph2LayoutH(*c) - 2);
+    SetLT(*lblMsDev, L(*BtnQuit) - Graph2LayoutW(*lblMsDev) - 5,
+          Graph2LayoutT(*lblSampling[0]) - Graph2LayoutH(*lblMsDev) - 2);
+    for (auto& c : CmbXDiv) SetL(*c, L(*lblMsDev) - Graph2LayoutW(*c) - 5);
+    SetLT(*CmbXDivUsb, L(*CmbXDiv[0]), Graph2LayoutT(*CmbXDiv[0]) - Graph2LayoutH(*CmbXDivUsb) - 2);
+    SetLT(*lblMsDivUsb, L(*lblMsDev), Graph2LayoutT(*CmbXDiv[0]) - Graph2LayoutH(*lblMsDivUsb) - 2);
     // The message in the middle of the graph.
-    SetLT(*lblMsg, (graphW - W(*lblMsg)) / 2, (graphHNow - H(*lblMsg)) / 2);
+    SetLT(*lblMsg, (graphW - Graph2LayoutW(*lblMsg)) / 2, (graphHNow - Graph2LayoutH(*lblMsg)) / 2);
     // The active cursor pair keeps its place in proportion.
     m_Cursors.KeepPlace(oldW, graphW, oldH, graphHNow);
     txtHistory->SetText(g.HistCount() != 0 ? std::to_string(g.HistCurrent()) : std::string());
     picTrigger->Move(picTrigger->Left(), picTrigger->Top(), PicGraphBox->Width(), picTrigger->Height());
     // The cursor panel frames (shown only while the window is captured).
-    SetLT(*fraCursor1, innerW - W(*fraCursor1) - W(*fraCursor2) - 5, graphT - H(*fraCursor1) - H(*fraCursor3) - 5);
-    SetLT(*fraCursor2, innerW - W(*fraCursor2) - 5, T(*fraCursor1));
-    SetLT(*fraCursor3, L(*fraCursor1) - 40, graphT - H(*fraCursor3) - 2);
-    SetLT(*fraCursor4, innerW - W(*fraCursor4) - 10, T(*fraCursor3));
+    SetLT(*fraCursor1, innerW - Graph2LayoutW(*fraCursor1) - Graph2LayoutW(*fraCursor2) - 5,
+          graphT - Graph2LayoutH(*fraCursor1) - Graph2LayoutH(*fraCursor3) - 5);
+    SetLT(*fraCursor2, innerW - Graph2LayoutW(*fraCursor2) - 5, Graph2LayoutT(*fraCursor1));
+    SetLT(*fraCursor3, L(*fraCursor1) - 40, graphT - Graph2LayoutH(*fraCursor3) - 2);
+    SetLT(*fraCursor4, innerW - Graph2LayoutW(*fraCursor4) - 10, Graph2LayoutT(*fraCursor3));
     SetLT(*fraCursor5, L(*fraCursor4) + 80, graphT + 5);
     g.DrawGraph();
 }

@@ -33,13 +33,15 @@ namespace {
 constexpr std::int16_t kStyleCritical = 16;
 
 // A reply buffer as the server expects it.
-std::string ReplyBuffer() { return std::string(255, '\0'); }
+std::string Graph2RereadReplyBuffer() { return std::string(255, '\0'); }
 
 // The answer in a reply buffer: its text before the first code 0.
 std::string AnswerOf(const std::string& reply) { return std::string(reply.c_str(), std::strlen(reply.c_str())); }
 
 // A result the caller may go on with: success, or a code the checker accepts.
-bool Accepted(LONG ret) { return ret == -1 || comm::CheckComResult(ret, "", nullptr, nullptr, nullptr, 0) != 0; }
+bool Graph2RereadAccepted(LONG ret) {
+    return ret == -1 || comm::CheckComResult(ret, "", nullptr, nullptr, nullptr, 0) != 0;
+}
 
 // Two hexadecimal digits as 0 to 255 (as far as they are digits).
 std::int32_t HexPair(const std::string& pair) { return static_cast<std::int32_t>(vb::Val("&H" + pair)); }
@@ -120,8 +122,8 @@ std::int16_t graph2_frm::RereadMonitorData() {
     SampledXDiv = 0;
 
     // The channels: four digital codes, then three analog codes.
-    std::string reply = ReplyBuffer();
-    if (!Accepted(dev::Generic_CommandData(cur, "36", "04", 0, "", 16, reply))) return 0;
+    std::string reply = Graph2RereadReplyBuffer();
+    if (!Graph2RereadAccepted(dev::Generic_CommandData(cur, "36", "04", 0, "", 16, reply))) return 0;
     m_sWaveCmd = AnswerOf(reply);
     int analogUsed = 0;
     for (int pos = 1; pos <= static_cast<int>(m_sWaveCmd.size()) && pos < 15; pos += 2) {
@@ -186,7 +188,7 @@ std::int16_t graph2_frm::RereadMonitorData() {
                 const AnaSigEntry& entry = AnalogEntry(a);
                 g.SetTrigSrc(static_cast<std::int16_t>(a));
                 lblTrig[0]->SetCaption(entry.caption);
-                std::string level = ReplyBuffer();
+                std::string level = Graph2RereadReplyBuffer();
                 if (!query(30, level)) return 0;
                 const auto value = static_cast<std::int16_t>(vb::Val("&H" + text::Left(AnswerOf(level), 4)));
                 lblTrig[1]->SetCaption(vb::CStr(value) + entry.unit);
@@ -217,7 +219,7 @@ std::int16_t graph2_frm::RereadMonitorData() {
     // The size of the recording and the time between its samples. The record on display stays
     // until the samples are read.
     LONG size = 0;
-    if (!Accepted(dev::Monitor_GetSize(cur, size))) return 0;
+    if (!Graph2RereadAccepted(dev::Monitor_GetSize(cur, size))) return 0;
     if (size <= 0) {
         app::ShowMessage("0298", "", kStyleCritical, 0);
         return 0;
@@ -226,16 +228,17 @@ std::int16_t graph2_frm::RereadMonitorData() {
     if (GraphMltMode == 0) {
         const auto period = [&](int entry, double& value) {
             const std::string& cmd = m_sMoniCmd[static_cast<std::size_t>(entry)];
-            std::string answer = ReplyBuffer();
-            if (!Accepted(dev::Generic_CommandData(cur, text::Left(cmd, 2), text::Mid(cmd, 4, 2), 0, "", 4, answer)))
+            std::string answer = Graph2RereadReplyBuffer();
+            if (!Graph2RereadAccepted(
+                    dev::Generic_CommandData(cur, text::Left(cmd, 2), text::Mid(cmd, 4, 2), 0, "", 4, answer)))
                 return false;
             value = PeriodFromReply(text::Left(AnswerOf(answer), 4));
             return true;
         };
         if (!period(4, factor) || !period(14, offset)) return 0;
     }
-    std::string sampling = ReplyBuffer();
-    if (!Accepted(dev::Generic_CommandData(cur, "36", "05", 0, "", 4, sampling))) return 0;
+    std::string sampling = Graph2RereadReplyBuffer();
+    if (!Graph2RereadAccepted(dev::Generic_CommandData(cur, "36", "05", 0, "", 4, sampling))) return 0;
     sampling = AnswerOf(sampling);
     const double sampTime = RereadSamplingTime(RereadSamplingSetting(sampling), factor, offset);
     GraphNoOp("<<===", 1);
@@ -250,7 +253,7 @@ std::int16_t graph2_frm::RereadMonitorData() {
     }
 
     LONG state = 0;
-    if (!Accepted(dev::Monitor_GetState(cur, state))) return 0;
+    if (!Graph2RereadAccepted(dev::Monitor_GetState(cur, state))) return 0;
     if (state == 1) {
         app::ShowMessage("0296", "", app::kStyleExclamation, 0);
         return 0;
@@ -269,11 +272,12 @@ std::int16_t graph2_frm::RereadMonitorData() {
         if (m_bUnloading || !Graph2Open) return 0;
         if (n % 20 == 0) {
             const LONG m = size - n < 20 ? size % 20 : 20;
-            if (!Accepted(dev::Monitor_Read(cur, 1, n, m))) return 0;
+            if (!Graph2RereadAccepted(dev::Monitor_Read(cur, 1, n, m))) return 0;
         }
         std::array<bool, 4> bits{};
         LONG r1 = 0, r2 = 0, r3 = 0;
-        if (!Accepted(dev::Monitor_GetData2(cur, n, bits[0], bits[1], bits[2], bits[3], r1, r2, r3))) return 0;
+        if (!Graph2RereadAccepted(dev::Monitor_GetData2(cur, n, bits[0], bits[1], bits[2], bits[3], r1, r2, r3)))
+            return 0;
         StoreSample(cur, n, {r1, r2, r3}, bits, time, true);
         time += m_dSampTime;
     }

@@ -32,7 +32,7 @@ namespace {
 
 bool UnitType() { return app::AmplifierType == 12 || app::AmplifierType == 13; }
 // Types 12 and 13 record station by station; a multi-axis system axis by axis.
-bool AxisMode() { return UnitType() || GraphMltMode != 0; }
+bool Graph2RunAxisMode() { return UnitType() || GraphMltMode != 0; }
 
 }  // namespace
 
@@ -174,7 +174,7 @@ void graph2_frm::RunLoop(RecordingRun& run) {
             break;
         }
         ActGraphflg = true;
-        if (!AxisMode()) {
+        if (!Graph2RunAxisMode()) {
             std::int16_t axis = 1, phase = 2;
             if (SetupMonitor(axis, phase) == 0) {
                 BtnStop_Click();
@@ -192,7 +192,7 @@ void graph2_frm::RunLoop(RecordingRun& run) {
         }
         if (GraphMltMode == 0 && (CmbTrMode->ListIndex() == 0 || !BtnReread->Enabled())) break;
         forms::DoEvents();
-        if (!AxisMode()) continue;
+        if (!Graph2RunAxisMode()) continue;
         if (m_bStopReq) continue;
         clsGraph2& g = *m_clsGraph2;
         g.GrpDtRet();
@@ -214,7 +214,7 @@ void graph2_frm::FinishRun(RecordingRun& run) {
     lblMsg->SetVisible(false);
     forms::SetMousePointer(forms::vbDefault);
     clsGraph2& g = *m_clsGraph2;
-    if (!m_bStopReq && AxisMode() && CmbTrMode->ListIndex() == 0 && !run.failed) {
+    if (!m_bStopReq && Graph2RunAxisMode() && CmbTrMode->ListIndex() == 0 && !run.failed) {
         g.GrpDtRet();
         GetGrfFftDt(*this);
         g.DrawGraph();
@@ -226,7 +226,7 @@ void graph2_frm::FinishRun(RecordingRun& run) {
     if (!Graph2Open) return;
     const bool data = g.GraphDataOK();
     g.MenusFromData();
-    if (AxisMode() && m_bStopReq && UnitType()) app::RefreshStationCaption();
+    if (Graph2RunAxisMode() && m_bStopReq && UnitType()) app::RefreshStationCaption();
     SetSelectionBusy(false);
     CmbXDiv_LostFocus(app::AmplifierType == 25 ? 1 : 0);
     BtnTorque->SetEnabled(data && TorqueChannelsSelected(g, lblCHJK[0]->Caption(), lblCHJK[1]->Caption()));

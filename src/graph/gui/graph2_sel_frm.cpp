@@ -23,19 +23,19 @@ namespace twr::graph {
 
 namespace {
 
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
-void Place(forms::Control& c, double left, double top, double width, double height) {
-    c.Move(Tw(left), Tw(top), Tw(width), Tw(height));
+int Graph2SelTw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+void Graph2SelPlace(forms::Control& c, double left, double top, double width, double height) {
+    c.Move(Graph2SelTw(left), Graph2SelTw(top), Graph2SelTw(width), Graph2SelTw(height));
 }
 template <class T, class... A>
-std::unique_ptr<T> Make(forms::Form& f, const char* name, int index, A&&... a) {
+std::unique_ptr<T> Graph2SelMake(forms::Form& f, const char* name, int index, A&&... a) {
     return std::make_unique<T>(f, name, index, std::forward<A>(a)...);
 }
 
 // The leading number of a box ("." decimal point; none reads 0), rounded half to even.
 std::int32_t BoxNumber(const forms::TextBox& box) { return vb::CLng(vb::Round(vb::Val(box.Text()))); }
 
-long ShownData(const forms::ComboBox& list) {
+long Graph2SelShownData(const forms::ComboBox& list) {
     const int i = list.ListIndex();
     return i < 0 ? -1 : list.ItemData(i);
 }
@@ -60,78 +60,78 @@ constexpr ChannelRef kCheckOrder[] = {{true, 0}, {false, 0}, {true, 1}, {false, 
 graph2Sel_frm::graph2Sel_frm(graph2_frm& owner) : forms::Form("graph2Sel_frm", forms::FormKind::Dialog), owner_(owner) {
     using namespace forms;
     Form& f = *this;
-    for (int i = 0; i < 11; ++i) lblGraphSel[i] = Make<Label>(f, "lblGraphSel", i);
+    for (int i = 0; i < 11; ++i) lblGraphSel[i] = Graph2SelMake<Label>(f, "lblGraphSel", i);
     for (int i = 0; i < 3; ++i) {
-        CmbACh[i] = Make<ComboBox>(f, "CmbACh", i);
-        CmbAChColor[i] = Make<ComboBox>(f, "CmbAChColor", i);
-        Combo1[i] = Make<ComboBox>(f, "Combo1", i);
-        ShapeAChColor[i] = Make<ShapeControl>(f, "ShapeAChColor", i);
+        CmbACh[i] = Graph2SelMake<ComboBox>(f, "CmbACh", i);
+        CmbAChColor[i] = Graph2SelMake<ComboBox>(f, "CmbAChColor", i);
+        Combo1[i] = Graph2SelMake<ComboBox>(f, "Combo1", i);
+        ShapeAChColor[i] = Graph2SelMake<ShapeControl>(f, "ShapeAChColor", i);
     }
     for (int i = 0; i < 4; ++i) {
-        CmbDCh[i] = Make<ComboBox>(f, "CmbDCh", i);
-        CmbDChColor[i] = Make<ComboBox>(f, "CmbDChColor", i);
-        Combo2[i] = Make<ComboBox>(f, "Combo2", i);
-        ShapeDChColor[i] = Make<ShapeControl>(f, "ShapeDChColor", i);
+        CmbDCh[i] = Graph2SelMake<ComboBox>(f, "CmbDCh", i);
+        CmbDChColor[i] = Graph2SelMake<ComboBox>(f, "CmbDChColor", i);
+        Combo2[i] = Graph2SelMake<ComboBox>(f, "Combo2", i);
+        ShapeDChColor[i] = Graph2SelMake<ShapeControl>(f, "ShapeDChColor", i);
     }
-    Label1 = Make<Label>(f, "Label1", -1);
-    ComboSeitei = Make<ComboBox>(f, "ComboSeitei", -1);
-    ComboOverS = Make<ComboBox>(f, "ComboOverS", -1);
-    txtSeiteiP = Make<TextBox>(f, "txtSeiteiP", -1);
-    txtSeiteiV = Make<TextBox>(f, "txtSeiteiV", -1);
-    txtOverST = Make<TextBox>(f, "txtOverST", -1);
+    Label1 = Graph2SelMake<Label>(f, "Label1", -1);
+    ComboSeitei = Graph2SelMake<ComboBox>(f, "ComboSeitei", -1);
+    ComboOverS = Graph2SelMake<ComboBox>(f, "ComboOverS", -1);
+    txtSeiteiP = Graph2SelMake<TextBox>(f, "txtSeiteiP", -1);
+    txtSeiteiV = Graph2SelMake<TextBox>(f, "txtSeiteiV", -1);
+    txtOverST = Graph2SelMake<TextBox>(f, "txtOverST", -1);
     const char* names[] = {"lblSeitei",   "lblSeitei2", "lblSeitei3", "lblSeiteiP", "lblSeiteiPU", "lblSeiteiV",
                            "lblSeiteiVU", "lblOverS",   "lblOverS2",  "lblOverS3",  "lblOverST",   "lblOverSTU"};
     std::unique_ptr<Label>* labels[] = {&lblSeitei,   &lblSeitei2, &lblSeitei3, &lblSeiteiP, &lblSeiteiPU, &lblSeiteiV,
                                         &lblSeiteiVU, &lblOverS,   &lblOverS2,  &lblOverS3,  &lblOverST,   &lblOverSTU};
-    for (std::size_t i = 0; i < std::size(names); ++i) *labels[i] = Make<Label>(f, names[i], -1);
-    BtnOK = Make<CommandButton>(f, "BtnOK", -1);
-    BtnCancel = Make<CommandButton>(f, "BtnCancel", -1);
+    for (std::size_t i = 0; i < std::size(names); ++i) *labels[i] = Graph2SelMake<Label>(f, names[i], -1);
+    BtnOK = Graph2SelMake<CommandButton>(f, "BtnOK", -1);
+    BtnCancel = Graph2SelMake<CommandButton>(f, "BtnCancel", -1);
 
     // Design places (pixels): the analog block, the digital block, the evaluations, the buttons.
-    Place(*lblGraphSel[0], 8, 4, 200, 14);
-    Place(*Label1, 8, 20, 60, 14);
-    Place(*lblGraphSel[8], 300, 20, 100, 14);
+    Graph2SelPlace(*lblGraphSel[0], 8, 4, 200, 14);
+    Graph2SelPlace(*Label1, 8, 20, 60, 14);
+    Graph2SelPlace(*lblGraphSel[8], 300, 20, 100, 14);
     const int anaHead[3] = {1, 2, 10};
     for (int i = 0; i < 3; ++i) {
         const double y = 38 + i * 26;
-        Place(*lblGraphSel[anaHead[i]], 8, y + 3, 40, 14);
-        Place(*Combo1[i], 50, y, 60, 21);
-        Place(*CmbACh[i], 114, y, 180, 21);
-        Place(*CmbAChColor[i], 300, y, 90, 21);
-        Place(*ShapeAChColor[i], 396, y + 2, 24, 16);
+        Graph2SelPlace(*lblGraphSel[anaHead[i]], 8, y + 3, 40, 14);
+        Graph2SelPlace(*Combo1[i], 50, y, 60, 21);
+        Graph2SelPlace(*CmbACh[i], 114, y, 180, 21);
+        Graph2SelPlace(*CmbAChColor[i], 300, y, 90, 21);
+        Graph2SelPlace(*ShapeAChColor[i], 396, y + 2, 24, 16);
     }
-    Place(*lblGraphSel[3], 8, 118, 200, 14);
-    Place(*lblGraphSel[9], 300, 118, 100, 14);
+    Graph2SelPlace(*lblGraphSel[3], 8, 118, 200, 14);
+    Graph2SelPlace(*lblGraphSel[9], 300, 118, 100, 14);
     for (int i = 0; i < 4; ++i) {
         const double y = 136 + i * 26;
-        Place(*lblGraphSel[4 + i], 8, y + 3, 40, 14);
-        Place(*Combo2[i], 50, y, 60, 21);
-        Place(*CmbDCh[i], 114, y, 180, 21);
-        Place(*CmbDChColor[i], 300, y, 90, 21);
-        Place(*ShapeDChColor[i], 396, y + 2, 24, 16);
+        Graph2SelPlace(*lblGraphSel[4 + i], 8, y + 3, 40, 14);
+        Graph2SelPlace(*Combo2[i], 50, y, 60, 21);
+        Graph2SelPlace(*CmbDCh[i], 114, y, 180, 21);
+        Graph2SelPlace(*CmbDChColor[i], 300, y, 90, 21);
+        Graph2SelPlace(*ShapeDChColor[i], 396, y + 2, 24, 16);
     }
-    Place(*lblSeitei, 440, 8, 120, 14);
-    Place(*lblSeitei2, 440, 24, 120, 14);
-    Place(*lblSeitei3, 440, 40, 160, 14);
-    Place(*ComboSeitei, 440, 58, 160, 21);
+    Graph2SelPlace(*lblSeitei, 440, 8, 120, 14);
+    Graph2SelPlace(*lblSeitei2, 440, 24, 120, 14);
+    Graph2SelPlace(*lblSeitei3, 440, 40, 160, 14);
+    Graph2SelPlace(*ComboSeitei, 440, 58, 160, 21);
     // The value captions are as wide as "In-position width" needs at the installation's font.
-    Place(*lblSeiteiP, 440, 84, 104, 14);
-    Place(*txtSeiteiP, 546, 82, 56, 18);
-    Place(*lblSeiteiPU, 606, 84, 40, 14);
-    Place(*lblSeiteiV, 440, 106, 104, 14);
-    Place(*txtSeiteiV, 546, 104, 56, 18);
-    Place(*lblSeiteiVU, 606, 106, 40, 14);
-    Place(*lblOverS, 440, 136, 120, 14);
-    Place(*lblOverS2, 440, 152, 120, 14);
-    Place(*lblOverS3, 440, 168, 160, 14);
-    Place(*ComboOverS, 440, 186, 160, 21);
-    Place(*lblOverST, 440, 212, 104, 14);
-    Place(*txtOverST, 546, 210, 56, 18);
-    Place(*lblOverSTU, 606, 212, 40, 14);
-    Place(*BtnOK, 440, 244, 90, 26);
-    Place(*BtnCancel, 540, 244, 90, 26);
-    SetWidth(Tw(660));
-    SetHeight(Tw(310));
+    Graph2SelPlace(*lblSeiteiP, 440, 84, 104, 14);
+    Graph2SelPlace(*txtSeiteiP, 546, 82, 56, 18);
+    Graph2SelPlace(*lblSeiteiPU, 606, 84, 40, 14);
+    Graph2SelPlace(*lblSeiteiV, 440, 106, 104, 14);
+    Graph2SelPlace(*txtSeiteiV, 546, 104, 56, 18);
+    Graph2SelPlace(*lblSeiteiVU, 606, 106, 40, 14);
+    Graph2SelPlace(*lblOverS, 440, 136, 120, 14);
+    Graph2SelPlace(*lblOverS2, 440, 152, 120, 14);
+    Graph2SelPlace(*lblOverS3, 440, 168, 160, 14);
+    Graph2SelPlace(*ComboOverS, 440, 186, 160, 21);
+    Graph2SelPlace(*lblOverST, 440, 212, 104, 14);
+    Graph2SelPlace(*txtOverST, 546, 210, 56, 18);
+    Graph2SelPlace(*lblOverSTU, 606, 212, 40, 14);
+    Graph2SelPlace(*BtnOK, 440, 244, 90, 26);
+    Graph2SelPlace(*BtnCancel, 540, 244, 90, 26);
+    SetWidth(Graph2SelTw(660));
+    SetHeight(Graph2SelTw(310));
 
     BtnOK->Click = [this] { BtnOK_Click(); };
     BtnCancel->Click = [this] {
@@ -330,7 +330,7 @@ void graph2Sel_frm::FillAxisList(forms::ComboBox& list, const std::vector<std::i
 
 SignalTableSet& graph2Sel_frm::TablesOf(const forms::ComboBox& axisList) const {
     if (GraphMltMode == 0 || axisList.ListIndex() < 0 || text::Trim(axisList.Text()).empty()) return StandardSignals;
-    const long axis = ShownData(axisList);
+    const long axis = Graph2SelShownData(axisList);
     int last = -1;
     for (std::size_t i = 0; i < axes_.number.size(); ++i)
         if (!text::Trim(axes_.number[i]).empty() && vb::Val(axes_.number[i]) == axis) last = static_cast<int>(i);
@@ -380,9 +380,9 @@ void graph2Sel_frm::CmbACh_Click(int index) {
     if (!loaded_) return;
     if (GraphMltMode != 0)
         AnaChAxis[static_cast<std::size_t>(9 + index)] =
-            static_cast<std::int16_t>(ShownData(*CmbACh[static_cast<std::size_t>(index)]));
+            static_cast<std::int16_t>(Graph2SelShownData(*CmbACh[static_cast<std::size_t>(index)]));
     for (int i = 0; i < 3; ++i)
-        AnaChCode[static_cast<std::size_t>(i)] = ShownData(*CmbACh[static_cast<std::size_t>(i)]);
+        AnaChCode[static_cast<std::size_t>(i)] = Graph2SelShownData(*CmbACh[static_cast<std::size_t>(i)]);
     const bool settling = AnaChCode[0] == 19 || AnaChCode[1] == 19 || AnaChCode[2] == 19;
     const bool overshoot = AnaChCode[0] == 20 || AnaChCode[1] == 20 || AnaChCode[2] == 20;
     if (settling) {
@@ -440,7 +440,7 @@ void graph2Sel_frm::BtnOK_Click() {
     if (GraphMltMode != 0) {
         for (const ChannelRef& r : kCheckOrder) {
             forms::ComboBox& axis = axisList(r);
-            if (ShownData(signalList(r)) != -1 && (axis.ListIndex() < 0 || text::Trim(axis.Text()).empty())) {
+            if (Graph2SelShownData(signalList(r)) != -1 && (axis.ListIndex() < 0 || text::Trim(axis.Text()).empty())) {
                 Refuse(axis);
                 return;
             }
@@ -455,7 +455,7 @@ void graph2Sel_frm::BtnOK_Click() {
     if (AxisMode()) {
         const auto axisWords = [&](forms::ComboBox& list, std::int16_t& number, std::int16_t& position,
                                    std::int16_t& type, std::int16_t& unit) {
-            number = static_cast<std::int16_t>(ShownData(list));
+            number = static_cast<std::int16_t>(Graph2SelShownData(list));
             position = static_cast<std::int16_t>(list.ListIndex());
             const int e = AxisEntryOf(axes_, number);
             if (e >= 0) {
@@ -468,7 +468,7 @@ void graph2Sel_frm::BtnOK_Click() {
         for (const ChannelRef& r : kCheckOrder) {
             const std::int16_t number =
                 r.analog ? ana[static_cast<std::size_t>(r.ch)] : dig[static_cast<std::size_t>(r.ch)];
-            if (number == -1 && ShownData(signalList(r)) != -1) {
+            if (number == -1 && Graph2SelShownData(signalList(r)) != -1) {
                 Refuse(axisList(r));
                 return;
             }
@@ -492,11 +492,12 @@ void graph2Sel_frm::BtnOK_Click() {
         g.SetAChColor(c, static_cast<std::int16_t>(CmbAChColor[static_cast<std::size_t>(c)]->ListIndex()));
     for (int c = 0; c < 4; ++c)
         g.SetDChColor(c, static_cast<std::int16_t>(CmbDChColor[static_cast<std::size_t>(c)]->ListIndex()));
-    g.SetAChSel(0, static_cast<std::int16_t>(ShownData(*CmbACh[0])));
-    g.SetAChSel(1, static_cast<std::int16_t>(ShownData(*CmbACh[1])));
-    g.SetAChSel(2, CmbACh[2]->ListIndex() <= 0 ? std::int16_t{-1} : static_cast<std::int16_t>(ShownData(*CmbACh[2])));
+    g.SetAChSel(0, static_cast<std::int16_t>(Graph2SelShownData(*CmbACh[0])));
+    g.SetAChSel(1, static_cast<std::int16_t>(Graph2SelShownData(*CmbACh[1])));
+    g.SetAChSel(
+        2, CmbACh[2]->ListIndex() <= 0 ? std::int16_t{-1} : static_cast<std::int16_t>(Graph2SelShownData(*CmbACh[2])));
     for (int c = 0; c < 4; ++c)
-        g.SetDChSel(c, static_cast<std::int16_t>(ShownData(*CmbDCh[static_cast<std::size_t>(c)])));
+        g.SetDChSel(c, static_cast<std::int16_t>(Graph2SelShownData(*CmbDCh[static_cast<std::size_t>(c)])));
     const bool settling = ComboSeitei->Enabled();
     if (settling) {
         g.SetSeiteiNo(static_cast<std::int16_t>(ComboSeitei->ListIndex()));

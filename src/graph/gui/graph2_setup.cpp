@@ -44,9 +44,9 @@ namespace twr::graph {
 namespace {
 
 constexpr VbColor kHistoryBack = forms::RGB(224, 224, 224);
-constexpr VbColor kScrollBarCyan = forms::RGB(0, 255, 255);
+constexpr VbColor kGraph2SetupScrollBarCyan = forms::RGB(0, 255, 255);
 
-void ReportRunTimeError(const vb::VbError& e) {
+void Graph2SetupReportRunTimeError(const vb::VbError& e) {
     app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
 }
 
@@ -97,7 +97,7 @@ void graph2_frm::Form_Load() {
         Setup();
     } catch (const vb::VbError& e) {
         forms::SetMousePointer(forms::vbDefault);
-        ReportRunTimeError(e);
+        Graph2SetupReportRunTimeError(e);
     }
 }
 
@@ -175,7 +175,7 @@ void graph2_frm::Setup() {
     SetGraph2Window(this);
     // 5.
     InstallScrollBarColor(*this);
-    AddScrollBarColor(*this, *HScroll1, kScrollBarCyan);
+    AddScrollBarColor(*this, *HScroll1, kGraph2SetupScrollBarCyan);
     // 6. The graph object and a new cursor read-out window, hidden.
     m_clsGraph2 = std::make_unique<clsGraph2>();
     if (cursorWindow_ && cursorWindow_->IsLoaded()) cursorWindow_->Unload();
@@ -678,7 +678,7 @@ void graph2_frm::CmbXDiv_LostFocus(int index) {
         }
         m_sLastXDiv = box.Text();
     } catch (const vb::VbError& e) {
-        ReportRunTimeError(e);
+        Graph2SetupReportRunTimeError(e);
     }
 }
 
@@ -865,7 +865,7 @@ std::int16_t graph2_frm::ReadAmpIdentity() {
         return -1;
     } catch (const vb::VbError& e) {
         forms::SetMousePointer(forms::vbDefault);
-        ReportRunTimeError(e);
+        Graph2SetupReportRunTimeError(e);
         return 0;
     }
 }
@@ -889,7 +889,7 @@ void graph2_frm::LoadTimeBaseTable(int index) {
         if (list.ListCount() <= selected) throw vb::VbError(vb::VbErrInvalidPropertyValue);
         list.SetListIndexQuiet(selected);
     } catch (const vb::VbError& e) {
-        ReportRunTimeError(e);
+        Graph2SetupReportRunTimeError(e);
     }
 }
 

@@ -25,12 +25,12 @@ namespace twr::graph {
 
 namespace {
 
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
-void Place(forms::Control& c, double left, double top, double width, double height) {
-    c.Move(Tw(left), Tw(top), Tw(width), Tw(height));
+int Graph2TriggerTw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+void Graph2TriggerPlace(forms::Control& c, double left, double top, double width, double height) {
+    c.Move(Graph2TriggerTw(left), Graph2TriggerTw(top), Graph2TriggerTw(width), Graph2TriggerTw(height));
 }
 
-long ShownData(const forms::ComboBox& list) {
+long Graph2TriggerShownData(const forms::ComboBox& list) {
     const int i = list.ListIndex();
     return i < 0 ? -1 : list.ItemData(i);
 }
@@ -64,23 +64,23 @@ graph2Trigger_frm::graph2Trigger_frm(graph2_frm* window, const TriggerDialogCall
     BtnOK = std::make_unique<CommandButton>(f, "BtnOK");
     BtnCancel = std::make_unique<CommandButton>(f, "BtnCancel");
 
-    Place(*lblTrgJK, 8, 8, 80, 14);
-    Place(*Combo1, 90, 6, 90, 21);
-    Place(*lblTriggrt[0], 8, 36, 80, 14);
-    Place(*CmbSource, 90, 34, 180, 21);
-    Place(*lblTriggrt[1], 8, 64, 80, 14);
-    Place(*CmbLevel, 90, 62, 100, 21);
-    Place(*LblUnit, 196, 64, 70, 14);
-    Place(*lblTriggrt[2], 8, 94, 80, 14);
-    Place(*cmdUpDown[0], 90, 88, 30, 30);
-    Place(*cmdUpDown[1], 124, 88, 30, 30);
-    Place(*lblTriggrt[3], 8, 128, 80, 14);
-    Place(*CmbPosition, 90, 126, 60, 21);
-    Place(*lblTriggrt[4], 154, 128, 20, 14);
-    Place(*BtnOK, 90, 160, 84, 26);
-    Place(*BtnCancel, 186, 160, 84, 26);
-    SetWidth(Tw(290));
-    SetHeight(Tw(230));
+    Graph2TriggerPlace(*lblTrgJK, 8, 8, 80, 14);
+    Graph2TriggerPlace(*Combo1, 90, 6, 90, 21);
+    Graph2TriggerPlace(*lblTriggrt[0], 8, 36, 80, 14);
+    Graph2TriggerPlace(*CmbSource, 90, 34, 180, 21);
+    Graph2TriggerPlace(*lblTriggrt[1], 8, 64, 80, 14);
+    Graph2TriggerPlace(*CmbLevel, 90, 62, 100, 21);
+    Graph2TriggerPlace(*LblUnit, 196, 64, 70, 14);
+    Graph2TriggerPlace(*lblTriggrt[2], 8, 94, 80, 14);
+    Graph2TriggerPlace(*cmdUpDown[0], 90, 88, 30, 30);
+    Graph2TriggerPlace(*cmdUpDown[1], 124, 88, 30, 30);
+    Graph2TriggerPlace(*lblTriggrt[3], 8, 128, 80, 14);
+    Graph2TriggerPlace(*CmbPosition, 90, 126, 60, 21);
+    Graph2TriggerPlace(*lblTriggrt[4], 154, 128, 20, 14);
+    Graph2TriggerPlace(*BtnOK, 90, 160, 84, 26);
+    Graph2TriggerPlace(*BtnCancel, 186, 160, 84, 26);
+    SetWidth(Graph2TriggerTw(290));
+    SetHeight(Graph2TriggerTw(230));
 
     Combo1->Click = [this] { Combo1_Click(); };
     CmbSource->Click = [this] { CmbSource_Click(); };
@@ -221,7 +221,7 @@ void graph2Trigger_frm::BuildTriggerSourceList(bool restoreStored) {
     std::string prevText;
     int prevPos = 0;
     if (CmbSource->ListIndex() >= 0) {
-        prevCode = ShownData(*CmbSource);
+        prevCode = Graph2TriggerShownData(*CmbSource);
         prevText = text::Trim(CmbSource->Text());
         prevPos = CmbSource->ListIndex();
     }
@@ -239,7 +239,7 @@ void graph2Trigger_frm::BuildTriggerSourceList(bool restoreStored) {
                     break;
                 }
         }
-        const long axis = ShownData(*Combo1);
+        const long axis = Graph2TriggerShownData(*Combo1);
         const int e = AxisEntryOf(axes_, axis);
         if (e >= 0) {
             const auto i = static_cast<std::size_t>(e);
@@ -302,7 +302,7 @@ void graph2Trigger_frm::BuildTriggerSourceList(bool restoreStored) {
         const TriggerSettingRecord& s = TriggerSetting;
         if (s.axisPosition >= 0 && s.axisPosition < Combo1->ListCount() && Combo1->ListIndex() != s.axisPosition) {
             Combo1->SetListIndexQuiet(s.axisPosition);
-            const int e = AxisEntryOf(axes_, ShownData(*Combo1));
+            const int e = AxisEntryOf(axes_, Graph2TriggerShownData(*Combo1));
             if (e >= 0) {
                 axisType_ = axes_.type[static_cast<std::size_t>(e)];
                 axisUnit_ = axes_.unit[static_cast<std::size_t>(e)];
@@ -321,7 +321,7 @@ void graph2Trigger_frm::BuildTriggerSourceList(bool restoreStored) {
 void graph2Trigger_frm::CmbSource_Click() {
     CmbLevel->Clear();
     LblUnit->SetCaption("");
-    const long code = ShownData(*CmbSource);
+    const long code = Graph2TriggerShownData(*CmbSource);
     const bool on = code != -1;
     CmbLevel->SetEnabled(on && code < 1000);
     CmbPosition->SetEnabled(on);
@@ -341,7 +341,7 @@ void graph2Trigger_frm::CmbSource_Click() {
 }
 
 void graph2Trigger_frm::Combo1_Click() {
-    const long axis = ShownData(*Combo1);
+    const long axis = Graph2TriggerShownData(*Combo1);
     if (GraphMltMode != 0) {
         const int e = AxisEntryOf(axes_, axis);
         if (e >= 0) {
@@ -379,7 +379,7 @@ bool graph2Trigger_frm::CmbLevel_LostFocus() {
     const std::string typed = CmbLevel->Text();
     bool accepted = false;
     try {
-        const long code = ShownData(*CmbSource);
+        const long code = Graph2TriggerShownData(*CmbSource);
         if (text::Trim(typed).empty()) {
             accepted = false;
         } else if (BtnCancel->Widget()->hasFocus() || code < 0 || code > 999) {
@@ -422,7 +422,7 @@ void graph2Trigger_frm::BtnOK_Click() {
 }
 
 bool graph2Trigger_frm::OkMultiAxisGraph() {
-    const long source = ShownData(*CmbSource);
+    const long source = Graph2TriggerShownData(*CmbSource);
     if (source != -1 && Blank(*Combo1)) {
         app::ShowMessage("0149", "", app::kStyleExclamation, 0);
         return false;
@@ -431,7 +431,7 @@ bool graph2Trigger_frm::OkMultiAxisGraph() {
     TrgSelChg = true;
     TriggerSettingRecord& s = TriggerSetting;
     s.set = 1;
-    s.axisNumber = static_cast<std::int16_t>(ShownData(*Combo1));
+    s.axisNumber = static_cast<std::int16_t>(Graph2TriggerShownData(*Combo1));
     s.axisPosition = static_cast<std::int16_t>(Combo1->ListIndex());
     if (const int e = AxisEntryOf(axes_, s.axisNumber); e >= 0) {
         s.typeText = std::to_string(axes_.type[static_cast<std::size_t>(e)]);
@@ -449,7 +449,7 @@ bool graph2Trigger_frm::OkMultiAxisGraph() {
     if (source == -1) {
         s.position = -1;
     } else {
-        s.position = static_cast<std::int16_t>(ShownData(*CmbPosition));
+        s.position = static_cast<std::int16_t>(Graph2TriggerShownData(*CmbPosition));
         digit = vb::CStr(s.position / 10.0 - 1).substr(0, 1);
     }
     s.edge = edge_;
@@ -486,13 +486,14 @@ bool graph2Trigger_frm::OkGraphWindow() {
     const double keptLevVal = g.TrigLevVal();
     const std::int16_t keptPos = g.TrigPos();
     const std::array<std::int16_t, 4> keptAxis = TrigAxis;
-    g.SetTrigSrc(static_cast<std::int16_t>(ShownData(*CmbSource)));
+    g.SetTrigSrc(static_cast<std::int16_t>(Graph2TriggerShownData(*CmbSource)));
     g.SetTrigLev(CmbLevel->Enabled());
     g.SetTrigLevVal(CmbLevel->Enabled() ? LevelNumber(CmbLevel->Text()) : 0);
     g.SetTrigUp(edge_ != 0);
-    g.SetTrigPos(g.TrigSrc() == -1 ? std::int16_t{-1} : static_cast<std::int16_t>(ShownData(*CmbPosition)));
+    g.SetTrigPos(g.TrigSrc() == -1 ? std::int16_t{-1}
+                                   : static_cast<std::int16_t>(Graph2TriggerShownData(*CmbPosition)));
     if (AxisMode()) {
-        TrigAxis[0] = static_cast<std::int16_t>(ShownData(*Combo1));
+        TrigAxis[0] = static_cast<std::int16_t>(Graph2TriggerShownData(*Combo1));
         TrigAxis[1] = static_cast<std::int16_t>(Combo1->ListIndex());
         TrigAxis[2] = 0;
         if (const int e = AxisEntryOf(axes_, TrigAxis[0]); e >= 0) {
@@ -514,7 +515,7 @@ bool graph2Trigger_frm::OkGraphWindow() {
     GraphSetRecord& r = AxGraphSet.At(setNo_);
     r.trgValid = 1;
     if (AxisMode()) {
-        r.trgAxis = std::to_string(ShownData(*Combo1));
+        r.trgAxis = std::to_string(Graph2TriggerShownData(*Combo1));
         r.trgAxisPos = std::to_string(Combo1->ListIndex());
     }
     r.trgSrc = std::to_string(g.TrigSrc());

@@ -14,14 +14,14 @@ namespace twr::graph {
 
 namespace {
 
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+int Graph3CursorTw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
 
-void Place(forms::Control& c, double left, double top, double width, double height) {
-    c.Move(Tw(left), Tw(top), Tw(width), Tw(height));
+void Graph3CursorPlace(forms::Control& c, double left, double top, double width, double height) {
+    c.Move(Graph3CursorTw(left), Graph3CursorTw(top), Graph3CursorTw(width), Graph3CursorTw(height));
 }
 
 // The caption of the graph window's sampling-period label, empty without that window.
-std::string SamplingCaption() {
+std::string Graph3CursorSamplingCaption() {
     const Graph2Window* source = LoadedGraph2Window();
     return source ? source->Captions().lblSampling2 : std::string();
 }
@@ -32,23 +32,23 @@ graph3Cursor_frm::graph3Cursor_frm() : forms::Form("graph3Cursor_frm", forms::Fo
     using namespace forms;
     Form& f = *this;
     fraCursor = std::make_unique<Frame>(f, "fraCursor", -1);
-    Place(*fraCursor, 4, 2, 170, 38);
+    Graph3CursorPlace(*fraCursor, 4, 2, 170, 38);
     fraCh = std::make_unique<Frame>(f, "fraCh", -1);
-    Place(*fraCh, 180, 2, 170, 38);
+    Graph3CursorPlace(*fraCh, 180, 2, 170, 38);
     for (int i = 0; i < 2; ++i) {
         optCursor[i] = std::make_unique<OptionButton>(f, "optCursor", i, fraCursor->Container());
-        Place(*optCursor[i], 4 + i * 82, 16, 80, 16);
+        Graph3CursorPlace(*optCursor[i], 4 + i * 82, 16, 80, 16);
         optCh[i] = std::make_unique<OptionButton>(f, "optCh", i, fraCh->Container());
-        Place(*optCh[i], 4 + i * 82, 16, 80, 16);
+        Graph3CursorPlace(*optCh[i], 4 + i * 82, 16, 80, 16);
     }
     auto label = [&f](const char* name, int index, double left, double top, double width) {
         auto l = std::make_unique<Label>(f, name, index);
-        Place(*l, left, top + 3, width, 13);
+        Graph3CursorPlace(*l, left, top + 3, width, 13);
         return l;
     };
     auto box = [&f](const char* name, double left, double top) {
         auto b = std::make_unique<TextBox>(f, name, -1);
-        Place(*b, left, top, 76, 20);
+        Graph3CursorPlace(*b, left, top, 76, 20);
         b->SetAlignment(1);
         b->SetLocked(true);
         return b;
@@ -79,12 +79,12 @@ graph3Cursor_frm::graph3Cursor_frm() : forms::Form("graph3Cursor_frm", forms::Fo
     lblAV = label("lblAV", -1, 4, 118, 40);
     txtAV = box("txtAV", 46, 118);
     lblUnit[0] = std::make_unique<Label>(f, "lblUnit", 0);
-    Place(*lblUnit[0], 124, 121, 220, 13);
+    Graph3CursorPlace(*lblUnit[0], 124, 121, 220, 13);
     lblComent = std::make_unique<Label>(f, "lblComent", -1);
-    Place(*lblComent, 4, 142, 340, 28);
+    Graph3CursorPlace(*lblComent, 4, 142, 340, 28);
     lblComent->SetWordWrap(true);
     BtnClose = std::make_unique<CommandButton>(f, "BtnClose", -1);
-    Place(*BtnClose, 390, 146, 80, 24);
+    Graph3CursorPlace(*BtnClose, 390, 146, 80, 24);
     BtnClose->Click = [this] { BtnClose_Click(); };
     tmrChkActive = std::make_unique<Timer>(f, "tmrChkActive", -1);
     tmrChkActive->SetInterval(100);
@@ -158,7 +158,7 @@ void graph3Cursor_frm::CursorRecalc(std::int16_t mode) {
     if (mode == 1) return;
     const clsGraph3* g = Graph();
     if (!g) return;
-    const std::array<std::string, 10> texts = TorqueReadOutTexts(*g, SamplingCaption());
+    const std::array<std::string, 10> texts = TorqueReadOutTexts(*g, Graph3CursorSamplingCaption());
     const std::array<forms::TextBox*, 10> boxes = ReadOutBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->SetText(texts[i]);
 }

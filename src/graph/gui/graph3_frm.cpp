@@ -33,32 +33,40 @@ namespace twr::graph {
 
 namespace {
 
-constexpr int kMinWidth = 730;  // pixels
-constexpr int kMinHeight = 500;
+constexpr int kGraph3MinWidth = 730;  // pixels
+constexpr int kGraph3MinHeight = 500;
 constexpr int kTorqueWindowKind = 111;
-constexpr forms::VbColor kScrollBarCyan = 0xFFFF00;  // RGB(0, 255, 255)
-constexpr int kMarkerTwips = 35;                     // thickness of a cursor marker line
+constexpr forms::VbColor kGraph3ScrollBarCyan = 0xFFFF00;  // RGB(0, 255, 255)
+constexpr int kMarkerTwips = 35;                           // thickness of a cursor marker line
 
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
-double Px(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
+int Graph3Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+double Graph3Px(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
 
-void Place(forms::Control& c, double left, double top, double width, double height) {
-    c.Move(Tw(left), Tw(top), Tw(width), Tw(height));
+void Graph3Place(forms::Control& c, double left, double top, double width, double height) {
+    c.Move(Graph3Tw(left), Graph3Tw(top), Graph3Tw(width), Graph3Tw(height));
 }
-ControlBox BoxOf(const forms::Control& c) { return {Px(c.Left()), Px(c.Top()), Px(c.Width()), Px(c.Height())}; }
-void Put(forms::Control& c, const ControlBox& b) { c.Move(Tw(b.left), Tw(b.top), Tw(b.width), Tw(b.height)); }
-LinePlace PointsOf(const forms::LineShape& l) { return {Px(l.X1()), Px(l.Y1()), Px(l.X2()), Px(l.Y2())}; }
-void Put(forms::LineShape& l, const LinePlace& p) { l.SetPoints(Tw(p.x1), Tw(p.y1), Tw(p.x2), Tw(p.y2)); }
-void Line(forms::LineShape& l, double x1, double y1, double x2, double y2) {
-    l.SetPoints(Tw(x1), Tw(y1), Tw(x2), Tw(y2));
+ControlBox BoxOf(const forms::Control& c) {
+    return {Graph3Px(c.Left()), Graph3Px(c.Top()), Graph3Px(c.Width()), Graph3Px(c.Height())};
+}
+void Put(forms::Control& c, const ControlBox& b) {
+    c.Move(Graph3Tw(b.left), Graph3Tw(b.top), Graph3Tw(b.width), Graph3Tw(b.height));
+}
+LinePlace PointsOf(const forms::LineShape& l) {
+    return {Graph3Px(l.X1()), Graph3Px(l.Y1()), Graph3Px(l.X2()), Graph3Px(l.Y2())};
+}
+void Put(forms::LineShape& l, const LinePlace& p) {
+    l.SetPoints(Graph3Tw(p.x1), Graph3Tw(p.y1), Graph3Tw(p.x2), Graph3Tw(p.y2));
+}
+void Graph3Line(forms::LineShape& l, double x1, double y1, double x2, double y2) {
+    l.SetPoints(Graph3Tw(x1), Graph3Tw(y1), Graph3Tw(x2), Graph3Tw(y2));
 }
 
 template <class T, class... A>
-std::unique_ptr<T> Make(forms::Form& f, const char* name, int index, A&&... a) {
+std::unique_ptr<T> Graph3Make(forms::Form& f, const char* name, int index, A&&... a) {
     return std::make_unique<T>(f, name, index, std::forward<A>(a)...);
 }
 
-void ReportFailure(const vb::VbError& e) {
+void Graph3ReportFailure(const vb::VbError& e) {
     app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
 }
 
@@ -88,173 +96,173 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
     using namespace forms;
     Form& f = *this;
     for (int i = 1; i < 3; ++i) {
-        Shape1[i] = Make<ShapeControl>(f, "Shape1", i);
+        Shape1[i] = Graph3Make<ShapeControl>(f, "Shape1", i);
         Shape1[i]->SetVisible(false);
     }
-    PicGraphBox = Make<PictureBox>(f, "PicGraph", -1);
-    PicScaleBox = Make<PictureBox>(f, "PicScale", -1);
+    PicGraphBox = Graph3Make<PictureBox>(f, "PicGraph", -1);
+    PicScaleBox = Graph3Make<PictureBox>(f, "PicScale", -1);
     for (int i = 0; i < 2; ++i) {
-        PicCursorH[i] = Make<PictureBox>(f, "PicCursorH", i);
-        PicCursorV[i] = Make<PictureBox>(f, "PicCursorV", i);
-        LblABH[i] = Make<Label>(f, "LblABH", i, PicGraphBox->Widget());
-        LblABV[i] = Make<Label>(f, "LblABV", i, PicGraphBox->Widget());
+        PicCursorH[i] = Graph3Make<PictureBox>(f, "PicCursorH", i);
+        PicCursorV[i] = Graph3Make<PictureBox>(f, "PicCursorV", i);
+        LblABH[i] = Graph3Make<Label>(f, "LblABH", i, PicGraphBox->Widget());
+        LblABV[i] = Graph3Make<Label>(f, "LblABV", i, PicGraphBox->Widget());
     }
-    lblMsg = Make<Label>(f, "lblMsg", -1, PicGraphBox->Widget());
-    for (int i = 0; i < 11; ++i) lblCH1Zero[i] = Make<Label>(f, "lblCH1Zero", i, PicScaleBox->Widget());
-    for (int i = 0; i < 12; ++i) linCh1[i] = Make<LineShape>(f, "linCh1", i, PicScaleBox->Widget());
-    LineH = Make<LineShape>(f, "LineH", -1);
-    for (int i = 0; i < 11; ++i) LineH1[i] = Make<LineShape>(f, "LineH1", i);
-    for (int i = 0; i < 3; ++i) lblMsec[i] = Make<Label>(f, "lblMsec", i);
-    lblMsecUnit = Make<Label>(f, "lblMsecUnit", -1);
-    HScroll1 = Make<ScrollBar>(f, "HScroll1", -1);
-    HScrollA = Make<ScrollBar>(f, "HScrollA", -1);
-    HScrollB = Make<ScrollBar>(f, "HScrollB", -1);
-    CmbXDiv = Make<ComboBox>(f, "CmbXDiv", -1, nullptr, 0);
-    CmbYDiv0 = Make<ComboBox>(f, "CmbYDiv", 0, nullptr, 0);
-    lblMsDev = Make<Label>(f, "lblMsDev", -1);
-    LblChScl0 = Make<Label>(f, "LblChScl", 0);
-    BtnGraphUp0 = Make<CommandButton>(f, "BtnGraphUp", 0);
-    BtnGraphDown0 = Make<CommandButton>(f, "BtnGraphDown", 0);
-    BtnYOptimaze = Make<CommandButton>(f, "BtnYOptimaze", -1);
-    BtnClipboard = Make<CommandButton>(f, "BtnClipboard", -1);
-    BtnGray = Make<CommandButton>(f, "BtnGray", -1);
-    BtnCursor = Make<CommandButton>(f, "BtnCursor", -1);
-    BtnChainH = Make<CommandButton>(f, "BtnChainH", -1);
-    BtnChainV = Make<CommandButton>(f, "BtnChainV", -1);
-    BtnJpeg = Make<CommandButton>(f, "BtnJpeg", -1);
-    BtnQuit = Make<CommandButton>(f, "BtnQuit", -1);
+    lblMsg = Graph3Make<Label>(f, "lblMsg", -1, PicGraphBox->Widget());
+    for (int i = 0; i < 11; ++i) lblCH1Zero[i] = Graph3Make<Label>(f, "lblCH1Zero", i, PicScaleBox->Widget());
+    for (int i = 0; i < 12; ++i) linCh1[i] = Graph3Make<LineShape>(f, "linCh1", i, PicScaleBox->Widget());
+    LineH = Graph3Make<LineShape>(f, "LineH", -1);
+    for (int i = 0; i < 11; ++i) LineH1[i] = Graph3Make<LineShape>(f, "LineH1", i);
+    for (int i = 0; i < 3; ++i) lblMsec[i] = Graph3Make<Label>(f, "lblMsec", i);
+    lblMsecUnit = Graph3Make<Label>(f, "lblMsecUnit", -1);
+    HScroll1 = Graph3Make<ScrollBar>(f, "HScroll1", -1);
+    HScrollA = Graph3Make<ScrollBar>(f, "HScrollA", -1);
+    HScrollB = Graph3Make<ScrollBar>(f, "HScrollB", -1);
+    CmbXDiv = Graph3Make<ComboBox>(f, "CmbXDiv", -1, nullptr, 0);
+    CmbYDiv0 = Graph3Make<ComboBox>(f, "CmbYDiv", 0, nullptr, 0);
+    lblMsDev = Graph3Make<Label>(f, "lblMsDev", -1);
+    LblChScl0 = Graph3Make<Label>(f, "LblChScl", 0);
+    BtnGraphUp0 = Graph3Make<CommandButton>(f, "BtnGraphUp", 0);
+    BtnGraphDown0 = Graph3Make<CommandButton>(f, "BtnGraphDown", 0);
+    BtnYOptimaze = Graph3Make<CommandButton>(f, "BtnYOptimaze", -1);
+    BtnClipboard = Graph3Make<CommandButton>(f, "BtnClipboard", -1);
+    BtnGray = Graph3Make<CommandButton>(f, "BtnGray", -1);
+    BtnCursor = Graph3Make<CommandButton>(f, "BtnCursor", -1);
+    BtnChainH = Graph3Make<CommandButton>(f, "BtnChainH", -1);
+    BtnChainV = Graph3Make<CommandButton>(f, "BtnChainV", -1);
+    BtnJpeg = Graph3Make<CommandButton>(f, "BtnJpeg", -1);
+    BtnQuit = Graph3Make<CommandButton>(f, "BtnQuit", -1);
     for (int i = 0; i < 3; ++i) {
-        linChainH[i] = Make<LineShape>(f, "linChainH", i);
-        linChainV[i] = Make<LineShape>(f, "linChainV", i);
+        linChainH[i] = Graph3Make<LineShape>(f, "linChainH", i);
+        linChainV[i] = Graph3Make<LineShape>(f, "linChainV", i);
     }
-    lblCursorA = Make<Label>(f, "lblCursorA", -1);
-    lblCursorB = Make<Label>(f, "lblCursorB", -1);
+    lblCursorA = Graph3Make<Label>(f, "lblCursorA", -1);
+    lblCursorB = Graph3Make<Label>(f, "lblCursorB", -1);
     for (int i = 0; i < 2; ++i) {
-        BtnCursorLeft[i] = Make<CommandButton>(f, "BtnCursorLeft", i);
-        BtnCursorRight[i] = Make<CommandButton>(f, "BtnCursorRight", i);
+        BtnCursorLeft[i] = Graph3Make<CommandButton>(f, "BtnCursorLeft", i);
+        BtnCursorRight[i] = Graph3Make<CommandButton>(f, "BtnCursorRight", i);
     }
-    lblTan = Make<Label>(f, "lblTan", -1);
-    lblRen = Make<Label>(f, "lblRen", -1);
-    Label4 = Make<Label>(f, "Label4", -1);
-    LineTan = Make<LineShape>(f, "LineTan", -1);
-    LineRen = Make<LineShape>(f, "LineRen", -1);
-    Line3 = Make<LineShape>(f, "Line3", -1);
-    lblCH1 = Make<Label>(f, "lblCH1", -1);
-    lblCH2 = Make<Label>(f, "lblCH2", -1);
+    lblTan = Graph3Make<Label>(f, "lblTan", -1);
+    lblRen = Graph3Make<Label>(f, "lblRen", -1);
+    Label4 = Graph3Make<Label>(f, "Label4", -1);
+    LineTan = Graph3Make<LineShape>(f, "LineTan", -1);
+    LineRen = Graph3Make<LineShape>(f, "LineRen", -1);
+    Line3 = Graph3Make<LineShape>(f, "Line3", -1);
+    lblCH1 = Graph3Make<Label>(f, "lblCH1", -1);
+    lblCH2 = Graph3Make<Label>(f, "lblCH2", -1);
     for (int i = 0; i < 2; ++i) {
-        LblCh[i] = Make<Label>(f, "LblCh", i);
-        lblCHJK[i] = Make<Label>(f, "lblCHJK", i);
-        Label1[i] = Make<Label>(f, "Label1", i);
-        Label2[i] = Make<Label>(f, "Label2", i);
-        lblClick[i] = Make<Label>(f, "lblClick", i);
+        LblCh[i] = Graph3Make<Label>(f, "LblCh", i);
+        lblCHJK[i] = Graph3Make<Label>(f, "lblCHJK", i);
+        Label1[i] = Graph3Make<Label>(f, "Label1", i);
+        Label2[i] = Graph3Make<Label>(f, "Label2", i);
+        lblClick[i] = Graph3Make<Label>(f, "lblClick", i);
     }
-    for (int i = 0; i < 3; ++i) lblFile[i] = Make<Label>(f, "lblFile", i);
-    lblFileName = Make<Label>(f, "lblFileName", -1);
-    lblHardName = Make<Label>(f, "lblHardName", -1);
-    lblHardName2 = Make<Label>(f, "lblHardName2", -1);
-    Line1 = Make<LineShape>(f, "Line1", -1);
-    Line2 = Make<LineShape>(f, "Line2", -1);
-    fraCursor1 = Make<Frame>(f, "fraCursor1", -1);
+    for (int i = 0; i < 3; ++i) lblFile[i] = Graph3Make<Label>(f, "lblFile", i);
+    lblFileName = Graph3Make<Label>(f, "lblFileName", -1);
+    lblHardName = Graph3Make<Label>(f, "lblHardName", -1);
+    lblHardName2 = Graph3Make<Label>(f, "lblHardName2", -1);
+    Line1 = Graph3Make<LineShape>(f, "Line1", -1);
+    Line2 = Graph3Make<LineShape>(f, "Line2", -1);
+    fraCursor1 = Graph3Make<Frame>(f, "fraCursor1", -1);
     QWidget* panel = fraCursor1->Container();
     for (int i = 0; i < 3; ++i) {
-        Label3[i] = Make<Label>(f, "Label3", i, panel);
-        lblTorq[i] = Make<Label>(f, "lblTorq", i, panel);
-        lblmS[i] = Make<Label>(f, "lblmS", i, panel);
+        Label3[i] = Graph3Make<Label>(f, "Label3", i, panel);
+        lblTorq[i] = Graph3Make<Label>(f, "lblTorq", i, panel);
+        lblmS[i] = Graph3Make<Label>(f, "lblmS", i, panel);
     }
-    for (int i : {0, 3, 4, 5}) lblUnit[i] = Make<Label>(f, "lblUnit", i, panel);
-    lblA = Make<Label>(f, "lblA", -1, panel);
-    lblB = Make<Label>(f, "lblB", -1, panel);
-    lblA_B = Make<Label>(f, "lblA_B", -1, panel);
-    lblAV = Make<Label>(f, "lblAV", -1, panel);
-    TextAmS = Make<TextBox>(f, "TextAmS", -1, panel);
-    TextBmS = Make<TextBox>(f, "TextBmS", -1, panel);
-    TextA_BmS = Make<TextBox>(f, "TextA_BmS", -1, panel);
-    txtA = Make<TextBox>(f, "txtA", -1, panel);
-    txtB = Make<TextBox>(f, "txtB", -1, panel);
-    txtA_B = Make<TextBox>(f, "txtA_B", -1, panel);
-    txtAVal = Make<TextBox>(f, "txtAVal", -1, panel);
-    txtBVal = Make<TextBox>(f, "txtBVal", -1, panel);
-    txtA_BVal = Make<TextBox>(f, "txtA_BVal", -1, panel);
-    txtAV = Make<TextBox>(f, "txtAV", -1, panel);
+    for (int i : {0, 3, 4, 5}) lblUnit[i] = Graph3Make<Label>(f, "lblUnit", i, panel);
+    lblA = Graph3Make<Label>(f, "lblA", -1, panel);
+    lblB = Graph3Make<Label>(f, "lblB", -1, panel);
+    lblA_B = Graph3Make<Label>(f, "lblA_B", -1, panel);
+    lblAV = Graph3Make<Label>(f, "lblAV", -1, panel);
+    TextAmS = Graph3Make<TextBox>(f, "TextAmS", -1, panel);
+    TextBmS = Graph3Make<TextBox>(f, "TextBmS", -1, panel);
+    TextA_BmS = Graph3Make<TextBox>(f, "TextA_BmS", -1, panel);
+    txtA = Graph3Make<TextBox>(f, "txtA", -1, panel);
+    txtB = Graph3Make<TextBox>(f, "txtB", -1, panel);
+    txtA_B = Graph3Make<TextBox>(f, "txtA_B", -1, panel);
+    txtAVal = Graph3Make<TextBox>(f, "txtAVal", -1, panel);
+    txtBVal = Graph3Make<TextBox>(f, "txtBVal", -1, panel);
+    txtA_BVal = Graph3Make<TextBox>(f, "txtA_BVal", -1, panel);
+    txtAV = Graph3Make<TextBox>(f, "txtAV", -1, panel);
 
     // The designed places, for a client area of 722 x 470 pixels.
     const double W = 722, H = 470;
-    Place(*BtnClipboard, W - 69 - 2, 2, 69, 38);
-    Place(*BtnGray, W - 69 - 2, 42, 69, 38);
-    Place(*BtnCursor, W - 69 - 2, 82, 69, 38);
-    Place(*BtnChainH, W - 69 - 2, 122, 69, 30);
-    Place(*BtnChainV, W - 69 - 2, 154, 69, 30);
-    Place(*BtnJpeg, W - 69 - 2, 186, 69, 30);
-    Place(*BtnQuit, W - 101 - 2, H - 21 - 2, 101, 21);
-    Place(*BtnYOptimaze, 2, H - 21 - 2, 126, 21);
+    Graph3Place(*BtnClipboard, W - 69 - 2, 2, 69, 38);
+    Graph3Place(*BtnGray, W - 69 - 2, 42, 69, 38);
+    Graph3Place(*BtnCursor, W - 69 - 2, 82, 69, 38);
+    Graph3Place(*BtnChainH, W - 69 - 2, 122, 69, 30);
+    Graph3Place(*BtnChainV, W - 69 - 2, 154, 69, 30);
+    Graph3Place(*BtnJpeg, W - 69 - 2, 186, 69, 30);
+    Graph3Place(*BtnQuit, W - 101 - 2, H - 21 - 2, 101, 21);
+    Graph3Place(*BtnYOptimaze, 2, H - 21 - 2, 126, 21);
     // The channel box holds the CH1 row and three caption lines below it.
     const double s1Height = 72, s1Top = H - 21 - 2 - s1Height - 2;
-    Place(*Shape1[1], 2, s1Top, 250, s1Height);
-    Place(*lblClick[0], 190, s1Top, 4, 4);
-    Place(*lblCH1, 70, s1Top + 7.871, 60, 14);
-    Place(*lblCHJK[0], 132, s1Top + 7.871, 56, 14);
-    Place(*LblCh[0], 70, s1Top + 24, 118, 46);  // three lines
-    Place(*CmbYDiv0, 6, s1Top, 57, 22);
-    Place(*LblChScl0, 6, s1Top + 24, 57, 13);
-    Place(*BtnGraphUp0, 6, s1Top - 18 - 18, 16, 16);
-    Place(*BtnGraphDown0, 6, s1Top - 18, 16, 16);
-    Place(*lblCursorA, 262, s1Top + 7.871, 56, 14);
-    Place(*lblCursorB, 262, s1Top + 25.871, 56, 14);
+    Graph3Place(*Shape1[1], 2, s1Top, 250, s1Height);
+    Graph3Place(*lblClick[0], 190, s1Top, 4, 4);
+    Graph3Place(*lblCH1, 70, s1Top + 7.871, 60, 14);
+    Graph3Place(*lblCHJK[0], 132, s1Top + 7.871, 56, 14);
+    Graph3Place(*LblCh[0], 70, s1Top + 24, 118, 46);  // three lines
+    Graph3Place(*CmbYDiv0, 6, s1Top, 57, 22);
+    Graph3Place(*LblChScl0, 6, s1Top + 24, 57, 13);
+    Graph3Place(*BtnGraphUp0, 6, s1Top - 18 - 18, 16, 16);
+    Graph3Place(*BtnGraphDown0, 6, s1Top - 18, 16, 16);
+    Graph3Place(*lblCursorA, 262, s1Top + 7.871, 56, 14);
+    Graph3Place(*lblCursorB, 262, s1Top + 25.871, 56, 14);
     for (int i = 0; i < 2; ++i) {
-        Place(*BtnCursorLeft[i], 320, s1Top + 7.871 + i * 18, 16, 16);
-        Place(*BtnCursorRight[i], 338, s1Top + 7.871 + i * 18, 16, 16);
+        Graph3Place(*BtnCursorLeft[i], 320, s1Top + 7.871 + i * 18, 16, 16);
+        Graph3Place(*BtnCursorRight[i], 338, s1Top + 7.871 + i * 18, 16, 16);
     }
-    Place(*HScrollA, 338, s1Top + 7.871, 116, 16);
-    Place(*HScrollB, 338, s1Top + 23.871, 116, 16);
-    Place(*lblMsDev, W - 101 - 2 - 64 - 5, s1Top + 15.871, 64, 14);
-    Place(*CmbXDiv, W - 101 - 2 - 64 - 5 - 89 - 5, s1Top + 15.871, 89, 22);
-    Place(*Label2[0], 262, s1Top + s1Height - 15 + 2, 250, 13);
-    Place(*Label2[1], 262, s1Top + s1Height - 15 + 15, 350, 13);
+    Graph3Place(*HScrollA, 338, s1Top + 7.871, 116, 16);
+    Graph3Place(*HScrollB, 338, s1Top + 23.871, 116, 16);
+    Graph3Place(*lblMsDev, W - 101 - 2 - 64 - 5, s1Top + 15.871, 64, 14);
+    Graph3Place(*CmbXDiv, W - 101 - 2 - 64 - 5 - 89 - 5, s1Top + 15.871, 89, 22);
+    Graph3Place(*Label2[0], 262, s1Top + s1Height - 15 + 2, 250, 13);
+    Graph3Place(*Label2[1], 262, s1Top + s1Height - 15 + 15, 350, 13);
     const double graphTop = 120, graphLeft = 60;
     const double graphHeight = s1Top - 18 - graphTop - 10;
     const double graphWidth = W - 97 - 2 - graphLeft - 2;
-    Place(*PicGraphBox, graphLeft, graphTop, graphWidth, graphHeight);
-    Place(*HScroll1, W - 97 - 2, graphTop + graphHeight - 17, 97, 17);
-    Place(*PicScaleBox, 0, graphTop - 10, 58, graphHeight + 20);
+    Graph3Place(*PicGraphBox, graphLeft, graphTop, graphWidth, graphHeight);
+    Graph3Place(*HScroll1, W - 97 - 2, graphTop + graphHeight - 17, 97, 17);
+    Graph3Place(*PicScaleBox, 0, graphTop - 10, 58, graphHeight + 20);
     for (int i = 1; i <= 11; ++i) {
         const double y = std::nearbyint((i - 1) * graphHeight / 10 + 10);
-        Line(*linCh1[i], 52, y, 55, y);
-        Place(*lblCH1Zero[i - 1], 2, y - 6.5, 48, 13);
+        Graph3Line(*linCh1[i], 52, y, 55, y);
+        Graph3Place(*lblCH1Zero[i - 1], 2, y - 6.5, 48, 13);
     }
-    Line(*linCh1[0], 55, 10, 55, graphHeight + 10);
-    for (int i = 0; i < 3; ++i) Place(*lblMsec[i], graphLeft + i * 100, graphTop + graphHeight + 14, 60, 13);
-    Place(*lblMsecUnit, graphLeft + graphWidth - 30, graphTop + graphHeight + 27, 40, 13);
-    Line(*LineH, graphLeft, graphTop + graphHeight + 12, graphLeft + graphWidth, graphTop + graphHeight + 12);
+    Graph3Line(*linCh1[0], 55, 10, 55, graphHeight + 10);
+    for (int i = 0; i < 3; ++i) Graph3Place(*lblMsec[i], graphLeft + i * 100, graphTop + graphHeight + 14, 60, 13);
+    Graph3Place(*lblMsecUnit, graphLeft + graphWidth - 30, graphTop + graphHeight + 27, 40, 13);
+    Graph3Line(*LineH, graphLeft, graphTop + graphHeight + 12, graphLeft + graphWidth, graphTop + graphHeight + 12);
     for (int i = 0; i < 11; ++i) {
         const double x = graphLeft + i * graphWidth / 10, y = graphTop + graphHeight + 12;
-        Line(*LineH1[i], x, y, x, y - 8);
+        Graph3Line(*LineH1[i], x, y, x, y - 8);
     }
-    Place(*lblTan, W - 69 - 2 - 250, 12, 240, 14);
-    Place(*Label4, W - 69 - 2 - 250, 37, 240, 14);
-    Place(*lblRen, W - 69 - 2 - 250, 62, 240, 14);
-    Line(*LineTan, W - 71 - 250 - 60, 19, W - 71 - 250 - 20, 19);
-    Line(*Line3, W - 71 - 250 - 60, 44, W - 71 - 250 - 20, 44);
-    Line(*LineRen, W - 71 - 250 - 60, 69, W - 71 - 250 - 20, 69);
+    Graph3Place(*lblTan, W - 69 - 2 - 250, 12, 240, 14);
+    Graph3Place(*Label4, W - 69 - 2 - 250, 37, 240, 14);
+    Graph3Place(*lblRen, W - 69 - 2 - 250, 62, 240, 14);
+    Graph3Line(*LineTan, W - 71 - 250 - 60, 19, W - 71 - 250 - 20, 19);
+    Graph3Line(*Line3, W - 71 - 250 - 60, 44, W - 71 - 250 - 20, 44);
+    Graph3Line(*LineRen, W - 71 - 250 - 60, 69, W - 71 - 250 - 20, 69);
     for (int i = 0; i < 3; ++i) {
-        Place(*lblFile[i], 4, 4 + i * 18, 58, 14);
-        Line(*(i == 0 ? Line1 : Line2), 64, 18 + i * 18, 300, 18 + i * 18);
+        Graph3Place(*lblFile[i], 4, 4 + i * 18, 58, 14);
+        Graph3Line(*(i == 0 ? Line1 : Line2), 64, 18 + i * 18, 300, 18 + i * 18);
     }
-    Place(*lblFileName, 64, 4, 236, 14);
-    Place(*lblHardName, 64, 22, 236, 14);
-    Place(*lblHardName2, 64, 40, 236, 14);
-    Place(*Shape1[2], 4, 58, 8, 30);
-    Place(*Label1[0], 22, 60, 190, 14);
-    Place(*Label1[1], 22, 74, 190, 14);
-    Place(*lblCH2, 214, 60, 50, 14);
-    Place(*lblCHJK[1], 266, 60, 56, 14);
-    Place(*LblCh[1], 214, 74, 118, 46);
-    Place(*lblClick[1], 324, 60, 4, 4);
-    Place(*lblMsg, 10, 10, 300, 16);
+    Graph3Place(*lblFileName, 64, 4, 236, 14);
+    Graph3Place(*lblHardName, 64, 22, 236, 14);
+    Graph3Place(*lblHardName2, 64, 40, 236, 14);
+    Graph3Place(*Shape1[2], 4, 58, 8, 30);
+    Graph3Place(*Label1[0], 22, 60, 190, 14);
+    Graph3Place(*Label1[1], 22, 74, 190, 14);
+    Graph3Place(*lblCH2, 214, 60, 50, 14);
+    Graph3Place(*lblCHJK[1], 266, 60, 56, 14);
+    Graph3Place(*LblCh[1], 214, 74, 118, 46);
+    Graph3Place(*lblClick[1], 324, 60, 4, 4);
+    Graph3Place(*lblMsg, 10, 10, 300, 16);
     // The panel: rows A, B and A-B of time, speed and torque, and the slope.
-    Place(*fraCursor1, W - 330 - 50, 10, 330, 92);
-    Place(*lblA, 40, 12, 60, 13);
-    Place(*lblB, 126, 12, 60, 13);
-    Place(*lblA_B, 212, 12, 60, 13);
+    Graph3Place(*fraCursor1, W - 330 - 50, 10, 330, 92);
+    Graph3Place(*lblA, 40, 12, 60, 13);
+    Graph3Place(*lblB, 126, 12, 60, 13);
+    Graph3Place(*lblA_B, 212, 12, 60, 13);
     forms::TextBox* rows[3][3] = {{TextAmS.get(), txtA.get(), txtAVal.get()},
                                   {TextBmS.get(), txtB.get(), txtBVal.get()},
                                   {TextA_BmS.get(), txtA_B.get(), txtA_BVal.get()}};
@@ -262,15 +270,15 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
                                  {lblmS[1].get(), lblUnit[4].get(), lblTorq[1].get()},
                                  {lblmS[2].get(), lblUnit[5].get(), lblTorq[2].get()}};
     for (int col = 0; col < 3; ++col) {
-        Place(*Label3[col], 4, 27 + col * 16, 34, 14);
+        Graph3Place(*Label3[col], 4, 27 + col * 16, 34, 14);
         for (int r = 0; r < 3; ++r) {
-            Place(*rows[col][r], 40 + r * 86, 26 + col * 16, 56, 16);
-            Place(*units[col][r], 98 + r * 86, 27 + col * 16, 26, 14);
+            Graph3Place(*rows[col][r], 40 + r * 86, 26 + col * 16, 56, 16);
+            Graph3Place(*units[col][r], 98 + r * 86, 27 + col * 16, 26, 14);
         }
     }
-    Place(*lblAV, 4, 75, 34, 14);
-    Place(*txtAV, 40, 74, 56, 16);
-    Place(*lblUnit[0], 98, 75, 60, 14);
+    Graph3Place(*lblAV, 4, 75, 34, 14);
+    Graph3Place(*txtAV, 40, 74, 56, 16);
+    Graph3Place(*lblUnit[0], 98, 75, 60, 14);
     fraCursor1->SetVisible(false);
     BtnJpeg->SetVisible(false);
 
@@ -298,8 +306,8 @@ graph3_frm::graph3_frm() : forms::Form("graph3_frm", forms::FormKind::MdiChild) 
         PicCursorV[i]->Move(PicCursorV[i]->Left(), PicCursorV[i]->Top(), PicCursorV[i]->Width(), kMarkerTwips);
         LblABH[i]->SetCaption(i == 0 ? "A" : "B");
         LblABV[i]->SetCaption(i == 0 ? "A" : "B");
-        LblABH[i]->Move(0, 0, Tw(10), Tw(13));
-        LblABV[i]->Move(0, 0, Tw(10), Tw(13));
+        LblABH[i]->Move(0, 0, Graph3Tw(10), Graph3Tw(13));
+        LblABV[i]->Move(0, 0, Graph3Tw(10), Graph3Tw(13));
     }
 
     graphSurface_ = std::make_unique<PictureBoxSurface>(*PicGraphBox);
@@ -313,7 +321,7 @@ graph3_frm::~graph3_frm() = default;
 void graph3_frm::Form_Load() {
     m_sDspText.assign(301, std::string());
     InstallScrollBarColor(*this);
-    AddScrollBarColor(*this, *HScroll1, kScrollBarCyan);
+    AddScrollBarColor(*this, *HScroll1, kGraph3ScrollBarCyan);
     try {
         forms::SetMousePointer(forms::vbHourglass);
         if (app::LoadFormTexts(m_sDspText, "6101") != -1) {
@@ -324,7 +332,7 @@ void graph3_frm::Form_Load() {
         Setup();
     } catch (const vb::VbError& e) {
         forms::SetMousePointer(forms::vbDefault);
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
 }
 
@@ -351,7 +359,7 @@ void graph3_frm::Setup() {
     SetMarkerColours(false);
     m_clsGraph3.Init(this, &printPage_, m_cursorForm, "GRAPH2_FILE", 0);
     GetGraph2Data();
-    Move(0, 0, forms::PixelsToTwips(kMinWidth), forms::PixelsToTwips(kMinHeight));
+    Move(0, 0, forms::PixelsToTwips(kGraph3MinWidth), forms::PixelsToTwips(kGraph3MinHeight));
     app::ApplyFormLook(*this, 0);
     // The channel colours (white, green) are read on a dark ground, as on the graph.
     for (forms::Label* l : {lblCH1.get(), lblCH2.get(), LblCh[0].get(), LblCh[1].get()})
@@ -365,8 +373,8 @@ void graph3_frm::Setup() {
                                  PicCursorV[0].get(), PicCursorV[1].get()})
         p->SetScaleMode(forms::vbPixels);
     PicScaleBox->SetBackColor(BackColor());
-    PicScaleBox->Move(PicScaleBox->Left(), PicGraphBox->Top() - Tw(10), PicScaleBox->Width(),
-                      PicGraphBox->Height() + Tw(20));
+    PicScaleBox->Move(PicScaleBox->Left(), PicGraphBox->Top() - Graph3Tw(10), PicScaleBox->Width(),
+                      PicGraphBox->Height() + Graph3Tw(20));
     m_clsGraph3.SetGraphDataOK(true);
     m_clsGraph3.DrawGraph();
 
@@ -444,7 +452,7 @@ void graph3_frm::Form_Activate() {
         TakeOver();
     } catch (const vb::VbError& e) {
         forms::SetMousePointer(forms::vbDefault);
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
     TorqueGraphPending = false;
 }
@@ -578,9 +586,10 @@ void graph3_frm::ApplyPlaces(const TorqueLayout& t) {
 
 void graph3_frm::Form_Resize() {
     if (!loaded_) return;
-    if (!app::KeepMinimumSize(*this, forms::PixelsToTwips(kMinWidth), forms::PixelsToTwips(kMinHeight))) return;
-    const double border = Px(PicGraphBox->Height()) - PicGraphBox->ScaleHeight();
-    ApplyPlaces(LayOutTorqueWindow(Places(), Px(ScaleWidth()), Px(ScaleHeight()), border));
+    if (!app::KeepMinimumSize(*this, forms::PixelsToTwips(kGraph3MinWidth), forms::PixelsToTwips(kGraph3MinHeight)))
+        return;
+    const double border = Graph3Px(PicGraphBox->Height()) - PicGraphBox->ScaleHeight();
+    ApplyPlaces(LayOutTorqueWindow(Places(), Graph3Px(ScaleWidth()), Graph3Px(ScaleHeight()), border));
     try {
         if (m_clsGraph3.CursorBtn()) {
             m_clsGraph3.UpdateCpos(*this);
@@ -589,7 +598,7 @@ void graph3_frm::Form_Resize() {
         }
         m_clsGraph3.DrawGraph();
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
 }
 
@@ -661,7 +670,7 @@ void SelectAll(forms::ComboBox& box) {
 }
 // A refused entry: the last accepted text back, the focus kept in the box and its text selected
 // once the focus change that refused it has ended (which takes a selection away).
-void Refuse(forms::ComboBox& box, const std::string& accepted) {
+void Graph3Refuse(forms::ComboBox& box, const std::string& accepted) {
     box.SetText(accepted);
     SelectAll(box);
     box.SetFocus();
@@ -703,7 +712,7 @@ void graph3_frm::CmbXDiv_LostFocus() {
     try {
         std::string text = CmbXDiv->Text();
         if (NonDigit(text)) {
-            Refuse(*CmbXDiv, m_sLastXDiv);
+            Graph3Refuse(*CmbXDiv, m_sLastXDiv);
             return;
         }
         text = ClampTimeBaseText(text, 0);
@@ -741,7 +750,7 @@ void graph3_frm::CmbXDiv_LostFocus() {
         }
         m_sLastXDiv = text;
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
 }
 
@@ -766,7 +775,7 @@ void graph3_frm::CmbYDiv_LostFocus(int index) {
     // coordinates divide by it.
     if (box.Enabled()) {
         if (NonDigit(box.Text())) {
-            Refuse(box, m_sLastYDiv[0]);
+            Graph3Refuse(box, m_sLastYDiv[0]);
             return;
         }
         const std::string held = ClampYScaleText(box.Text());
@@ -778,7 +787,7 @@ void graph3_frm::CmbYDiv_LostFocus(int index) {
         m_clsGraph3.DrawGraph();
         if (m_clsGraph3.CursorBtn() && m_cursorForm) m_cursorForm->CursorRecalc(2);
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
     m_sLastYDiv[0] = box.Text();
 }
@@ -792,7 +801,7 @@ void graph3_frm::HScroll1_Change() {
         m_clsGraph3.DrawGraph();
         if (m_clsGraph3.CursorBtn() && m_cursorForm) m_cursorForm->CursorRecalc(2);
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
 }
 
@@ -827,7 +836,7 @@ void graph3_frm::BtnCursor_Click() {
             on = true;
         }
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
     m_clsGraph3.SetCursorBtn(on);
     BtnCursor->SetPicture(m_clsGraph3.CurImgData(on ? 4 : 5));
@@ -862,20 +871,21 @@ void graph3_frm::CursorHSetup() {
     const double inner = PicGraphBox->ScaleWidth();
     for (int n = 0; n < 2; ++n) {
         const std::int32_t p = m_clsGraph3.CursorPosH(n);
-        PicCursorH[n]->Move(Tw(graph.left + p), Tw(graph.top), PicCursorH[n]->Width(), Tw(graph.height));
+        PicCursorH[n]->Move(Graph3Tw(graph.left + p), Graph3Tw(graph.top), PicCursorH[n]->Width(),
+                            Graph3Tw(graph.height));
         // A cursor scrolled out of the graph is hidden, not pinned to the edge.
         PicCursorH[n]->SetVisible(p >= 0 && p < inner);
     }
     LblABH[1]->SetHeight(LblABH[0]->Height());
-    for (auto& label : LblABH) label->SetTop(Tw(graph.height - Px(label->Height()) - 2));
+    for (auto& label : LblABH) label->SetTop(Graph3Tw(graph.height - Graph3Px(label->Height()) - 2));
     const double bar = graph.top + graph.height + 25;
     const forms::LineShape& barLine = *linChainH[2];
-    linChainH[2]->SetPoints(barLine.X1(), Tw(bar), barLine.X2(), Tw(bar));
+    linChainH[2]->SetPoints(barLine.X1(), Graph3Tw(bar), barLine.X2(), Graph3Tw(bar));
     for (int k = 0; k < 2; ++k) {
         const forms::LineShape& tick = *linChainH[k];
-        linChainH[k]->SetPoints(tick.X1(), Tw(graph.top + graph.height), tick.X2(), Tw(bar));
+        linChainH[k]->SetPoints(tick.X1(), Graph3Tw(graph.top + graph.height), tick.X2(), Graph3Tw(bar));
     }
-    BtnChainH->SetTop(Tw(bar - Px(BtnChainH->Height()) / 2));
+    BtnChainH->SetTop(Graph3Tw(bar - Graph3Px(BtnChainH->Height()) / 2));
     CursorHMove(0, 0);
 }
 
@@ -884,19 +894,20 @@ void graph3_frm::CursorVSetup() {
     const double inner = PicGraphBox->ScaleHeight();
     for (int n = 0; n < 2; ++n) {
         const std::int32_t p = m_clsGraph3.CursorPosV(n);
-        PicCursorV[n]->Move(Tw(graph.left), Tw(graph.top + p), Tw(graph.width), PicCursorV[n]->Height());
+        PicCursorV[n]->Move(Graph3Tw(graph.left), Graph3Tw(graph.top + p), Graph3Tw(graph.width),
+                            PicCursorV[n]->Height());
         PicCursorV[n]->SetVisible(p >= 0 && p < inner);
     }
     LblABV[1]->SetWidth(LblABV[0]->Width());
-    for (auto& label : LblABV) label->SetLeft(Tw(graph.width - Px(label->Width()) - 2));
+    for (auto& label : LblABV) label->SetLeft(Graph3Tw(graph.width - Graph3Px(label->Width()) - 2));
     const double bar = graph.left + graph.width + 15;
     const forms::LineShape& barLine = *linChainV[2];
-    linChainV[2]->SetPoints(Tw(bar), barLine.Y1(), Tw(bar), barLine.Y2());
+    linChainV[2]->SetPoints(Graph3Tw(bar), barLine.Y1(), Graph3Tw(bar), barLine.Y2());
     for (int k = 0; k < 2; ++k) {
         const forms::LineShape& tick = *linChainV[k];
-        linChainV[k]->SetPoints(Tw(graph.left + graph.width), tick.Y1(), Tw(bar), tick.Y2());
+        linChainV[k]->SetPoints(Graph3Tw(graph.left + graph.width), tick.Y1(), Graph3Tw(bar), tick.Y2());
     }
-    BtnChainV->SetLeft(Tw(bar - Px(BtnChainV->Width()) / 2));
+    BtnChainV->SetLeft(Graph3Tw(bar - Graph3Px(BtnChainV->Width()) / 2));
     CursorVMove(0, 0);
 }
 
@@ -919,21 +930,21 @@ void graph3_frm::CursorHMove(std::int16_t index, float dx) {
         std::int32_t pos[2] = {m_clsGraph3.CursorPosH(0), m_clsGraph3.CursorPosH(1)};
         MoveCursors(pos, index, dx, m_clsGraph3.ChainHOn() && !m_clsGraph3.KeyInput(index));
         for (int n = 0; n < 2; ++n) m_clsGraph3.SetCursorPosH(n, pos[n]);
-        const double left = Px(PicGraphBox->Left()), marker = Px(PicCursorH[0]->Width());
-        LblABH[0]->SetLeft(Tw(pos[0] + marker - Px(LblABH[0]->Width())));
-        PicCursorH[0]->SetLeft(Tw(left + pos[0]));
-        LblABH[1]->SetLeft(Tw(pos[1]));
-        PicCursorH[1]->SetLeft(Tw(left + pos[1]));
+        const double left = Graph3Px(PicGraphBox->Left()), marker = Graph3Px(PicCursorH[0]->Width());
+        LblABH[0]->SetLeft(Graph3Tw(pos[0] + marker - Graph3Px(LblABH[0]->Width())));
+        PicCursorH[0]->SetLeft(Graph3Tw(left + pos[0]));
+        LblABH[1]->SetLeft(Graph3Tw(pos[1]));
+        PicCursorH[1]->SetLeft(Graph3Tw(left + pos[1]));
         const double x0 = left + pos[0] + marker, x1 = left + pos[1];
         const forms::LineShape& a = *linChainH[0];
         const forms::LineShape& b = *linChainH[1];
         const forms::LineShape& bar = *linChainH[2];
-        linChainH[0]->SetPoints(Tw(x0), a.Y1(), Tw(x0), a.Y2());
-        linChainH[1]->SetPoints(Tw(x1), b.Y1(), Tw(x1), b.Y2());
-        linChainH[2]->SetPoints(Tw(x0), bar.Y1(), Tw(x1), bar.Y2());
-        BtnChainH->SetLeft(Tw((x0 + x1) / 2 - Px(BtnChainH->Width()) / 2));
+        linChainH[0]->SetPoints(Graph3Tw(x0), a.Y1(), Graph3Tw(x0), a.Y2());
+        linChainH[1]->SetPoints(Graph3Tw(x1), b.Y1(), Graph3Tw(x1), b.Y2());
+        linChainH[2]->SetPoints(Graph3Tw(x0), bar.Y1(), Graph3Tw(x1), bar.Y2());
+        BtnChainH->SetLeft(Graph3Tw((x0 + x1) / 2 - Graph3Px(BtnChainH->Width()) / 2));
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
 }
 
@@ -943,21 +954,21 @@ void graph3_frm::CursorVMove(std::int16_t index, float dy) {
         std::int32_t pos[2] = {m_clsGraph3.CursorPosV(0), m_clsGraph3.CursorPosV(1)};
         MoveCursors(pos, index, dy, m_clsGraph3.ChainVOn());
         for (int n = 0; n < 2; ++n) m_clsGraph3.SetCursorPosV(n, pos[n]);
-        const double top = Px(PicGraphBox->Top()), marker = Px(PicCursorV[0]->Height());
-        LblABV[0]->SetTop(Tw(pos[0] + marker - Px(LblABV[0]->Height()) - 2));
-        PicCursorV[0]->SetTop(Tw(top + pos[0]));
-        LblABV[1]->SetTop(Tw(pos[1] + 2));
-        PicCursorV[1]->SetTop(Tw(top + pos[1]));
+        const double top = Graph3Px(PicGraphBox->Top()), marker = Graph3Px(PicCursorV[0]->Height());
+        LblABV[0]->SetTop(Graph3Tw(pos[0] + marker - Graph3Px(LblABV[0]->Height()) - 2));
+        PicCursorV[0]->SetTop(Graph3Tw(top + pos[0]));
+        LblABV[1]->SetTop(Graph3Tw(pos[1] + 2));
+        PicCursorV[1]->SetTop(Graph3Tw(top + pos[1]));
         const double y0 = top + pos[0] + marker, y1 = top + pos[1];
         const forms::LineShape& a = *linChainV[0];
         const forms::LineShape& b = *linChainV[1];
         const forms::LineShape& bar = *linChainV[2];
-        linChainV[0]->SetPoints(a.X1(), Tw(y0), a.X2(), Tw(y0));
-        linChainV[1]->SetPoints(b.X1(), Tw(y1), b.X2(), Tw(y1));
-        linChainV[2]->SetPoints(bar.X1(), Tw(y0), bar.X2(), Tw(y1));
-        BtnChainV->SetTop(Tw((y0 + y1) / 2 - Px(BtnChainV->Height()) / 2));
+        linChainV[0]->SetPoints(a.X1(), Graph3Tw(y0), a.X2(), Graph3Tw(y0));
+        linChainV[1]->SetPoints(b.X1(), Graph3Tw(y1), b.X2(), Graph3Tw(y1));
+        linChainV[2]->SetPoints(bar.X1(), Graph3Tw(y0), bar.X2(), Graph3Tw(y1));
+        BtnChainV->SetTop(Graph3Tw((y0 + y1) / 2 - Graph3Px(BtnChainV->Height()) / 2));
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
 }
 
@@ -978,7 +989,7 @@ void graph3_frm::HScrollA_Change() {
         CursorsFollow();
         if (m_cursorForm) m_cursorForm->CursorRecalc(2);
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
 }
 
@@ -989,7 +1000,7 @@ void graph3_frm::HScrollB_Change() {
         CursorsFollow();
         if (m_cursorForm) m_cursorForm->CursorRecalc(2);
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
 }
 
@@ -1018,7 +1029,7 @@ void graph3_frm::BtnGray_Click() {
         m_clsGraph3.DrawGraphGrayModeChange(*this, gray);
         BtnGray->SetPicture(m_clsGraph3.ButtonImgData(1, gray));
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
 }
 
@@ -1032,7 +1043,7 @@ void graph3_frm::BtnYOptimaze_Click() {
             CursorVSetup();
         }
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
 }
 
@@ -1099,23 +1110,23 @@ void graph3_frm::BtnClipboard_Click() {
     if (QClipboard* clipboard = QApplication::clipboard()) clipboard->clear();
     PrepareCapture();
     try {
-        app::CaptureToClipboard(*this, 0, 0, static_cast<int>(Px(ScaleWidth()) + 2),
-                                static_cast<int>(Px(ScaleHeight())));
+        app::CaptureToClipboard(*this, 0, 0, static_cast<int>(Graph3Px(ScaleWidth()) + 2),
+                                static_cast<int>(Graph3Px(ScaleHeight())));
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
     EndCapture();
 }
 
 void graph3_frm::SaveJpeg(const std::string& path) {
-    const int width = static_cast<int>(Px(ScaleWidth())), height = static_cast<int>(Px(ScaleHeight()));
+    const int width = static_cast<int>(Graph3Px(ScaleWidth())), height = static_cast<int>(Graph3Px(ScaleHeight()));
     PrepareCapture();
     if (Window()) Window()->activateWindow();
     forms::DoEvents();
     try {
         app::SaveCaptureJpeg(*this, 0, 0, width, height, path);
     } catch (const vb::VbError& e) {
-        ReportFailure(e);
+        Graph3ReportFailure(e);
     }
     EndCapture();
 }

@@ -19,8 +19,8 @@ namespace twr::graph {
 
 namespace {
 
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
-double Px(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
+int Graph3PrintTw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+double Graph3PrintPx(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
 
 constexpr int kLabelHeight = 195;  // twips
 constexpr int kMarkTwips = 35;     // thickness of a cursor mark
@@ -180,34 +180,34 @@ void graph3Print_frm::Form_Load() {
     }
     // 4. A frame around the graph.
     const double innerWidth = PicGraphBox->ScaleWidth(), innerHeight = PicGraphBox->ScaleHeight();
-    Shape2->Move(0, 0, Tw(innerWidth), Tw(innerHeight));
+    Shape2->Move(0, 0, Graph3PrintTw(innerWidth), Graph3PrintTw(innerHeight));
     Shape2->SetBackStyle(0);
     for (int i = 0; i < 2; ++i) {
-        PicCursorH[i]->Move(0, 0, kMarkTwips, Tw(innerHeight));
-        PicCursorV[i]->Move(0, 0, Tw(innerWidth), kMarkTwips);
+        PicCursorH[i]->Move(0, 0, kMarkTwips, Graph3PrintTw(innerHeight));
+        PicCursorV[i]->Move(0, 0, Graph3PrintTw(innerWidth), kMarkTwips);
     }
     // 5. Speed labels at the left end, the middle and the right end.
-    const double graphLeft = Px(PicGraphBox->Left()), graphWidth = Px(PicGraphBox->Width());
-    lblmsec[2]->SetLeft(Tw(graphLeft));
-    lblmsec[0]->SetLeft(Tw((graphWidth - Px(lblmsec[0]->Width())) / 2 + graphLeft));
-    const double rightLeft = graphLeft + graphWidth - Px(lblmsec[1]->Width()) / 2;
-    lblmsec[1]->SetLeft(Tw(rightLeft));
-    lblMsecUnit->SetLeft(Tw(rightLeft));
+    const double graphLeft = Graph3PrintPx(PicGraphBox->Left()), graphWidth = Graph3PrintPx(PicGraphBox->Width());
+    lblmsec[2]->SetLeft(Graph3PrintTw(graphLeft));
+    lblmsec[0]->SetLeft(Graph3PrintTw((graphWidth - Graph3PrintPx(lblmsec[0]->Width())) / 2 + graphLeft));
+    const double rightLeft = graphLeft + graphWidth - Graph3PrintPx(lblmsec[1]->Width()) / 2;
+    lblmsec[1]->SetLeft(Graph3PrintTw(rightLeft));
+    lblMsecUnit->SetLeft(Graph3PrintTw(rightLeft));
     // 6.
-    PicScaleBox->Move(PicScaleBox->Left(), PicGraphBox->Top() - Tw(10), PicScaleBox->Width(),
-                      PicGraphBox->Height() + Tw(20));
+    PicScaleBox->Move(PicScaleBox->Left(), PicGraphBox->Top() - Graph3PrintTw(10), PicScaleBox->Width(),
+                      PicGraphBox->Height() + Graph3PrintTw(20));
     // 7. Eleven ticks at whole pixels (halves to the even pixel).
     for (int i = 1; i <= 11; ++i) {
-        const int y = Tw(std::nearbyint((i - 1) * innerHeight / 10 + 10));
+        const int y = Graph3PrintTw(std::nearbyint((i - 1) * innerHeight / 10 + 10));
         linCh1[i]->SetPoints(linCh1[i]->X1(), y, linCh1[i]->X2(), y);
     }
     linCh1[0]->SetPoints(linCh1[0]->X1(), linCh1[1]->Y1(), linCh1[0]->X2(), linCh1[11]->Y1());
     // 8. Axis captions beside the channel boxes.
     const forms::ShapeControl& v = *Shape1[2];
     const forms::ShapeControl& h = *Shape1[1];
-    Label1[0]->Move(v.Left() + v.Width() + Tw(30), v.Top() + v.Height() - Label1[0]->Height());
-    Label1[1]->Move(Label1[0]->Left() + Label1[0]->Width() + Tw(5), Label1[0]->Top());
-    Label2[0]->Move(h.Left() + h.Width() + Tw(10), h.Top() + h.Height() - Label2[0]->Height());
+    Label1[0]->Move(v.Left() + v.Width() + Graph3PrintTw(30), v.Top() + v.Height() - Label1[0]->Height());
+    Label1[1]->Move(Label1[0]->Left() + Label1[0]->Width() + Graph3PrintTw(5), Label1[0]->Top());
+    Label2[0]->Move(h.Left() + h.Width() + Graph3PrintTw(10), h.Top() + h.Height() - Label2[0]->Height());
     Label2[1]->Move(Label2[0]->Left(), Label2[0]->Top() + Label2[0]->Height());
     // 9. No axis-name row for types 12 and 13.
     if (app::AmplifierType == 12 || app::AmplifierType == 13) {

@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kStripTwips = 35;  // thickness of a cursor strip
 
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
-double Px(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
+int GraphCursorSetTw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+double GraphCursorSetPx(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
 
 std::int32_t Near(double value) {
     std::int32_t out = 0;
@@ -31,7 +31,10 @@ std::int32_t Near(double value) {
 struct Rect {
     double left, top, width, height;
 };
-Rect Of(const forms::Control& c) { return {Px(c.Left()), Px(c.Top()), Px(c.Width()), Px(c.Height())}; }
+Rect Of(const forms::Control& c) {
+    return {GraphCursorSetPx(c.Left()), GraphCursorSetPx(c.Top()), GraphCursorSetPx(c.Width()),
+            GraphCursorSetPx(c.Height())};
+}
 
 void ShowKind(std::array<std::unique_ptr<forms::PictureBox>, 2>& strips,
               std::array<std::unique_ptr<forms::Label>, 2>& labels,
@@ -107,10 +110,10 @@ void GraphCursorSet::CreateMarks(forms::Form& form, forms::PictureBox& graphBox,
     for (int k = 0; k < 2; ++k) {
         const char* caption = k == 0 ? "A" : "B";
         LblABH[k] = std::make_unique<Label>(form, "LblABH", k, graphBox.Widget());
-        LblABH[k]->Move(0, 0, Tw(10), Tw(13));
+        LblABH[k]->Move(0, 0, GraphCursorSetTw(10), GraphCursorSetTw(13));
         LblABH[k]->SetCaption(caption);
         LblABV[k] = std::make_unique<Label>(form, "LblABV", k, graphBox.Widget());
-        LblABV[k]->Move(0, 0, Tw(10), Tw(13));
+        LblABV[k]->Move(0, 0, GraphCursorSetTw(10), GraphCursorSetTw(13));
         LblABV[k]->SetCaption(caption);
         PicCursorH[k]->SetScaleMode(vbPixels);
         PicCursorV[k]->SetScaleMode(vbPixels);
@@ -126,10 +129,10 @@ void GraphCursorSet::CreateMarks(forms::Form& form, forms::PictureBox& graphBox,
         linChainV[k] = std::make_unique<LineShape>(form, "linChainV", k);
     }
     BtnChainH = std::make_unique<CommandButton>(form, "BtnChainH", -1);
-    BtnChainH->Move(0, 0, Tw(65), Tw(18));
+    BtnChainH->Move(0, 0, GraphCursorSetTw(65), GraphCursorSetTw(18));
     BtnChainH->Click = [this] { ChainHClick(); };
     BtnChainV = std::make_unique<CommandButton>(form, "BtnChainV", -1);
-    BtnChainV->Move(0, 0, Tw(18), Tw(65));
+    BtnChainV->Move(0, 0, GraphCursorSetTw(18), GraphCursorSetTw(65));
     BtnChainV->Click = [this] { ChainVClick(); };
 }
 
@@ -220,17 +223,19 @@ void GraphCursorSet::SetupH() {
     const clsGraph2& g = Graph();
     const Rect graph = Of(*graphBox_);
     for (int n = 0; n < 2; ++n)
-        PicCursorH[n]->Move(Tw(graph.left + g.CursorPosH(n)), Tw(graph.top), kStripTwips, Tw(graph.height));
+        PicCursorH[n]->Move(GraphCursorSetTw(graph.left + g.CursorPosH(n)), GraphCursorSetTw(graph.top), kStripTwips,
+                            GraphCursorSetTw(graph.height));
     LblABH[1]->SetHeight(LblABH[0]->Height());
-    for (auto& label : LblABH) label->SetTop(Tw(graph.height - Px(label->Height()) - 2));
+    for (auto& label : LblABH) label->SetTop(GraphCursorSetTw(graph.height - GraphCursorSetPx(label->Height()) - 2));
     const double bar = graph.top + graph.height + 25;
     const forms::LineShape& barLine = *linChainH[2];
-    linChainH[2]->SetPoints(barLine.X1(), Tw(bar), barLine.X2(), Tw(bar));
+    linChainH[2]->SetPoints(barLine.X1(), GraphCursorSetTw(bar), barLine.X2(), GraphCursorSetTw(bar));
     for (int k = 0; k < 2; ++k) {
         const forms::LineShape& tick = *linChainH[k];
-        linChainH[k]->SetPoints(tick.X1(), Tw(graph.top + graph.height), tick.X2(), Tw(bar));
+        linChainH[k]->SetPoints(tick.X1(), GraphCursorSetTw(graph.top + graph.height), tick.X2(),
+                                GraphCursorSetTw(bar));
     }
-    BtnChainH->SetTop(Tw(bar - Px(BtnChainH->Height()) / 2));
+    BtnChainH->SetTop(GraphCursorSetTw(bar - GraphCursorSetPx(BtnChainH->Height()) / 2));
     MoveH(0, 0);
 }
 
@@ -238,17 +243,19 @@ void GraphCursorSet::SetupV() {
     const clsGraph2& g = Graph();
     const Rect graph = Of(*graphBox_);
     for (int n = 0; n < 2; ++n)
-        PicCursorV[n]->Move(Tw(graph.left), Tw(graph.top + g.CursorPosV(n)), Tw(graph.width), kStripTwips);
+        PicCursorV[n]->Move(GraphCursorSetTw(graph.left), GraphCursorSetTw(graph.top + g.CursorPosV(n)),
+                            GraphCursorSetTw(graph.width), kStripTwips);
     LblABV[1]->SetWidth(LblABV[0]->Width());
-    for (auto& label : LblABV) label->SetLeft(Tw(graph.width - Px(label->Width()) - 2));
+    for (auto& label : LblABV) label->SetLeft(GraphCursorSetTw(graph.width - GraphCursorSetPx(label->Width()) - 2));
     const double bar = graph.left + graph.width + 15;
     const forms::LineShape& barLine = *linChainV[2];
-    linChainV[2]->SetPoints(Tw(bar), barLine.Y1(), Tw(bar), barLine.Y2());
+    linChainV[2]->SetPoints(GraphCursorSetTw(bar), barLine.Y1(), GraphCursorSetTw(bar), barLine.Y2());
     for (int k = 0; k < 2; ++k) {
         const forms::LineShape& tick = *linChainV[k];
-        linChainV[k]->SetPoints(Tw(graph.left + graph.width), tick.Y1(), Tw(bar), tick.Y2());
+        linChainV[k]->SetPoints(GraphCursorSetTw(graph.left + graph.width), tick.Y1(), GraphCursorSetTw(bar),
+                                tick.Y2());
     }
-    BtnChainV->SetLeft(Tw(bar - Px(BtnChainV->Width()) / 2));
+    BtnChainV->SetLeft(GraphCursorSetTw(bar - GraphCursorSetPx(BtnChainV->Width()) / 2));
     MoveV(0, 0);
 }
 
@@ -277,17 +284,17 @@ void GraphCursorSet::MoveH(std::int16_t index, float step) {
     g.SetCursorPosH(0, pos[0]);
     g.SetCursorPosH(1, pos[1]);
 
-    const double strip = Px(PicCursorH[0]->Width());
-    LblABH[0]->SetLeft(Tw(strip + pos[0] - Px(LblABH[0]->Width())));
-    PicCursorH[0]->SetLeft(Tw(graph.left + pos[0]));
+    const double strip = GraphCursorSetPx(PicCursorH[0]->Width());
+    LblABH[0]->SetLeft(GraphCursorSetTw(strip + pos[0] - GraphCursorSetPx(LblABH[0]->Width())));
+    PicCursorH[0]->SetLeft(GraphCursorSetTw(graph.left + pos[0]));
     const double x0 = graph.left + pos[0] + strip;
-    linChainH[0]->SetPoints(Tw(x0), linChainH[0]->Y1(), Tw(x0), linChainH[0]->Y2());
-    LblABH[1]->SetLeft(Tw(pos[1]));
-    PicCursorH[1]->SetLeft(Tw(graph.left + pos[1]));
+    linChainH[0]->SetPoints(GraphCursorSetTw(x0), linChainH[0]->Y1(), GraphCursorSetTw(x0), linChainH[0]->Y2());
+    LblABH[1]->SetLeft(GraphCursorSetTw(pos[1]));
+    PicCursorH[1]->SetLeft(GraphCursorSetTw(graph.left + pos[1]));
     const double x1 = graph.left + pos[1];
-    linChainH[1]->SetPoints(Tw(x1), linChainH[1]->Y1(), Tw(x1), linChainH[1]->Y2());
-    linChainH[2]->SetPoints(Tw(x0), linChainH[2]->Y1(), Tw(x1), linChainH[2]->Y2());
-    BtnChainH->SetLeft(Tw((x1 - x0) / 2 + x0 - Px(BtnChainH->Width()) / 2));
+    linChainH[1]->SetPoints(GraphCursorSetTw(x1), linChainH[1]->Y1(), GraphCursorSetTw(x1), linChainH[1]->Y2());
+    linChainH[2]->SetPoints(GraphCursorSetTw(x0), linChainH[2]->Y1(), GraphCursorSetTw(x1), linChainH[2]->Y2());
+    BtnChainH->SetLeft(GraphCursorSetTw((x1 - x0) / 2 + x0 - GraphCursorSetPx(BtnChainH->Width()) / 2));
 }
 
 void GraphCursorSet::MoveV(std::int16_t index, float step) {
@@ -299,17 +306,17 @@ void GraphCursorSet::MoveV(std::int16_t index, float step) {
     g.SetCursorPosV(0, pos[0]);
     g.SetCursorPosV(1, pos[1]);
 
-    const double strip = Px(PicCursorV[0]->Height());
-    LblABV[0]->SetTop(Tw(strip + pos[0] - Px(LblABV[0]->Height()) - 2));
-    PicCursorV[0]->SetTop(Tw(graph.top + pos[0]));
+    const double strip = GraphCursorSetPx(PicCursorV[0]->Height());
+    LblABV[0]->SetTop(GraphCursorSetTw(strip + pos[0] - GraphCursorSetPx(LblABV[0]->Height()) - 2));
+    PicCursorV[0]->SetTop(GraphCursorSetTw(graph.top + pos[0]));
     const double y0 = graph.top + pos[0] + strip;
-    linChainV[0]->SetPoints(linChainV[0]->X1(), Tw(y0), linChainV[0]->X2(), Tw(y0));
-    LblABV[1]->SetTop(Tw(pos[1] + 2));
-    PicCursorV[1]->SetTop(Tw(graph.top + pos[1]));
+    linChainV[0]->SetPoints(linChainV[0]->X1(), GraphCursorSetTw(y0), linChainV[0]->X2(), GraphCursorSetTw(y0));
+    LblABV[1]->SetTop(GraphCursorSetTw(pos[1] + 2));
+    PicCursorV[1]->SetTop(GraphCursorSetTw(graph.top + pos[1]));
     const double y1 = graph.top + pos[1];
-    linChainV[1]->SetPoints(linChainV[1]->X1(), Tw(y1), linChainV[1]->X2(), Tw(y1));
-    linChainV[2]->SetPoints(linChainV[2]->X1(), Tw(y0), linChainV[2]->X2(), Tw(y1));
-    BtnChainV->SetTop(Tw((y1 - y0) / 2 + y0 - Px(BtnChainV->Height()) / 2));
+    linChainV[1]->SetPoints(linChainV[1]->X1(), GraphCursorSetTw(y1), linChainV[1]->X2(), GraphCursorSetTw(y1));
+    linChainV[2]->SetPoints(linChainV[2]->X1(), GraphCursorSetTw(y0), linChainV[2]->X2(), GraphCursorSetTw(y1));
+    BtnChainV->SetTop(GraphCursorSetTw((y1 - y0) / 2 + y0 - GraphCursorSetPx(BtnChainV->Height()) / 2));
 }
 
 // ---- dragging

@@ -34,22 +34,22 @@ namespace {
 
 constexpr const char* kSelectionDialog = "graphMltAxSel_frm";
 
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
-void Place(forms::Control& c, double left, double top, double width, double height) {
-    c.Move(Tw(left), Tw(top), Tw(width), Tw(height));
+int GraphMltAxTw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+void GraphMltAxPlace(forms::Control& c, double left, double top, double width, double height) {
+    c.Move(GraphMltAxTw(left), GraphMltAxTw(top), GraphMltAxTw(width), GraphMltAxTw(height));
 }
 
 template <class T>
-std::unique_ptr<T> Make(forms::Form& f, const char* name, int index, double left, double top, double width,
-                        double height) {
+std::unique_ptr<T> GraphMltAxMake(forms::Form& f, const char* name, int index, double left, double top, double width,
+                                  double height) {
     auto c = std::make_unique<T>(f, name, index);
-    Place(*c, left, top, width, height);
+    GraphMltAxPlace(*c, left, top, width, height);
     return c;
 }
 
 // Row geometry in pixels: a row is tall enough for a two-line channel caption.
-constexpr double kRowTop = 8, kRowStep = 34, kRowHeight = 30;
-constexpr double kRowsBottom = kRowTop + kAxChSelRows * kRowStep;
+constexpr double kGraphMltAxRowTop = 8, kGraphMltAxRowStep = 34, kRowHeight = 30;
+constexpr double kRowsBottom = kGraphMltAxRowTop + kAxChSelRows * kGraphMltAxRowStep;
 
 void Missing(const char* what) { app::ShowMessage("9900", what, app::kStyleExclamation, 0); }
 
@@ -66,73 +66,73 @@ void graphMltAx_frm::Layout() {
     Form& f = *this;
     for (int r = 0; r < kAxChSelRows; ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
-        const double y = kRowTop + r * kRowStep;
-        Label1[i] = Make<Label>(f, "Label1", r, 8, y, 60, kRowHeight);
-        lblCH1[i] = Make<Label>(f, "lblCH1", r, 72, y, 30, 14);
-        LblCh_1[i] = Make<Label>(f, "LblCh_1", r, 104, y, 88, kRowHeight);
-        lblCH2[i] = Make<Label>(f, "lblCH2", r, 196, y, 30, 14);
-        LblCh_2[i] = Make<Label>(f, "LblCh_2", r, 228, y, 88, kRowHeight);
-        lblCH3[i] = Make<Label>(f, "lblCH3", r, 320, y, 30, 14);
-        LblCh_3[i] = Make<Label>(f, "LblCh_3", r, 352, y, 88, kRowHeight);
+        const double y = kGraphMltAxRowTop + r * kGraphMltAxRowStep;
+        Label1[i] = GraphMltAxMake<Label>(f, "Label1", r, 8, y, 60, kRowHeight);
+        lblCH1[i] = GraphMltAxMake<Label>(f, "lblCH1", r, 72, y, 30, 14);
+        LblCh_1[i] = GraphMltAxMake<Label>(f, "LblCh_1", r, 104, y, 88, kRowHeight);
+        lblCH2[i] = GraphMltAxMake<Label>(f, "lblCH2", r, 196, y, 30, 14);
+        LblCh_2[i] = GraphMltAxMake<Label>(f, "LblCh_2", r, 228, y, 88, kRowHeight);
+        lblCH3[i] = GraphMltAxMake<Label>(f, "lblCH3", r, 320, y, 30, 14);
+        LblCh_3[i] = GraphMltAxMake<Label>(f, "LblCh_3", r, 352, y, 88, kRowHeight);
         for (auto* l : {LblCh_1[i].get(), LblCh_2[i].get(), LblCh_3[i].get()}) {
             l->SetWordWrap(true);
             l->Click = [this] { BtnWave_Click(); };
         }
-        lblDig[i] = Make<Label>(f, "lblDig", r, 446, y, 44, 14);
+        lblDig[i] = GraphMltAxMake<Label>(f, "lblDig", r, 446, y, 44, 14);
         static constexpr const char* kDigital[4] = {"LblDigital_1", "LblDigital_2", "LblDigital_3", "LblDigital_4"};
         for (std::size_t d = 0; d < 4; ++d) {
-            LblDigital[d][i] = Make<Label>(f, kDigital[d], r, 492 + 60.0 * static_cast<double>(d), y, 56, 14);
+            LblDigital[d][i] = GraphMltAxMake<Label>(f, kDigital[d], r, 492 + 60.0 * static_cast<double>(d), y, 56, 14);
             LblDigital[d][i]->Click = [this] { BtnWave_Click(); };
         }
         Label1[i]->Click = [this] { BtnWave_Click(); };
         // The black grid: a line under each row and the column separators.
-        Label2[i] = Make<Label>(f, "Label2", r, 8, y + kRowHeight + 1, 724, 2);
+        Label2[i] = GraphMltAxMake<Label>(f, "Label2", r, 8, y + kRowHeight + 1, 724, 2);
         const double separators[3] = {193, 317, 442};
         for (std::size_t s = 0; s < 3; ++s)
             Label2[10 + 3 * i + s] =
-                Make<Label>(f, "Label2", 10 + 3 * r + static_cast<int>(s), separators[s], y, 2, kRowHeight);
+                GraphMltAxMake<Label>(f, "Label2", 10 + 3 * r + static_cast<int>(s), separators[s], y, 2, kRowHeight);
     }
     // Trigger.
     double y = kRowsBottom + 8;
-    lblTrigg = Make<Label>(f, "lblTrigg", -1, 8, y, 60, 14);
-    LblTrgJK = Make<Label>(f, "LblTrgJK", -1, 72, y, 60, 14);
-    picTrig = Make<PictureBox>(f, "picTrig", -1, 136, y - 4, 24, 24);
-    lblTrig[0] = Make<Label>(f, "lblTrig", 0, 164, y, 120, 30);
+    lblTrigg = GraphMltAxMake<Label>(f, "lblTrigg", -1, 8, y, 60, 14);
+    LblTrgJK = GraphMltAxMake<Label>(f, "LblTrgJK", -1, 72, y, 60, 14);
+    picTrig = GraphMltAxMake<PictureBox>(f, "picTrig", -1, 136, y - 4, 24, 24);
+    lblTrig[0] = GraphMltAxMake<Label>(f, "lblTrig", 0, 164, y, 120, 30);
     lblTrig[0]->SetWordWrap(true);
-    lblTrig[1] = Make<Label>(f, "lblTrig", 1, 288, y, 120, 14);
+    lblTrig[1] = GraphMltAxMake<Label>(f, "lblTrig", 1, 288, y, 120, 14);
     for (auto* l : {LblTrgJK.get(), lblTrig[0].get(), lblTrig[1].get()}) l->Click = [this] { BtnTrigger_Click(); };
-    Label2[40] = Make<Label>(f, "Label2", 40, 8, y + 32, 400, 2);
+    Label2[40] = GraphMltAxMake<Label>(f, "Label2", 40, 8, y + 32, 400, 2);
     // Time base and sampling period.
     y += 40;
-    lblMsDev = Make<Label>(f, "lblMsDev", -1, 8, y + 3, 96, 14);
+    lblMsDev = GraphMltAxMake<Label>(f, "lblMsDev", -1, 8, y + 3, 96, 14);
     CmbXDiv = std::make_unique<ComboBox>(f, "CmbXDiv", -1, nullptr, 0);
-    Place(*CmbXDiv, 106, y, 84, 22);
-    lblMsDivUsb = Make<Label>(f, "lblMsDivUsb", -1, 196, y + 3, 96, 14);
+    GraphMltAxPlace(*CmbXDiv, 106, y, 84, 22);
+    lblMsDivUsb = GraphMltAxMake<Label>(f, "lblMsDivUsb", -1, 196, y + 3, 96, 14);
     // A list of the one value: nothing else can be chosen or typed.
     CmbXDivUsb = std::make_unique<ComboBox>(f, "CmbXDivUsb", -1, nullptr, 2);
-    Place(*CmbXDivUsb, 294, y, 64, 22);
-    lblSampling[0] = Make<Label>(f, "lblSampling", 0, 370, y + 3, 80, 14);
-    lblSampling[2] = Make<Label>(f, "lblSampling", 2, 452, y + 3, 80, 14);
-    lblSampling[1] = Make<Label>(f, "lblSampling", 1, 534, y + 3, 40, 14);
+    GraphMltAxPlace(*CmbXDivUsb, 294, y, 64, 22);
+    lblSampling[0] = GraphMltAxMake<Label>(f, "lblSampling", 0, 370, y + 3, 80, 14);
+    lblSampling[2] = GraphMltAxMake<Label>(f, "lblSampling", 2, 452, y + 3, 80, 14);
+    lblSampling[1] = GraphMltAxMake<Label>(f, "lblSampling", 1, 534, y + 3, 40, 14);
     // Progress, message and file.
     y += 30;
-    ProgressBar1 = Make<ProgressBar>(f, "ProgressBar1", -1, 8, y, 360, 16);
-    ProgressBar2 = Make<ProgressBar>(f, "ProgressBar2", -1, 372, y, 360, 16);
+    ProgressBar1 = GraphMltAxMake<ProgressBar>(f, "ProgressBar1", -1, 8, y, 360, 16);
+    ProgressBar2 = GraphMltAxMake<ProgressBar>(f, "ProgressBar2", -1, 372, y, 360, 16);
     y += 22;
-    lblMsg = Make<Label>(f, "lblMsg", -1, 8, y, 724, 14);
+    lblMsg = GraphMltAxMake<Label>(f, "lblMsg", -1, 8, y, 724, 14);
     y += 20;
-    Label4 = Make<Label>(f, "Label4", -1, 8, y, 90, 14);
-    lblFileName = Make<Label>(f, "lblFileName", -1, 100, y, 632, 14);
+    Label4 = GraphMltAxMake<Label>(f, "Label4", -1, 8, y, 90, 14);
+    lblFileName = GraphMltAxMake<Label>(f, "lblFileName", -1, 100, y, 632, 14);
     // Buttons.
     y += 24;
-    BtnStart = Make<CommandButton>(f, "BtnStart", -1, 8, y, 40, 28);
-    BtnStop = Make<CommandButton>(f, "BtnStop", -1, 52, y, 40, 28);
-    BtnWave = Make<CommandButton>(f, "BtnWave", -1, 100, y, 90, 28);
-    BtnTrigger = Make<CommandButton>(f, "BtnTrigger", -1, 194, y, 90, 28);
-    BtnDtCpy = Make<CommandButton>(f, "BtnDtCpy", -1, 288, y, 120, 28);
-    BtnFlRd = Make<CommandButton>(f, "BtnFlRd", -1, 412, y, 90, 28);
-    BtnFlSv = Make<CommandButton>(f, "BtnFlSv", -1, 506, y, 90, 28);
-    BtnQuit = Make<CommandButton>(f, "BtnQuit", -1, 642, y, 90, 28);
+    BtnStart = GraphMltAxMake<CommandButton>(f, "BtnStart", -1, 8, y, 40, 28);
+    BtnStop = GraphMltAxMake<CommandButton>(f, "BtnStop", -1, 52, y, 40, 28);
+    BtnWave = GraphMltAxMake<CommandButton>(f, "BtnWave", -1, 100, y, 90, 28);
+    BtnTrigger = GraphMltAxMake<CommandButton>(f, "BtnTrigger", -1, 194, y, 90, 28);
+    BtnDtCpy = GraphMltAxMake<CommandButton>(f, "BtnDtCpy", -1, 288, y, 120, 28);
+    BtnFlRd = GraphMltAxMake<CommandButton>(f, "BtnFlRd", -1, 412, y, 90, 28);
+    BtnFlSv = GraphMltAxMake<CommandButton>(f, "BtnFlSv", -1, 506, y, 90, 28);
+    BtnQuit = GraphMltAxMake<CommandButton>(f, "BtnQuit", -1, 642, y, 90, 28);
     BtnStart->Click = [this] { BtnStart_Click(); };
     BtnStop->Click = [this] { BtnStop_Click(); };
     BtnWave->Click = [this] { BtnWave_Click(); };
@@ -149,7 +149,7 @@ void graphMltAx_frm::Layout() {
         }
     };
     CmbXDiv->LostFocus = [this] { CmbXDiv_Check(); };
-    Move(0, 0, Tw(748), Tw(y + 28 + 8 + 30));
+    Move(0, 0, GraphMltAxTw(748), GraphMltAxTw(y + 28 + 8 + 30));
 }
 
 std::string graphMltAx_frm::TriggerAxisLabel() const { return LblTrgJK->Caption(); }

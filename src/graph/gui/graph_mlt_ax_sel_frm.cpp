@@ -35,9 +35,9 @@ constexpr forms::VbColor kLightGrey = forms::RGB(224, 224, 224);
 // The text of a disabled list on its light grey: dimmed, still readable.
 constexpr forms::VbColor kDimText = forms::RGB(96, 96, 96);
 
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
-void Place(forms::Control& c, double left, double top, double width, double height) {
-    c.Move(Tw(left), Tw(top), Tw(width), Tw(height));
+int GraphMltAxSelTw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+void GraphMltAxSelPlace(forms::Control& c, double left, double top, double width, double height) {
+    c.Move(GraphMltAxSelTw(left), GraphMltAxSelTw(top), GraphMltAxSelTw(width), GraphMltAxSelTw(height));
 }
 
 long ShownCode(const forms::ComboBox& list) {
@@ -70,10 +70,10 @@ int StoredPosition(const forms::ComboBox& list, int position, long code, bool in
 }
 
 // Row geometry in pixels: the analog channels on a row's first line, the digital on its second.
-constexpr double kRowTop = 22, kRowStep = 54;
+constexpr double kGraphMltAxSelRowTop = 22, kGraphMltAxSelRowStep = 54;
 constexpr double kAnaStep = 174, kDigStep = 138;
 constexpr double kPanelWidth = 664;
-constexpr double kEvalTop = kRowTop + kAxChSelRows * kRowStep + 6;
+constexpr double kEvalTop = kGraphMltAxSelRowTop + kAxChSelRows * kGraphMltAxSelRowStep + 6;
 
 }  // namespace
 
@@ -98,7 +98,7 @@ void graphMltAxSel_frm::Layout() {
     QWidget* panel = Picture1->Widget();
     const auto label = [&](const char* name, int index, double x, double y, double w) {
         auto l = std::make_unique<Label>(f, name, index, panel);
-        Place(*l, x, y, w, 14);
+        GraphMltAxSelPlace(*l, x, y, w, 14);
         return l;
     };
     Label1[0] = label("Label1", 0, 8, 4, 90);
@@ -110,25 +110,26 @@ void graphMltAxSel_frm::Layout() {
     static constexpr const char* kDigLabel[4] = {"lblCh1_d", "lblCh2_d", "lblCh3_d", "lblCh4_d"};
     for (int r = 0; r < kAxChSelRows; ++r) {
         const auto i = static_cast<std::size_t>(r);
-        const double y = kRowTop + r * kRowStep;
+        const double y = kGraphMltAxSelRowTop + r * kGraphMltAxSelRowStep;
         Combo1[i] = std::make_unique<ComboBox>(f, "Combo1", r, panel);
-        Place(*Combo1[i], 8, y, 90, 21);
+        GraphMltAxSelPlace(*Combo1[i], 8, y, 90, 21);
         Combo1[i]->Click = [this, r] { Combo1_Click(r); };
         for (std::size_t k = 0; k < 3; ++k) {
             const double x = 104 + kAnaStep * static_cast<double>(k);
             lblCh_a[k][i] = label(kAnaLabel[k], r, x, y + 3, 28);
             CmbACh[k][i] = std::make_unique<ComboBox>(f, kAna[k], r, panel);
-            Place(*CmbACh[k][i], x + 30, y, 140, 21);
+            GraphMltAxSelPlace(*CmbACh[k][i], x + 30, y, 140, 21);
             CmbACh[k][i]->Click = [this] { ChgSettleOvr(); };
         }
         for (std::size_t k = 0; k < 4; ++k) {
             const double x = 104 + kDigStep * static_cast<double>(k);
             lblCh_d[k][i] = label(kDigLabel[k], r, x, y + 27, 28);
             CmbDCh[k][i] = std::make_unique<ComboBox>(f, kDig[k], r, panel);
-            Place(*CmbDCh[k][i], x + 30, y + 24, 104, 21);
+            GraphMltAxSelPlace(*CmbDCh[k][i], x + 30, y + 24, 104, 21);
         }
         Line1[i] = std::make_unique<LineShape>(f, "Line1", r, panel);
-        Line1[i]->SetPoints(Tw(8), Tw(y + 50), Tw(kPanelWidth - 8), Tw(y + 50));
+        Line1[i]->SetPoints(GraphMltAxSelTw(8), GraphMltAxSelTw(y + 50), GraphMltAxSelTw(kPanelWidth - 8),
+                            GraphMltAxSelTw(y + 50));
     }
     // The settling-time section on the left, the overshoot section on the right.
     const double e = kEvalTop;
@@ -136,35 +137,35 @@ void graphMltAxSel_frm::Layout() {
     lblSeitei2 = label("lblSeitei2", -1, 160, e, 20);
     lblSeitei3 = label("lblSeitei3", -1, 8, e + 22, 90);
     ComboSeitei = std::make_unique<ComboBox>(f, "ComboSeitei", -1, panel);
-    Place(*ComboSeitei, 100, e + 19, 180, 21);
+    GraphMltAxSelPlace(*ComboSeitei, 100, e + 19, 180, 21);
     lblSeiteiP = label("lblSeiteiP", -1, 8, e + 48, 110);
     txtSeiteiP = std::make_unique<TextBox>(f, "txtSeiteiP", -1, panel);
-    Place(*txtSeiteiP, 120, e + 46, 60, 19);
+    GraphMltAxSelPlace(*txtSeiteiP, 120, e + 46, 60, 19);
     lblSeiteiPU = label("lblSeiteiPU", -1, 184, e + 48, 50);
     lblSeiteiV = label("lblSeiteiV", -1, 8, e + 72, 110);
     txtSeiteiV = std::make_unique<TextBox>(f, "txtSeiteiV", -1, panel);
-    Place(*txtSeiteiV, 120, e + 70, 60, 19);
+    GraphMltAxSelPlace(*txtSeiteiV, 120, e + 70, 60, 19);
     lblSeiteiVU = label("lblSeiteiVU", -1, 184, e + 72, 50);
     lblOverS = label("lblOverS", -1, 340, e, 150);
     lblOverS2 = label("lblOverS2", -1, 340, e + 22, 70);
     lblOverS3 = label("lblOverS3", -1, 412, e + 22, 70);
     ComboOverS = std::make_unique<ComboBox>(f, "ComboOverS", -1, panel);
-    Place(*ComboOverS, 484, e + 19, 150, 21);
+    GraphMltAxSelPlace(*ComboOverS, 484, e + 19, 150, 21);
     lblOverST = label("lblOverST", -1, 340, e + 48, 110);
     txtOverST = std::make_unique<TextBox>(f, "txtOverST", -1, panel);
-    Place(*txtOverST, 452, e + 46, 60, 19);
+    GraphMltAxSelPlace(*txtOverST, 452, e + 46, 60, 19);
     lblOverSTU = label("lblOverSTU", -1, 516, e + 48, 50);
     const double panelHeight = e + 100;
-    Place(*Picture1, 0, 0, kPanelWidth, panelHeight);
+    GraphMltAxSelPlace(*Picture1, 0, 0, kPanelWidth, panelHeight);
 
     BtnOK = std::make_unique<CommandButton>(f, "BtnOK", -1);
-    Place(*BtnOK, kPanelWidth + 8, 8, 100, 26);
+    GraphMltAxSelPlace(*BtnOK, kPanelWidth + 8, 8, 100, 26);
     BtnCancel = std::make_unique<CommandButton>(f, "BtnCancel", -1);
-    Place(*BtnCancel, kPanelWidth + 8, 40, 100, 26);
+    GraphMltAxSelPlace(*BtnCancel, kPanelWidth + 8, 40, 100, 26);
     BtnIni = std::make_unique<CommandButton>(f, "BtnIni", -1);
-    Place(*BtnIni, kPanelWidth + 8, 80, 100, 26);
+    GraphMltAxSelPlace(*BtnIni, kPanelWidth + 8, 80, 100, 26);
     VScroll1 = std::make_unique<ScrollBar>(f, "VScroll1", -1, nullptr, true);
-    Place(*VScroll1, kPanelWidth + 116, 0, 17, panelHeight);
+    GraphMltAxSelPlace(*VScroll1, kPanelWidth + 116, 0, 17, panelHeight);
     VScroll1->SetVisible(false);
 
     BtnOK->Click = [this] { BtnOK_Click(); };
@@ -175,8 +176,8 @@ void graphMltAxSel_frm::Layout() {
         box->KeyPress = [](int& key) { key = DigitKeyFilter(key); };
     VScroll1->Change = [this] { VScroll1_Change(); };
     // Client area: the panel, the button column and the scroll bar.
-    SetWidth(Tw(kPanelWidth + 140));
-    SetHeight(Tw(panelHeight + 8) + (Height() - ScaleHeight()));
+    SetWidth(GraphMltAxSelTw(kPanelWidth + 140));
+    SetHeight(GraphMltAxSelTw(panelHeight + 8) + (Height() - ScaleHeight()));
     designHeight_ = Height();
 }
 

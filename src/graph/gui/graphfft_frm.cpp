@@ -36,29 +36,29 @@ constexpr std::int16_t kFftMenuState = 12;
 constexpr int kTextCount = 96;
 constexpr VbColor kCursorGray = 0xC0C0C0;  // QBColor 7
 
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
-double Px(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
+int GraphfftTw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+double GraphfftPx(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
 
-void Place(forms::Control& c, double left, double top, double width, double height) {
-    c.Move(Tw(left), Tw(top), Tw(width), Tw(height));
+void GraphfftPlace(forms::Control& c, double left, double top, double width, double height) {
+    c.Move(GraphfftTw(left), GraphfftTw(top), GraphfftTw(width), GraphfftTw(height));
 }
-void Line(forms::LineShape& l, double x1, double y1, double x2, double y2) {
-    l.SetPoints(Tw(x1), Tw(y1), Tw(x2), Tw(y2));
+void GraphfftLine(forms::LineShape& l, double x1, double y1, double x2, double y2) {
+    l.SetPoints(GraphfftTw(x1), GraphfftTw(y1), GraphfftTw(x2), GraphfftTw(y2));
 }
 
 template <class T, class... A>
-std::unique_ptr<T> Make(forms::Form& f, const char* name, int index, A&&... a) {
+std::unique_ptr<T> GraphfftMake(forms::Form& f, const char* name, int index, A&&... a) {
     return std::make_unique<T>(f, name, index, std::forward<A>(a)...);
 }
 
-forms::Control& Find(const forms::Form& form, const std::string& name, int index) {
+forms::Control& GraphfftFind(const forms::Form& form, const std::string& name, int index) {
     forms::Control* c = const_cast<forms::Form&>(form).FindControl(name, index);
     if (!c) vb::RaiseVbError(vb::VbErrSubscript);
     return *c;
 }
 template <class T>
-T& Find(const forms::Form& form, const std::string& name, int index) {
-    auto* c = dynamic_cast<T*>(&Find(form, name, index));
+T& GraphfftFind(const forms::Form& form, const std::string& name, int index) {
+    auto* c = dynamic_cast<T*>(&GraphfftFind(form, name, index));
     if (!c) vb::RaiseVbError(vb::VbErrSubscript);
     return *c;
 }
@@ -85,40 +85,42 @@ void RegisterFftWindow() {
 
 VbColor FormFftTarget::BackColor() const { return form_.BackColor(); }
 ControlBox FormFftTarget::Box(const std::string& name, int index) const {
-    const forms::Control& c = Find(form_, name, index);
-    return {Px(c.Left()), Px(c.Top()), Px(c.Width()), Px(c.Height())};
+    const forms::Control& c = GraphfftFind(form_, name, index);
+    return {GraphfftPx(c.Left()), GraphfftPx(c.Top()), GraphfftPx(c.Width()), GraphfftPx(c.Height())};
 }
 void FormFftTarget::SetLeft(const std::string& name, int index, double left) {
-    Find(form_, name, index).SetLeft(Tw(left));
+    GraphfftFind(form_, name, index).SetLeft(GraphfftTw(left));
 }
-void FormFftTarget::SetTop(const std::string& name, int index, double top) { Find(form_, name, index).SetTop(Tw(top)); }
+void FormFftTarget::SetTop(const std::string& name, int index, double top) {
+    GraphfftFind(form_, name, index).SetTop(GraphfftTw(top));
+}
 void FormFftTarget::SetWidth(const std::string& name, int index, double width) {
-    Find(form_, name, index).SetWidth(Tw(width));
+    GraphfftFind(form_, name, index).SetWidth(GraphfftTw(width));
 }
 void FormFftTarget::SetBackColor(const std::string& name, int index, VbColor color) {
-    Find(form_, name, index).SetBackColor(color);
+    GraphfftFind(form_, name, index).SetBackColor(color);
 }
 void FormFftTarget::SetLinePoints(const std::string& name, int index, double x1, double y1, double x2, double y2) {
-    Line(Find<forms::LineShape>(form_, name, index), x1, y1, x2, y2);
+    GraphfftLine(GraphfftFind<forms::LineShape>(form_, name, index), x1, y1, x2, y2);
 }
 void FormFftTarget::SetLineX(const std::string& name, int index, double x1, double x2) {
-    auto& l = Find<forms::LineShape>(form_, name, index);
-    l.SetPoints(Tw(x1), l.Y1(), Tw(x2), l.Y2());
+    auto& l = GraphfftFind<forms::LineShape>(form_, name, index);
+    l.SetPoints(GraphfftTw(x1), l.Y1(), GraphfftTw(x2), l.Y2());
 }
 void FormFftTarget::SetBorderColor(const std::string& name, int index, VbColor color) {
-    Find<forms::LineShape>(form_, name, index).SetBorderColor(color);
+    GraphfftFind<forms::LineShape>(form_, name, index).SetBorderColor(color);
 }
 void FormFftTarget::SetCaption(const std::string& name, int index, const std::string& text) {
-    Find(form_, name, index).SetCaption(text);
+    GraphfftFind(form_, name, index).SetCaption(text);
 }
 void FormFftTarget::SetVisible(const std::string& name, int index, bool visible) {
-    Find(form_, name, index).SetVisible(visible);
+    GraphfftFind(form_, name, index).SetVisible(visible);
 }
 void FormFftTarget::SetFontBold(const std::string& name, int index, bool bold) {
-    Find(form_, name, index).SetFontBold(bold);
+    GraphfftFind(form_, name, index).SetFontBold(bold);
 }
 void FormFftTarget::SetRightAligned(const std::string& name, int index) {
-    Find<forms::Label>(form_, name, index).SetAlignment(1);
+    GraphfftFind<forms::Label>(form_, name, index).SetAlignment(1);
 }
 std::string FormFftTarget::CmbYDivText(int ch) const {
     forms::Control* c = form_.FindControl("CmbYDiv", ch);
@@ -138,22 +140,22 @@ namespace {
 template <class W>
 void MakeSpectrumGraphControls(forms::Form& f, W& w) {
     using namespace forms;
-    for (int i = 2; i < 4; ++i) w.Shape1[i] = Make<ShapeControl>(f, "Shape1", i);
-    w.PicGraph = Make<PictureBox>(f, "PicGraph", -1);
-    w.FFTCursor = Make<PictureBox>(f, "FFTCursor", -1, w.PicGraph->Widget());
-    for (int i = 0; i < 2; ++i) w.Shape1[i] = Make<ShapeControl>(f, "Shape1", i, w.PicGraph->Widget());
-    for (int i = 0; i < 3; ++i) w.PicScale[i] = Make<PictureBox>(f, "PicScale", i);
+    for (int i = 2; i < 4; ++i) w.Shape1[i] = GraphfftMake<ShapeControl>(f, "Shape1", i);
+    w.PicGraph = GraphfftMake<PictureBox>(f, "PicGraph", -1);
+    w.FFTCursor = GraphfftMake<PictureBox>(f, "FFTCursor", -1, w.PicGraph->Widget());
+    for (int i = 0; i < 2; ++i) w.Shape1[i] = GraphfftMake<ShapeControl>(f, "Shape1", i, w.PicGraph->Widget());
+    for (int i = 0; i < 3; ++i) w.PicScale[i] = GraphfftMake<PictureBox>(f, "PicScale", i);
     for (int i = 0; i < 11; ++i) {
-        w.lblCH1Y[i] = Make<Label>(f, "lblCH1Y", i, w.PicScale[0]->Widget());
-        w.lblCH2Y[i] = Make<Label>(f, "lblCH2Y", i, w.PicScale[1]->Widget());
+        w.lblCH1Y[i] = GraphfftMake<Label>(f, "lblCH1Y", i, w.PicScale[0]->Widget());
+        w.lblCH2Y[i] = GraphfftMake<Label>(f, "lblCH2Y", i, w.PicScale[1]->Widget());
     }
     for (int i = 0; i < 12; ++i) {
-        w.linCh1[i] = Make<LineShape>(f, "linCh1", i, w.PicScale[0]->Widget());
-        w.linCh2[i] = Make<LineShape>(f, "linCh2", i, w.PicScale[1]->Widget());
+        w.linCh1[i] = GraphfftMake<LineShape>(f, "linCh1", i, w.PicScale[0]->Widget());
+        w.linCh2[i] = GraphfftMake<LineShape>(f, "linCh2", i, w.PicScale[1]->Widget());
     }
-    for (int i = 0; i < 6; ++i) w.linCh3[i] = Make<LineShape>(f, "linCh3", i, w.PicScale[2]->Widget());
-    for (int i = 0; i < 5; ++i) w.lblCH1H[i] = Make<Label>(f, "lblCH1H", i);
-    w.lblHz = Make<Label>(f, "lblHz", -1);
+    for (int i = 0; i < 6; ++i) w.linCh3[i] = GraphfftMake<LineShape>(f, "linCh3", i, w.PicScale[2]->Widget());
+    for (int i = 0; i < 5; ++i) w.lblCH1H[i] = GraphfftMake<Label>(f, "lblCH1H", i);
+    w.lblHz = GraphfftMake<Label>(f, "lblHz", -1);
 }
 
 }  // namespace
@@ -165,117 +167,117 @@ graphFFT_frm::graphFFT_frm() : forms::Form("graphFFT_frm", forms::FormKind::MdiC
     Form& f = *this;
     MakeSpectrumGraphControls(f, *this);
     for (int i = 0; i < 2; ++i) {
-        CmbYDiv[i] = Make<ComboBox>(f, "CmbYDiv", i, nullptr, 0);
-        LblChScl[i] = Make<Label>(f, "LblChScl", i);
-        BtnGraphUp[i] = Make<CommandButton>(f, "BtnGraphUp", i);
-        BtnGraphDown[i] = Make<CommandButton>(f, "BtnGraphDown", i);
-        LblCh[i] = Make<Label>(f, "LblCh", i);
-        lblCHJK[i] = Make<Label>(f, "lblCHJK", i);
-        lblChBar[i] = Make<Label>(f, "lblChBar", i);
-        linChBar[i] = Make<LineShape>(f, "linChBar", i);
-        lblFile[i] = Make<Label>(f, "lblFile", i);
-        lblMsec[i] = Make<Label>(f, "lblMsec", i + 1);
+        CmbYDiv[i] = GraphfftMake<ComboBox>(f, "CmbYDiv", i, nullptr, 0);
+        LblChScl[i] = GraphfftMake<Label>(f, "LblChScl", i);
+        BtnGraphUp[i] = GraphfftMake<CommandButton>(f, "BtnGraphUp", i);
+        BtnGraphDown[i] = GraphfftMake<CommandButton>(f, "BtnGraphDown", i);
+        LblCh[i] = GraphfftMake<Label>(f, "LblCh", i);
+        lblCHJK[i] = GraphfftMake<Label>(f, "lblCHJK", i);
+        lblChBar[i] = GraphfftMake<Label>(f, "lblChBar", i);
+        linChBar[i] = GraphfftMake<LineShape>(f, "linChBar", i);
+        lblFile[i] = GraphfftMake<Label>(f, "lblFile", i);
+        lblMsec[i] = GraphfftMake<Label>(f, "lblMsec", i + 1);
     }
-    BtnYOptimaze = Make<CommandButton>(f, "BtnYOptimaze", -1);
-    Command1 = Make<CommandButton>(f, "Command1", -1);
-    BtnClipboard = Make<CommandButton>(f, "BtnClipboard", -1);
-    BtnGray = Make<CommandButton>(f, "BtnGray", -1);
-    BtnQuit = Make<CommandButton>(f, "BtnQuit", -1);
-    lblCH1 = Make<Label>(f, "lblCH1", -1);
-    lblCH2 = Make<Label>(f, "lblCH2", -1);
-    lblFileName = Make<Label>(f, "lblFileName", -1);
-    lblMemo = Make<Label>(f, "lblMemo", -1);
-    Label6 = Make<Label>(f, "Label6", -1);
-    Text1 = Make<TextBox>(f, "Text1", -1);
-    Picture1 = Make<PictureBox>(f, "Picture1", -1);
+    BtnYOptimaze = GraphfftMake<CommandButton>(f, "BtnYOptimaze", -1);
+    Command1 = GraphfftMake<CommandButton>(f, "Command1", -1);
+    BtnClipboard = GraphfftMake<CommandButton>(f, "BtnClipboard", -1);
+    BtnGray = GraphfftMake<CommandButton>(f, "BtnGray", -1);
+    BtnQuit = GraphfftMake<CommandButton>(f, "BtnQuit", -1);
+    lblCH1 = GraphfftMake<Label>(f, "lblCH1", -1);
+    lblCH2 = GraphfftMake<Label>(f, "lblCH2", -1);
+    lblFileName = GraphfftMake<Label>(f, "lblFileName", -1);
+    lblMemo = GraphfftMake<Label>(f, "lblMemo", -1);
+    Label6 = GraphfftMake<Label>(f, "Label6", -1);
+    Text1 = GraphfftMake<TextBox>(f, "Text1", -1);
+    Picture1 = GraphfftMake<PictureBox>(f, "Picture1", -1);
     QWidget* panel = Picture1->Widget();
-    Label1 = Make<Label>(f, "Label1", -1, panel);
-    Label2 = Make<Label>(f, "Label2", -1, panel);
-    Label3 = Make<Label>(f, "Label3", -1, panel);
-    Label4 = Make<Label>(f, "Label4", -1, panel);
-    Label5 = Make<Label>(f, "Label5", -1, panel);
-    Label7 = Make<Label>(f, "Label7", -1, panel);
-    Label8 = Make<Label>(f, "Label8", -1, panel);
-    Label9 = Make<Label>(f, "Label9", -1, panel);
-    Label10 = Make<Label>(f, "Label10", -1, panel);
+    Label1 = GraphfftMake<Label>(f, "Label1", -1, panel);
+    Label2 = GraphfftMake<Label>(f, "Label2", -1, panel);
+    Label3 = GraphfftMake<Label>(f, "Label3", -1, panel);
+    Label4 = GraphfftMake<Label>(f, "Label4", -1, panel);
+    Label5 = GraphfftMake<Label>(f, "Label5", -1, panel);
+    Label7 = GraphfftMake<Label>(f, "Label7", -1, panel);
+    Label8 = GraphfftMake<Label>(f, "Label8", -1, panel);
+    Label9 = GraphfftMake<Label>(f, "Label9", -1, panel);
+    Label10 = GraphfftMake<Label>(f, "Label10", -1, panel);
 
     // The designed places, for a client area of 760 x 540 pixels.
     const double W = 760, H = 540;
-    Move(0, 0, Tw(W + 8), Tw(H + 30));
-    Place(*lblCH1, 8, 8, 64, 14);
-    Place(*lblCHJK[0], 76, 8, 120, 14);
-    Place(*LblCh[0], 8, 26, 200, 14);
-    Place(*lblCH2, 220, 8, 64, 14);
-    Place(*lblCHJK[1], 288, 8, 120, 14);
-    Place(*LblCh[1], 220, 26, 200, 14);
+    Move(0, 0, GraphfftTw(W + 8), GraphfftTw(H + 30));
+    GraphfftPlace(*lblCH1, 8, 8, 64, 14);
+    GraphfftPlace(*lblCHJK[0], 76, 8, 120, 14);
+    GraphfftPlace(*LblCh[0], 8, 26, 200, 14);
+    GraphfftPlace(*lblCH2, 220, 8, 64, 14);
+    GraphfftPlace(*lblCHJK[1], 288, 8, 120, 14);
+    GraphfftPlace(*LblCh[1], 220, 26, 200, 14);
     for (int i = 0; i < 2; ++i) {
-        Place(*lblChBar[i], 8 + 212 * i, 46, 64, 14);
-        Line(*linChBar[i], 76 + 212 * i, 53, 140 + 212 * i, 53);
-        Place(*lblFile[i], 8, 66 + 18 * i, 56, 14);
-        Place(*lblMsec[i], 440 + 100 * i, 90, 60, 14);
+        GraphfftPlace(*lblChBar[i], 8 + 212 * i, 46, 64, 14);
+        GraphfftLine(*linChBar[i], 76 + 212 * i, 53, 140 + 212 * i, 53);
+        GraphfftPlace(*lblFile[i], 8, 66 + 18 * i, 56, 14);
+        GraphfftPlace(*lblMsec[i], 440 + 100 * i, 90, 60, 14);
         lblMsec[i]->SetVisible(false);  // kept for the printed page
     }
-    Place(*lblFileName, 68, 66, 340, 14);
-    Place(*lblMemo, 68, 84, 340, 14);
-    Place(*Label6, 440, 90, 60, 14);
-    Place(*Text1, 504, 88, 40, 18);
-    Place(*Picture1, 430, 4, 240, 66);
+    GraphfftPlace(*lblFileName, 68, 66, 340, 14);
+    GraphfftPlace(*lblMemo, 68, 84, 340, 14);
+    GraphfftPlace(*Label6, 440, 90, 60, 14);
+    GraphfftPlace(*Text1, 504, 88, 40, 18);
+    GraphfftPlace(*Picture1, 430, 4, 240, 66);
     const double rowTop[3] = {4, 24, 44};
     forms::Label* panelRows[3][3] = {{Label2.get(), Label7.get(), Label5.get()},
                                      {Label3.get(), Label8.get(), Label1.get()},
                                      {Label4.get(), Label9.get(), Label10.get()}};
     for (int r = 0; r < 3; ++r) {
-        Place(*panelRows[r][0], 4, rowTop[r], 76, 14);
-        Place(*panelRows[r][1], 84, rowTop[r], 96, 14);
-        Place(*panelRows[r][2], 184, rowTop[r], 50, 14);
+        GraphfftPlace(*panelRows[r][0], 4, rowTop[r], 76, 14);
+        GraphfftPlace(*panelRows[r][1], 84, rowTop[r], 96, 14);
+        GraphfftPlace(*panelRows[r][2], 184, rowTop[r], 50, 14);
         panelRows[r][1]->SetAlignment(1);
     }
-    Place(*BtnClipboard, W - 71, 2, 69, 38);
-    Place(*BtnGray, W - 71, 42, 69, 38);
-    Place(*Command1, W - 71, 82, 69, 38);
+    GraphfftPlace(*BtnClipboard, W - 71, 2, 69, 38);
+    GraphfftPlace(*BtnGray, W - 71, 42, 69, 38);
+    GraphfftPlace(*Command1, W - 71, 82, 69, 38);
 
     const double graphLeft = 126, graphTop = 128, graphWidth = 550, graphHeight = 300;
-    Place(*PicGraph, graphLeft, graphTop, graphWidth, graphHeight);
-    Place(*FFTCursor, 0, 0, 3, graphHeight);
+    GraphfftPlace(*PicGraph, graphLeft, graphTop, graphWidth, graphHeight);
+    GraphfftPlace(*FFTCursor, 0, 0, 3, graphHeight);
     for (int i = 0; i < 2; ++i) {
-        Place(*Shape1[i], 0, 0, 9, 13);
-        Place(*PicScale[i], 62.0 * i, graphTop - 8, 62, graphHeight + 16);
+        GraphfftPlace(*Shape1[i], 0, 0, 9, 13);
+        GraphfftPlace(*PicScale[i], 62.0 * i, graphTop - 8, 62, graphHeight + 16);
         auto& labels = i == 0 ? lblCH1Y : lblCH2Y;
         auto& lines = i == 0 ? linCh1 : linCh2;
-        Line(*lines[0], 52, 8, 52, graphHeight + 8);
+        GraphfftLine(*lines[0], 52, 8, 52, graphHeight + 8);
         for (int j = 0; j <= 10; ++j) {
             const double y = 8 + j * graphHeight / 10;
-            Place(*labels[j], 0, j == 0 ? 0 : y - 6.5, 50, 13);
+            GraphfftPlace(*labels[j], 0, j == 0 ? 0 : y - 6.5, 50, 13);
             labels[j]->SetAlignment(1);
-            Line(*lines[j + 1], 52, y, 60, y);
+            GraphfftLine(*lines[j + 1], 52, y, 60, y);
         }
     }
-    Place(*PicScale[2], graphLeft, graphTop + graphHeight + 2, graphWidth, 10);
-    for (int i = 0; i < 6; ++i) Line(*linCh3[i], 2, i == 0 ? 1 : 1, 2, i == 0 ? 1 : 8);
-    Place(*lblCH1H[0], graphLeft, graphTop + graphHeight + 14, 30, 13);
+    GraphfftPlace(*PicScale[2], graphLeft, graphTop + graphHeight + 2, graphWidth, 10);
+    for (int i = 0; i < 6; ++i) GraphfftLine(*linCh3[i], 2, i == 0 ? 1 : 1, 2, i == 0 ? 1 : 8);
+    GraphfftPlace(*lblCH1H[0], graphLeft, graphTop + graphHeight + 14, 30, 13);
     // The decade numbers stand under their lines from the start; the axis drawing places them
     // again on the picture's own width.
     for (int i = 1; i <= 3; ++i) {
         const double x = graphWidth * i * std::log(10.0) / std::log(kFftAxisTopHz);
-        Place(*lblCH1H[i], graphLeft + x - 17, graphTop + graphHeight + 14, 34, 13);
+        GraphfftPlace(*lblCH1H[i], graphLeft + x - 17, graphTop + graphHeight + 14, 34, 13);
         lblCH1H[i]->SetAlignment(2);
     }
     // 1125 Hz lies a few pixels from 1000 Hz: its number goes one row lower.
-    Place(*lblCH1H[4], graphLeft + graphWidth - 17, graphTop + graphHeight + 28, 34, 13);
+    GraphfftPlace(*lblCH1H[4], graphLeft + graphWidth - 17, graphTop + graphHeight + 28, 34, 13);
     lblCH1H[4]->SetAlignment(2);
-    Place(*lblHz, graphLeft + graphWidth + 22, graphTop + graphHeight + 28, 40, 13);
+    GraphfftPlace(*lblHz, graphLeft + graphWidth + 22, graphTop + graphHeight + 28, 40, 13);
 
     const double rowY = 478;
     for (int i = 0; i < 2; ++i) {
         const double x = 8 + 112 * i;
-        Place(*Shape1[2 + i], x - 4, rowY - 6, 108, 56);
-        Place(*BtnGraphUp[i], x, rowY, 18, 18);
-        Place(*BtnGraphDown[i], x, rowY + 22, 18, 18);
-        Place(*CmbYDiv[i], x + 22, rowY, 76, 22);
-        Place(*LblChScl[i], x + 22, rowY + 26, 76, 14);
+        GraphfftPlace(*Shape1[2 + i], x - 4, rowY - 6, 108, 56);
+        GraphfftPlace(*BtnGraphUp[i], x, rowY, 18, 18);
+        GraphfftPlace(*BtnGraphDown[i], x, rowY + 22, 18, 18);
+        GraphfftPlace(*CmbYDiv[i], x + 22, rowY, 76, 22);
+        GraphfftPlace(*LblChScl[i], x + 22, rowY + 26, 76, 14);
     }
-    Place(*BtnYOptimaze, 240, rowY + 8, 130, 24);
-    Place(*BtnQuit, W - 103, H - 28, 101, 24);
+    GraphfftPlace(*BtnYOptimaze, 240, rowY + 8, 130, 24);
+    GraphfftPlace(*BtnQuit, W - 103, H - 28, 101, 24);
 
     for (int i = 0; i < 2; ++i) {
         BtnGraphUp[i]->SetCaption("+");
@@ -352,7 +354,7 @@ void graphFFT_frm::Form_Load() {
         spectrum.fft_curs_no = 0;
         spectrum.DtRsize();
         Init();
-        fft_curs_left0 = static_cast<float>(Px(FFTCursor->Left()));
+        fft_curs_left0 = static_cast<float>(GraphfftPx(FFTCursor->Left()));
         app::ShellSetMenuState(kFftMenuState, 0);
         if (app::LoadFormTexts(m_sDspText, "9501") != -1) {
             forms::SetMousePointer(forms::vbDefault);
@@ -481,7 +483,7 @@ void graphFFT_frm::Form_Activate() {
         iniCursor();
         SetGraph2Dt();
         SetMarkerColours();
-        FFTCursor->SetLeft(Tw(fft_curs_left0));
+        FFTCursor->SetLeft(GraphfftTw(fft_curs_left0));
         spectrum.GrhInit(Target(), kFftColourMode);
         spectrum.DspGrhCall(Target(), kFftColourMode);
         FftGraphPending = false;
@@ -651,8 +653,8 @@ void graphFFT_frm::BtnClipboard_Click() {
     forms::DoEvents();
     if (QClipboard* clipboard = QApplication::clipboard()) clipboard->clear();
     try {
-        app::CaptureToClipboard(*this, 0, 0, static_cast<int>(std::lround(Px(ScaleWidth()) + 2)),
-                                static_cast<int>(std::lround(Px(ScaleHeight()))));
+        app::CaptureToClipboard(*this, 0, 0, static_cast<int>(std::lround(GraphfftPx(ScaleWidth()) + 2)),
+                                static_cast<int>(std::lround(GraphfftPx(ScaleHeight()))));
     } catch (const vb::VbError& e) {
         app::ShowMessage("0039", std::to_string(e.number), app::kStyleExclamation, 0);
     }
@@ -660,8 +662,8 @@ void graphFFT_frm::BtnClipboard_Click() {
 }
 
 void graphFFT_frm::SaveJpeg(const std::string& path) {
-    const int height = static_cast<int>(std::lround(Px(ScaleHeight())));
-    const int width = static_cast<int>(std::lround(Px(ScaleWidth())));
+    const int height = static_cast<int>(std::lround(GraphfftPx(ScaleHeight())));
+    const int width = static_cast<int>(std::lround(GraphfftPx(ScaleWidth())));
     CapSE(false);
     if (QClipboard* clipboard = QApplication::clipboard()) clipboard->clear();
     if (Window()) Window()->activateWindow();
@@ -686,29 +688,29 @@ graphFFTprt_frm::graphFFTprt_frm(graphFFT_frm& source)
     using namespace forms;
     Form& f = *this;
     MakeSpectrumGraphControls(f, *this);
-    lblCH1 = Make<Label>(f, "lblCH1", -1);
-    lblCH2 = Make<Label>(f, "lblCH2", -1);
-    lblFileName = Make<Label>(f, "lblFileName", -1);
-    lblMemo = Make<Label>(f, "lblMemo", -1);
+    lblCH1 = GraphfftMake<Label>(f, "lblCH1", -1);
+    lblCH2 = GraphfftMake<Label>(f, "lblCH2", -1);
+    lblFileName = GraphfftMake<Label>(f, "lblFileName", -1);
+    lblMemo = GraphfftMake<Label>(f, "lblMemo", -1);
     for (int i = 0; i < 2; ++i) {
-        linCh[i] = Make<LineShape>(f, "linCh", i);
-        CmbYDiv[i] = Make<Label>(f, "CmbYDiv", i);
-        LblChScl[i] = Make<Label>(f, "LblChScl", i);
-        LblCh[i] = Make<Label>(f, "LblCh", i);
-        lblCHJK[i] = Make<Label>(f, "lblCHJK", i);
-        lblFile[i] = Make<Label>(f, "lblFile", i);
+        linCh[i] = GraphfftMake<LineShape>(f, "linCh", i);
+        CmbYDiv[i] = GraphfftMake<Label>(f, "CmbYDiv", i);
+        LblChScl[i] = GraphfftMake<Label>(f, "LblChScl", i);
+        LblCh[i] = GraphfftMake<Label>(f, "LblCh", i);
+        lblCHJK[i] = GraphfftMake<Label>(f, "lblCHJK", i);
+        lblFile[i] = GraphfftMake<Label>(f, "lblFile", i);
     }
-    Picture1 = Make<PictureBox>(f, "Picture1", -1);
+    Picture1 = GraphfftMake<PictureBox>(f, "Picture1", -1);
     QWidget* panel = Picture1->Widget();
-    Label1 = Make<Label>(f, "Label1", -1, panel);
-    Label2 = Make<Label>(f, "Label2", -1, panel);
-    Label3 = Make<Label>(f, "Label3", -1, panel);
-    Label4 = Make<Label>(f, "Label4", -1, panel);
-    Label5 = Make<Label>(f, "Label5", -1, panel);
-    Label7 = Make<Label>(f, "Label7", -1, panel);
-    Label8 = Make<Label>(f, "Label8", -1, panel);
-    Label9 = Make<Label>(f, "Label9", -1, panel);
-    Label10 = Make<Label>(f, "Label10", -1, panel);
+    Label1 = GraphfftMake<Label>(f, "Label1", -1, panel);
+    Label2 = GraphfftMake<Label>(f, "Label2", -1, panel);
+    Label3 = GraphfftMake<Label>(f, "Label3", -1, panel);
+    Label4 = GraphfftMake<Label>(f, "Label4", -1, panel);
+    Label5 = GraphfftMake<Label>(f, "Label5", -1, panel);
+    Label7 = GraphfftMake<Label>(f, "Label7", -1, panel);
+    Label8 = GraphfftMake<Label>(f, "Label8", -1, panel);
+    Label9 = GraphfftMake<Label>(f, "Label9", -1, panel);
+    Label10 = GraphfftMake<Label>(f, "Label10", -1, panel);
 
     // The page: a client area of 10575 x 7410 twips.
     for (int i = 0; i < 2; ++i) {

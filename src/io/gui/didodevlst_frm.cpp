@@ -36,8 +36,8 @@ namespace {
 
 using text::Trim;
 
-constexpr int kShiftCtrl = 2, kShiftWin = 8;
-constexpr int kKeyK = 'K';
+constexpr int kDidodevlstShiftCtrl = 2, kDidodevlstShiftWin = 8;
+constexpr int kDidodevlstKeyK = 'K';
 // The layout in twips: the two frames side by side, the buttons right of them. The frames are
 // wide enough for a function's symbols and its whole name; the buttons' places are those of
 // frames 2000 twips narrower, moved right by that much.
@@ -49,20 +49,22 @@ constexpr int kFrame2Left = kFrame1Left + kFrameWidth + 120;
 constexpr int kLabelLeft = 90;
 constexpr int kLabelTop = 270;
 constexpr int kLabelWidth = kFrameWidth - 2 * kLabelLeft;
-constexpr int kRowStep = 225;
+constexpr int kDidodevlstRowStep = 225;
 // One row apart: the rows touch and never overlap.
-constexpr int kLabelHeight = kRowStep;
-constexpr int kButtonHeight = 375;
+constexpr int kLabelHeight = kDidodevlstRowStep;
+constexpr int kDidodevlstButtonHeight = 375;
 constexpr int kWindowWidth = 8520 + kShift;
 
-DidoDevSet_frm* SettingWindow() { return dynamic_cast<DidoDevSet_frm*>(forms::FindLoadedForm(kDeviceSettingWindow)); }
+DidoDevSet_frm* DidodevlstSettingWindow() {
+    return dynamic_cast<DidoDevSet_frm*>(forms::FindLoadedForm(kDeviceSettingWindow));
+}
 
-bool AssignmentComplete() {
-    DidoDevSet_frm* board = SettingWindow();
+bool DidodevlstAssignmentComplete() {
+    DidoDevSet_frm* board = DidodevlstSettingWindow();
     return board && board->ChkSetData();
 }
 
-bool Checked(LONG result) {
+bool DidodevlstChecked(LONG result) {
     return result == -1 || comm::CheckComResult(result, "", nullptr, nullptr, nullptr, 0) != 0;
 }
 
@@ -88,7 +90,7 @@ DidoDevLst_frm::DidoDevLst_frm() : Form(kDeviceListWindow, forms::FormKind::MdiC
     for (int j = 0; j < 3; ++j) {
         auto& b = Command1[static_cast<std::size_t>(j)];
         b = std::make_unique<forms::CommandButton>(*this, "Command1", j);
-        b->Move(kShift + 6015, 6180 + j * 525, 2295, kButtonHeight);
+        b->Move(kShift + 6015, 6180 + j * 525, 2295, kDidodevlstButtonHeight);
         b->Click = [this, j] { Command1_Click(j); };
     }
     Move(0, 0, kWindowWidth, 7695);
@@ -132,11 +134,11 @@ void DidoDevLst_frm::Form_Load() {
             Command1[2]->SetVisible(true);
             Command1[2]->SetCaption(app::CommonButtonTexts[1]);
             Command1[0]->SetCaption(app::CommonButtonTexts[2]);
-            Command1[0]->Move(kShift + 6255, Command1[0]->Top(), 2055, kButtonHeight);
+            Command1[0]->Move(kShift + 6255, Command1[0]->Top(), 2055, kDidodevlstButtonHeight);
         } else {
             Command1[2]->SetVisible(false);
             Command1[0]->SetCaption(app::CommonButtonTexts[3]);
-            Command1[0]->Move(kShift + 6015, Command1[0]->Top(), 2295, kButtonHeight);
+            Command1[0]->Move(kShift + 6015, Command1[0]->Top(), 2295, kDidodevlstButtonHeight);
         }
         if (!Fill()) {
             LoadErr = true;
@@ -157,7 +159,7 @@ bool DidoDevLst_frm::Fill() {
         for (forms::Label* l : {Label1[i].get(), Label3[i].get()}) {
             l->SetVisible(false);
             l->SetCaption("");
-            l->Move(kLabelLeft, kLabelTop + kRowStep * k, kLabelWidth, kLabelHeight);
+            l->Move(kLabelLeft, kLabelTop + kDidodevlstRowStep * k, kLabelWidth, kLabelHeight);
         }
     }
     if (!FillDeviceTables()) return false;
@@ -165,20 +167,20 @@ bool DidoDevLst_frm::Fill() {
     DiLstTxt.assign(InputDeviceTable.size(), std::string());
     for (std::size_t m = 0; m < InputDeviceTable.size(); ++m) Label1[m]->SetVisible(true);
     const int inputRows = static_cast<int>(InputDeviceTable.size());
-    Frame1->SetHeight(kLabelTop + kRowStep * std::max(inputRows - 1, 0) + kLabelHeight + 30);
+    Frame1->SetHeight(kLabelTop + kDidodevlstRowStep * std::max(inputRows - 1, 0) + kLabelHeight + 30);
     DevAmpRead = app::IsOnline;
     DoLstTxt.assign(OutputDeviceTable.size(), std::string());
     for (std::size_t n = 0; n < OutputDeviceTable.size(); ++n)
         if (text::RTrim(DeviceFunctionCode(OutputDeviceTable[n])) != "FF") Label3[n]->SetVisible(true);
     const int outputRows = static_cast<int>(OutputDeviceTable.size());
-    Frame2->SetHeight(kLabelTop + kRowStep * std::max(outputRows - 1, 0) + kLabelHeight + 30);
+    Frame2->SetHeight(kLabelTop + kDidodevlstRowStep * std::max(outputRows - 1, 0) + kLabelHeight + 30);
     return true;
 }
 
 void DidoDevLst_frm::LayOut() {
     // Beside the board, within the main window.
     SetTop(0);
-    if (DidoDevSet_frm* board = SettingWindow()) {
+    if (DidoDevSet_frm* board = DidodevlstSettingWindow()) {
         forms::Form* main = forms::FindLoadedForm("mdimain_frm");
         const int inner = main ? main->ScaleWidth() : board->Width() + Width();
         const int half = board->Width() / 2;
@@ -205,11 +207,12 @@ void DidoDevLst_frm::LayOut() {
     }
     if (app::AmplifierType == 23 && Command1[1]->Left() >= kShift + 6000) {
         // Above the stacked buttons, right of the frames.
-        Command1[2]->Move(kShift + 6015, std::max(60, Command1[1]->Top() - kButtonHeight - 20), 2295, kButtonHeight);
+        Command1[2]->Move(kShift + 6015, std::max(60, Command1[1]->Top() - kDidodevlstButtonHeight - 20), 2295,
+                          kDidodevlstButtonHeight);
     } else {
         Command1[2]->Move(kShift + 6015,
-                          std::max(60, std::min(Command1[0]->Top(), Command1[1]->Top()) - kButtonHeight - 20), 2295,
-                          kButtonHeight);
+                          std::max(60, std::min(Command1[0]->Top(), Command1[1]->Top()) - kDidodevlstButtonHeight - 20),
+                          2295, kDidodevlstButtonHeight);
     }
     FitHeight();
 }
@@ -226,7 +229,7 @@ void DidoDevLst_frm::Form_Activate() {
         return;
     }
     app::ShellSetMenuState(2, 0);
-    if (AssignmentComplete()) app::ShellSetMenuState(3, 0);
+    if (DidodevlstAssignmentComplete()) app::ShellSetMenuState(3, 0);
     if (ActDone) return;
     FitHeight();
     try {
@@ -239,7 +242,7 @@ void DidoDevLst_frm::Form_Activate() {
         }
         for (LONG kind = 1; kind <= 2; ++kind) {
             LONG size = 0;
-            if (!Checked(comm::device::Parameter_GetDeviceFuncSize(comm::CurrentComm.Get(), kind, size))) {
+            if (!DidodevlstChecked(comm::device::Parameter_GetDeviceFuncSize(comm::CurrentComm.Get(), kind, size))) {
                 CloseAfterFailure();
                 return;
             }
@@ -273,7 +276,7 @@ void DidoDevLst_frm::Form_Activate() {
 }
 
 void DidoDevLst_frm::Form_KeyDown(int& keyCode, int shift) {
-    if (keyCode != kKeyK || !(shift & kShiftCtrl) || !(shift & kShiftWin)) return;
+    if (keyCode != kDidodevlstKeyK || !(shift & kDidodevlstShiftCtrl) || !(shift & kDidodevlstShiftWin)) return;
     // The functions the model does not offer become visible and draggable.
     for (std::size_t i = 0; i < DiLstTxt.size() && i < kLabels; ++i)
         if (Label1[i]->Visible() && Label1[i]->Caption().empty()) Label1[i]->SetCaption(DiLstTxt[i]);
@@ -286,7 +289,7 @@ void DidoDevLst_frm::Command1_Click(int index) {
         if (index == 0) {
             Unload();
         } else if (index == 1) {
-            if (!AssignmentComplete()) {
+            if (!DidodevlstAssignmentComplete()) {
                 app::ShowMessage("0197", "", app::kStyleInformation, 0);
                 return;
             }

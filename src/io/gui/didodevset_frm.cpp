@@ -36,20 +36,20 @@ using text::Trim;
 IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
 
 // The board's geometry in twips: a pin column, a function column, a row.
-constexpr int kPinWidth = 1500;
-constexpr int kFunctionWidth = 1200;
-constexpr int kRowHeight = 270;
-constexpr int kHeadingHeight = 2 * kRowHeight;
+constexpr int kDidodevsetPinWidth = 1500;
+constexpr int kDidodevsetFunctionWidth = 1200;
+constexpr int kDidodevsetRowHeight = 270;
+constexpr int kHeadingHeight = 2 * kDidodevsetRowHeight;
 constexpr int kGroupTop = 360;
 constexpr int kInputLeft = 120;
 constexpr int kOutputLeft = 5880;
-constexpr int kGroupWidth = 60 + kPinWidth + 3 * kFunctionWidth + 60;
+constexpr int kGroupWidth = 60 + kDidodevsetPinWidth + 3 * kDidodevsetFunctionWidth + 60;
 constexpr int kFirstRowTop = kGroupTop + 60 + kHeadingHeight;
-constexpr int kUnitBoxWidth = 60 + kPinWidth + kFunctionWidth + 60;
-constexpr int kUnitBoxHeight = 60 + kHeadingHeight + 12 * kRowHeight + 60;
+constexpr int kUnitBoxWidth = 60 + kDidodevsetPinWidth + kDidodevsetFunctionWidth + 60;
+constexpr int kUnitBoxHeight = 60 + kHeadingHeight + 12 * kDidodevsetRowHeight + 60;
 constexpr int kBottomTop = kGroupTop + kUnitBoxHeight + 60;
-constexpr int kButtonHeight = 375;
-constexpr int kBottomHeight = 45 + 4 * kRowHeight + 30 + kButtonHeight + 45;
+constexpr int kDidodevsetButtonHeight = 375;
+constexpr int kBottomHeight = 45 + 4 * kDidodevsetRowHeight + 30 + kDidodevsetButtonHeight + 45;
 
 // Entry i of a list; a missing entry is the run-time error of an index outside an array.
 template <typename T>
@@ -69,7 +69,7 @@ std::size_t Index(LONG i) {
 
 // A result other than the server's success goes to the result checker; false when the caller
 // must stop.
-bool Checked(LONG result) { return result == -1 || comm::CheckComResult(result) != 0; }
+bool DidodevsetChecked(LONG result) { return result == -1 || comm::CheckComResult(result) != 0; }
 
 // Whether a side of the board can show the pin map's first `count` signals: no more than its
 // labels, a map entry for each, at least one assignable pin and, on the amplifier, every pin of
@@ -91,11 +91,11 @@ void CheckSide(LONG count, const std::vector<std::string>& map, int labels, bool
 }
 
 // The hourglass while an operation runs, the normal pointer on every way out.
-struct Hourglass {
-    Hourglass() { forms::SetMousePointer(forms::vbHourglass); }
-    ~Hourglass() { forms::SetMousePointer(forms::vbDefault); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
+struct DidodevsetHourglass {
+    DidodevsetHourglass() { forms::SetMousePointer(forms::vbHourglass); }
+    ~DidodevsetHourglass() { forms::SetMousePointer(forms::vbDefault); }
+    DidodevsetHourglass(const DidodevsetHourglass&) = delete;
+    DidodevsetHourglass& operator=(const DidodevsetHourglass&) = delete;
 };
 
 // The amplifier's value of an assignment parameter. False after the failure was reported (a
@@ -126,7 +126,7 @@ bool TakePinValue(const std::string& group, const std::string& number, std::int6
     return true;
 }
 
-void Frame(forms::Label& label) {
+void DidodevsetFrame(forms::Label& label) {
     if (auto* q = qobject_cast<QLabel*>(label.Widget())) q->setFrameStyle(QFrame::Box | QFrame::Plain);
 }
 
@@ -146,18 +146,21 @@ DidoDevSet_frm::DidoDevSet_frm() : Form("DidoDevSet_frm", forms::FormKind::MdiCh
         f->SetShape(0);
         f->SetBorderStyle(1);
     }
-    Label17[0]->Move(kInputLeft, kGroupTop, kGroupWidth, 60 + kHeadingHeight + 10 * kRowHeight + 60);
+    Label17[0]->Move(kInputLeft, kGroupTop, kGroupWidth, 60 + kHeadingHeight + 10 * kDidodevsetRowHeight + 60);
     Label17[1]->Move(kOutputLeft, kGroupTop, kGroupWidth, Label17[0]->Height());
     Label17[2]->Move(kInputLeft, kBottomTop, kOutputLeft + kGroupWidth - kInputLeft, kBottomHeight);
     for (int side = 0; side < 2; ++side) {
         const int left = (side == 0 ? kInputLeft : kOutputLeft) + 60;
-        const int fn = left + kPinWidth;
-        Label2[side] = make("Label2", side, left, 60, kGroupWidth - 120, kRowHeight);
-        Label3[side] = make("Label3", side, left, kGroupTop + 60, kPinWidth, kHeadingHeight);
-        Label4[side] = make("Label4", side, fn, kGroupTop + 60, 3 * kFunctionWidth, kRowHeight);
-        Label5[side] = make("Label5", side, fn, kGroupTop + 60 + kRowHeight, kFunctionWidth, kRowHeight);
-        Label6[side] = make("Label6", side, fn + kFunctionWidth, Label5[side]->Top(), kFunctionWidth, kRowHeight);
-        Label7[side] = make("Label7", side, fn + 2 * kFunctionWidth, Label5[side]->Top(), kFunctionWidth, kRowHeight);
+        const int fn = left + kDidodevsetPinWidth;
+        Label2[side] = make("Label2", side, left, 60, kGroupWidth - 120, kDidodevsetRowHeight);
+        Label3[side] = make("Label3", side, left, kGroupTop + 60, kDidodevsetPinWidth, kHeadingHeight);
+        Label4[side] = make("Label4", side, fn, kGroupTop + 60, 3 * kDidodevsetFunctionWidth, kDidodevsetRowHeight);
+        Label5[side] = make("Label5", side, fn, kGroupTop + 60 + kDidodevsetRowHeight, kDidodevsetFunctionWidth,
+                            kDidodevsetRowHeight);
+        Label6[side] = make("Label6", side, fn + kDidodevsetFunctionWidth, Label5[side]->Top(),
+                            kDidodevsetFunctionWidth, kDidodevsetRowHeight);
+        Label7[side] = make("Label7", side, fn + 2 * kDidodevsetFunctionWidth, Label5[side]->Top(),
+                            kDidodevsetFunctionWidth, kDidodevsetRowHeight);
         auto& pin = side == 0 ? Label8 : Label12;
         auto& c1 = side == 0 ? Label9 : Label13;
         auto& c2 = side == 0 ? Label10 : Label14;
@@ -165,13 +168,15 @@ DidoDevSet_frm::DidoDevSet_frm() : Form("DidoDevSet_frm", forms::FormKind::MdiCh
         const char* names[4] = {side == 0 ? "Label8" : "Label12", side == 0 ? "Label9" : "Label13",
                                 side == 0 ? "Label10" : "Label14", side == 0 ? "Label11" : "Label15"};
         for (int k = 0; k < kAmplifierRows; ++k) {
-            const int top = kFirstRowTop + k * kRowHeight;
+            const int top = kFirstRowTop + k * kDidodevsetRowHeight;
             const auto i = static_cast<std::size_t>(k);
-            pin[i] = make(names[0], k, left, top, kPinWidth, kRowHeight);
-            c1[i] = make(names[1], k, fn, top, kFunctionWidth, kRowHeight);
-            c2[i] = make(names[2], k, fn + kFunctionWidth, top, kFunctionWidth, kRowHeight);
-            c3[i] = make(names[3], k, fn + 2 * kFunctionWidth, top, kFunctionWidth, kRowHeight);
-            for (forms::Label* l : {pin[i].get(), c1[i].get(), c2[i].get(), c3[i].get()}) Frame(*l);
+            pin[i] = make(names[0], k, left, top, kDidodevsetPinWidth, kDidodevsetRowHeight);
+            c1[i] = make(names[1], k, fn, top, kDidodevsetFunctionWidth, kDidodevsetRowHeight);
+            c2[i] =
+                make(names[2], k, fn + kDidodevsetFunctionWidth, top, kDidodevsetFunctionWidth, kDidodevsetRowHeight);
+            c3[i] = make(names[3], k, fn + 2 * kDidodevsetFunctionWidth, top, kDidodevsetFunctionWidth,
+                         kDidodevsetRowHeight);
+            for (forms::Label* l : {pin[i].get(), c1[i].get(), c2[i].get(), c3[i].get()}) DidodevsetFrame(*l);
         }
     }
     // The unit's boxes: placed beside the first function columns when a unit is shown.
@@ -182,29 +187,35 @@ DidoDevSet_frm::DidoDevSet_frm() : Form("DidoDevSet_frm", forms::FormKind::MdiCh
         box->SetVisible(false);
         QWidget* inside = box->Widget();
         const auto h = static_cast<std::size_t>(side + 2);
-        Label3[h] = make("Label3", side + 2, 60, 60, kPinWidth, kHeadingHeight, inside);
-        Label4[h] = make("Label4", side + 2, 60 + kPinWidth, 60, kFunctionWidth, kHeadingHeight, inside);
+        Label3[h] = make("Label3", side + 2, 60, 60, kDidodevsetPinWidth, kHeadingHeight, inside);
+        Label4[h] =
+            make("Label4", side + 2, 60 + kDidodevsetPinWidth, 60, kDidodevsetFunctionWidth, kHeadingHeight, inside);
         auto& pin = side == 0 ? Label20 : Label30;
         auto& fn = side == 0 ? Label21 : Label31;
         for (int k = 0; k < kUnitRows; ++k) {
-            const int top = 60 + kHeadingHeight + k * kRowHeight;
+            const int top = 60 + kHeadingHeight + k * kDidodevsetRowHeight;
             const auto i = static_cast<std::size_t>(k);
-            pin[i] = make(side == 0 ? "Label20" : "Label30", k, 60, top, kPinWidth, kRowHeight, inside);
-            fn[i] = make(side == 0 ? "Label21" : "Label31", k, 60 + kPinWidth, top, kFunctionWidth, kRowHeight, inside);
-            Frame(*pin[i]);
-            Frame(*fn[i]);
+            pin[i] =
+                make(side == 0 ? "Label20" : "Label30", k, 60, top, kDidodevsetPinWidth, kDidodevsetRowHeight, inside);
+            fn[i] = make(side == 0 ? "Label21" : "Label31", k, 60 + kDidodevsetPinWidth, top, kDidodevsetFunctionWidth,
+                         kDidodevsetRowHeight, inside);
+            DidodevsetFrame(*pin[i]);
+            DidodevsetFrame(*fn[i]);
         }
     }
     const int wide = Label17[2]->Width() - 120;
-    Label1 = make("Label1", -1, kInputLeft + 60, kBottomTop + 45, kPinWidth, kRowHeight);
-    Label16 = make("Label16", -1, kInputLeft + 60 + kPinWidth, kBottomTop + 45, wide - kPinWidth, kRowHeight);
+    Label1 = make("Label1", -1, kInputLeft + 60, kBottomTop + 45, kDidodevsetPinWidth, kDidodevsetRowHeight);
+    Label16 = make("Label16", -1, kInputLeft + 60 + kDidodevsetPinWidth, kBottomTop + 45, wide - kDidodevsetPinWidth,
+                   kDidodevsetRowHeight);
     for (int i = 0; i < 3; ++i)
         Label18[static_cast<std::size_t>(i)] =
-            make("Label18", i, kInputLeft + 60, kBottomTop + 45 + (i + 1) * kRowHeight, wide, kRowHeight);
+            make("Label18", i, kInputLeft + 60, kBottomTop + 45 + (i + 1) * kDidodevsetRowHeight, wide,
+                 kDidodevsetRowHeight);
     for (int j = 0; j < 4; ++j) {
         auto& b = Command1[static_cast<std::size_t>(j)];
         b = std::make_unique<forms::CommandButton>(*this, "Command1", j);
-        b->Move(kInputLeft + 60 + j * 1980, kBottomTop + 45 + 4 * kRowHeight + 30, 1800, kButtonHeight);
+        b->Move(kInputLeft + 60 + j * 1980, kBottomTop + 45 + 4 * kDidodevsetRowHeight + 30, 1800,
+                kDidodevsetButtonHeight);
         b->Click = [this, j] { Command1_Click(j); };
     }
     // The eight function label arrays share their handlers: a click frees the pin, a drop assigns
@@ -238,7 +249,8 @@ DidoDevSet_frm::DidoDevSet_frm() : Form("DidoDevSet_frm", forms::FormKind::MdiCh
         }
     }
     // Wide enough for the unit's output box beside the first output column.
-    Move(0, 0, kOutputLeft + 60 + kPinWidth + kFunctionWidth + kUnitBoxWidth + 300, kBottomTop + kBottomHeight + 600);
+    Move(0, 0, kOutputLeft + 60 + kDidodevsetPinWidth + kDidodevsetFunctionWidth + kUnitBoxWidth + 300,
+         kBottomTop + kBottomHeight + 600);
 }
 
 DidoDevSet_frm::~DidoDevSet_frm() = default;
@@ -348,9 +360,9 @@ bool DidoDevSet_frm::FirstActivation() {
     }
     for (LONG dir = 1; dir <= 2; ++dir) {
         LONG count = 0;
-        if (!Checked(comm::device::Diagnosis_GetDioSize2(Comm(), 0, dir, count))) return false;
+        if (!DidodevsetChecked(comm::device::Diagnosis_GetDioSize2(Comm(), 0, dir, count))) return false;
         LONG unitCount = 0;
-        if (UntType != 0 && !Checked(comm::device::Diagnosis_GetDioSize2(Comm(), UntType, dir, unitCount)))
+        if (UntType != 0 && !DidodevsetChecked(comm::device::Diagnosis_GetDioSize2(Comm(), UntType, dir, unitCount)))
             return false;
         const std::vector<std::string>& map = dir == 1 ? app::DiPinMap : app::DoPinMap;
         CheckSide(count, map, kAmplifierRows, true);
@@ -446,7 +458,7 @@ bool DidoDevSet_frm::DiDoReadTs(LONG dioSig, LONG dioNum, const std::string& lbl
             if (app::PinKind(Entry(map, Index(j))) != 0) continue;
             const int row = unit == 0 ? static_cast<int>(j) : r++;
             std::string name;
-            if (!Checked(comm::device::Diagnosis_GetDioInfo2(Comm(), unit, dioSig, j, name))) return false;
+            if (!DidodevsetChecked(comm::device::Diagnosis_GetDioInfo2(Comm(), unit, dioSig, j, name))) return false;
             forms::Label& label = At(lblNm, row);
             // A label that already has its designation keeps it.
             if (label.Caption().empty()) label.SetCaption(name);
@@ -463,7 +475,7 @@ bool DidoDevSet_frm::DiDoReadTs(LONG dioSig, LONG dioNum, const std::string& lbl
 }
 
 bool DidoDevSet_frm::SetFuncName() {
-    const Hourglass hourglass;
+    const DidodevsetHourglass hourglass;
     try {
         std::string noFunction;
         if (!LoadDeviceTable(DiDevLst, DoDevLst, FrmMsg.size() > 27 ? FrmMsg[14] : std::string(),
@@ -530,7 +542,7 @@ bool DidoDevSet_frm::SetFuncName() {
 }
 
 bool DidoDevSet_frm::SetFuncNameUnt() {
-    const Hourglass hourglass;
+    const DidodevsetHourglass hourglass;
     try {
         const std::int16_t type = app::AmplifierType;
         for (int dir = 1; dir <= 2; ++dir) {
@@ -750,9 +762,9 @@ void DidoDevSet_frm::Reload() {
         Label5[i]->SetVisible(true);
         Label6[i]->SetVisible(true);
         Label7[i]->SetVisible(true);
-        Label4[i]->Move(Label4[i]->Left(), Label4[i]->Top(), 3 * kFunctionWidth, kRowHeight);
+        Label4[i]->Move(Label4[i]->Left(), Label4[i]->Top(), 3 * kDidodevsetFunctionWidth, kDidodevsetRowHeight);
         Label17[i]->Move(Label17[i]->Left(), Label17[i]->Top(), kGroupWidth,
-                         60 + kHeadingHeight + 10 * kRowHeight + 60);
+                         60 + kHeadingHeight + 10 * kDidodevsetRowHeight + 60);
     }
     for (auto& b : Command1) b->SetEnabled(true);
     Form_Load();
@@ -797,7 +809,7 @@ void DidoDevSet_frm::DtDragDrop(std::int32_t dioSig, const std::string& pinLblNm
         forms::Label& target = At(devLblNm, index);
         target.SetBackColor(DrgBkCol);
         target.SetCaption(DrgCap);
-        const Hourglass hourglass;
+        const DidodevsetHourglass hourglass;
         if (At(pinLblNm, index).Caption().empty() || target.BackColor() == kPinFixed) return;
         const std::optional<DropGroup> group = DropGroupOf(devLblNm);
         if (!group) return;

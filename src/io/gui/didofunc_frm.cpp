@@ -28,14 +28,14 @@ namespace twr::io {
 
 namespace {
 
-constexpr int kRowHeight = 225;
-constexpr int kRowStep = 240;
-constexpr int kNameWidth = 825;  // a 15-twip gap to the next column
-constexpr int kPinWidth = 735;
+constexpr int kDidofuncRowHeight = 225;
+constexpr int kDidofuncRowStep = 240;
+constexpr int kDidofuncNameWidth = 825;  // a 15-twip gap to the next column
+constexpr int kDidofuncPinWidth = 735;
 constexpr forms::VbColor kHeaderColour = 0xC0C0C0;
 constexpr forms::VbColor kOutlineColour = 0xE0E0E0;
-constexpr const char* kDiagnosisValuesWindow = "vcauto_frm";
-constexpr int kHelpTopic = 500;
+constexpr const char* kDidofuncDiagnosisValuesWindow = "vcauto_frm";
+constexpr int kDidofuncHelpTopic = 500;
 
 // A file opened for random access, closed however the reading ends.
 class RandomFile {
@@ -126,7 +126,7 @@ void DidoFunc_frm::DesignLayout() {
         b->SetEnabled(true);
     }
     const auto place = [this](const char* a, int i, int left, int top, int width) {
-        Lbl(a, i)->Move(left, top, width, kRowHeight);
+        Lbl(a, i)->Move(left, top, width, kDidofuncRowHeight);
     };
     place("Label20", 0, 240, 120, 600);
     place("Label20", 1, 2640, 120, 600);
@@ -140,8 +140,8 @@ void DidoFunc_frm::DesignLayout() {
     const int inCols[] = {120, 960, 1800}, outCols[] = {6600, 7440, 8280};
     const char* headers[] = {"Label5", "Label6", "Label7"};
     for (int c = 0; c < 3; ++c) {
-        place(headers[c], 0, inCols[c], 1080, kNameWidth);
-        place(headers[c], 1, outCols[c], 1080, kNameWidth);
+        place(headers[c], 0, inCols[c], 1080, kDidofuncNameWidth);
+        place(headers[c], 1, outCols[c], 1080, kDidofuncNameWidth);
     }
     const int connector[6][2] = {{2760, 1080}, {5620, 1080}, {2760, 4080}, {2760, 5520}, {5520, 3000}, {5520, 4800}};
     for (int i = 0; i < 6; ++i) {
@@ -151,27 +151,27 @@ void DidoFunc_frm::DesignLayout() {
     const char* inNames[] = {"Label9", "Label10", "Label11"};
     const char* outNames[] = {"Label13", "Label14", "Label15"};
     for (int i = 0; i < 10; ++i) {
-        const int top = 1320 + kRowStep * i;
-        place("Label8", i, 2650, top, kPinWidth);
-        for (int c = 0; c < 3; ++c) place(inNames[c], i, inCols[c], top, kNameWidth);
+        const int top = 1320 + kDidofuncRowStep * i;
+        place("Label8", i, 2650, top, kDidofuncPinWidth);
+        for (int c = 0; c < 3; ++c) place(inNames[c], i, inCols[c], top, kDidofuncNameWidth);
     }
     for (int j = 0; j < 7; ++j) {
-        const int top = 1320 + kRowStep * j;
-        place("Label12", j, 5860, top, kPinWidth);
-        for (int c = 0; c < 3; ++c) place(outNames[c], j, outCols[c], top, kNameWidth);
+        const int top = 1320 + kDidofuncRowStep * j;
+        place("Label12", j, 5860, top, kDidofuncPinWidth);
+        for (int c = 0; c < 3; ++c) place(outNames[c], j, outCols[c], top, kDidofuncNameWidth);
     }
     for (int i = 0; i < 3; ++i) {
-        place("Label18", i, 5860, 3240 + kRowStep * i, kPinWidth);
-        place("Label26", i, 6600, 3240 + kRowStep * i, kNameWidth);
+        place("Label18", i, 5860, 3240 + kDidofuncRowStep * i, kDidofuncPinWidth);
+        place("Label26", i, 6600, 3240 + kDidofuncRowStep * i, kDidofuncNameWidth);
     }
     for (int r = 0; r < 2; ++r) {
-        place("Label19", r, 2650, 4320 + kRowStep * r, kPinWidth);
-        place("Label21", r, 2650, 5760 + kRowStep * r, kPinWidth);
-        place("Label22", r, 5860, 5040 + kRowStep * r, kPinWidth);
-        place("Label29", r, 6600, 5040 + kRowStep * r, kNameWidth);
+        place("Label19", r, 2650, 4320 + kDidofuncRowStep * r, kDidofuncPinWidth);
+        place("Label21", r, 2650, 5760 + kDidofuncRowStep * r, kDidofuncPinWidth);
+        place("Label22", r, 5860, 5040 + kDidofuncRowStep * r, kDidofuncPinWidth);
+        place("Label29", r, 6600, 5040 + kDidofuncRowStep * r, kDidofuncNameWidth);
         for (int c = 0; c < 3; ++c) {
-            place("Label27", c * 2 + r, inCols[c], 4320 + kRowStep * r, kNameWidth);
-            place("Label28", c * 2 + r, inCols[c], 5760 + kRowStep * r, kNameWidth);
+            place("Label27", c * 2 + r, inCols[c], 4320 + kDidofuncRowStep * r, kDidofuncNameWidth);
+            place("Label28", c * 2 + r, inCols[c], 5760 + kDidofuncRowStep * r, kDidofuncNameWidth);
         }
     }
     place("Label4", 0, 3600, 3195, 1200);
@@ -211,22 +211,22 @@ void DidoFunc_frm::DesignLayout() {
     // input groups' cells without a function.
     const auto leader = [this](int index, bool input, int top) {
         forms::LineShape& line = *Line1[static_cast<std::size_t>(index)];
-        const int y = top + kRowHeight / 2;
+        const int y = top + kDidofuncRowHeight / 2;
         if (input)
             line.SetPoints(3385, y, 3540, y);
         else
             line.SetPoints(5705, y, 5860, y);
     };
-    for (int i = 0; i < 10; ++i) leader(i, true, 1320 + kRowStep * i);
-    for (int j = 0; j < 7; ++j) leader(10 + j, false, 1320 + kRowStep * j);
-    for (int i = 0; i < 3; ++i) leader(17 + i, false, 3240 + kRowStep * i);
-    for (int r = 0; r < 2; ++r) leader(20 + r, true, 4320 + kRowStep * r);
-    for (int r = 0; r < 2; ++r) leader(22 + r, true, 5760 + kRowStep * r);
-    for (int r = 0; r < 2; ++r) leader(24 + r, false, 5040 + kRowStep * r);
+    for (int i = 0; i < 10; ++i) leader(i, true, 1320 + kDidofuncRowStep * i);
+    for (int j = 0; j < 7; ++j) leader(10 + j, false, 1320 + kDidofuncRowStep * j);
+    for (int i = 0; i < 3; ++i) leader(17 + i, false, 3240 + kDidofuncRowStep * i);
+    for (int r = 0; r < 2; ++r) leader(20 + r, true, 4320 + kDidofuncRowStep * r);
+    for (int r = 0; r < 2; ++r) leader(22 + r, true, 5760 + kDidofuncRowStep * r);
+    for (int r = 0; r < 2; ++r) leader(24 + r, false, 5040 + kDidofuncRowStep * r);
     const int strokes[5][2] = {{960, 4320}, {960, 4560}, {1800, 4320}, {1800, 4560}, {120, 5760}};
     for (int k = 0; k < 5; ++k)
-        Line2[static_cast<std::size_t>(k)]->SetPoints(strokes[k][0], strokes[k][1] + kRowHeight,
-                                                      strokes[k][0] + kNameWidth, strokes[k][1]);
+        Line2[static_cast<std::size_t>(k)]->SetPoints(strokes[k][0], strokes[k][1] + kDidofuncRowHeight,
+                                                      strokes[k][0] + kDidofuncNameWidth, strokes[k][1]);
 }
 
 void DidoFunc_frm::AddLabels(const std::string& name, int count) {
@@ -375,10 +375,10 @@ void DidoFunc_frm::LoadMonitorSlots() {
     }
     std::vector<MonitorSlotRow> rows;
     {
-        RandomFile slots(app::SpecialWorkFolder + app::IoDisplayFile, 10);
-        for (std::int64_t r = 1; r <= slots.Records(); ++r) {
+        RandomFile slotFile(app::SpecialWorkFolder + app::IoDisplayFile, 10);
+        for (std::int64_t r = 1; r <= slotFile.Records(); ++r) {
             std::string record(10, ' ');
-            vb::Get(slots.Number(), r, record);
+            vb::Get(slotFile.Number(), r, record);
             rows.push_back({text::Trim(text::Mid(record, 4, 3)), text::Trim(text::Mid(record, 7, 2))});
         }
     }
@@ -485,7 +485,7 @@ void DidoFunc_frm::SingleColumnLayout() {
     for (int i = 0; i < 10; ++i) {
         Lbl("Label10", i)->SetVisible(false);
         Lbl("Label11", i)->SetVisible(false);
-        Lbl("Label9", i)->Move(1695, Lbl("Label9", i)->Top(), 960, kRowHeight);
+        Lbl("Label9", i)->Move(1695, Lbl("Label9", i)->Top(), 960, kDidofuncRowHeight);
     }
     for (int i = 2; i < 6; ++i) Lbl("Label27", i)->SetVisible(false);
     for (int g = 0; g < 2; ++g) {
@@ -493,7 +493,7 @@ void DidoFunc_frm::SingleColumnLayout() {
         Lbl("Label7", g)->SetVisible(false);
         Lbl("Label5", g)->SetWidth(960);
         Lbl("Label5", g)->SetCaption(texts[98]);
-        Lbl("Label27", g)->Move(1695, Lbl("Label27", g)->Top(), 960, kRowHeight);
+        Lbl("Label27", g)->Move(1695, Lbl("Label27", g)->Top(), 960, kDidofuncRowHeight);
     }
     Lbl("Label5", 0)->SetLeft(1695);
     for (int j = 0; j < 7; ++j) {
@@ -536,7 +536,7 @@ void DidoFunc_frm::Timer1_Timer() {
 void DidoFunc_frm::Command1_Click(int index) {
     if (index == 0) {
         Timer1->SetEnabled(false);
-        app::FindHelpTopic(kHelpTopic, 0, 0, 0);
+        app::FindHelpTopic(kDidofuncHelpTopic, 0, 0, 0);
         Timer1->SetEnabled(Timer1->Interval() > 0 && ActState != 0 && app::IsOnline);
         return;
     }
@@ -567,9 +567,9 @@ void DidoFunc_frm::Command3_Click() { app::ShellRunMenuCommand(6, 1); }
 
 void DidoFunc_frm::Command4_Click() {
     DidoFuncVcOpen = true;
-    forms::Form* values = forms::ShowForm(kDiagnosisValuesWindow);
+    forms::Form* values = forms::ShowForm(kDidofuncDiagnosisValuesWindow);
     if (!values) {
-        app::ShowMessage("9900", kDiagnosisValuesWindow, app::kStyleExclamation, 0);
+        app::ShowMessage("9900", kDidofuncDiagnosisValuesWindow, app::kStyleExclamation, 0);
         return;
     }
     values->Activate();
@@ -580,7 +580,7 @@ void DidoFunc_frm::Command4_Click() {
 void DidoFunc_frm::Form_Unload(int& cancel) {
     (void)cancel;
     if (!DidoOptionVcOpen)
-        if (forms::Form* values = forms::FindLoadedForm(kDiagnosisValuesWindow)) values->Unload();
+        if (forms::Form* values = forms::FindLoadedForm(kDidofuncDiagnosisValuesWindow)) values->Unload();
     DidoFuncVcOpen = false;
     board.closing = true;
     board.vtInitDone = false;

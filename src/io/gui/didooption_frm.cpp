@@ -27,19 +27,19 @@ namespace {
 
 // The rows: 225 twips apart from 615; the columns of the input function names, the input and
 // output designations (inside the unit's outline) and the output function names.
-constexpr int kRowTop = 615;
-constexpr int kRowStep = 225;
+constexpr int kDidooptionRowTop = 615;
+constexpr int kDidooptionRowStep = 225;
 constexpr int kFurtherStep = 240;
-constexpr int kInFunctionLeft = 120, kFunctionWidth = 1800;
-constexpr int kInNameLeft = 2100, kNameWidth = 840;
+constexpr int kInFunctionLeft = 120, kDidooptionFunctionWidth = 1800;
+constexpr int kInNameLeft = 2100, kDidooptionNameWidth = 840;
 constexpr int kOutNameLeft = 3060;
 constexpr int kOutFunctionLeft = 4080;
 constexpr int kFurtherInputTop = 7500;
 constexpr int kFurtherOutputTop = 8040;
 constexpr forms::VbColor kShapeBack = 0xE0E0E0;
 constexpr forms::VbColor kShapeFill = 0xC0C0C0;
-constexpr const char* kDiagnosisValuesWindow = "vcauto_frm";
-constexpr int kHelpTopic = 500;
+constexpr const char* kDidooptionDiagnosisValuesWindow = "vcauto_frm";
+constexpr int kDidooptionHelpTopic = 500;
 
 }  // namespace
 
@@ -83,33 +83,35 @@ void DidoOption_frm::DesignLayout() {
     }
     for (auto& l : Line1) l->SetVisible(true);
     const auto place = [this](const char* a, int i, int left, int top, int width) {
-        Lbl(a, i)->Move(left, top, width, kRowStep);
+        Lbl(a, i)->Move(left, top, width, kDidooptionRowStep);
     };
-    Shape1->Move(kInNameLeft - 60, 330, kOutNameLeft + kNameWidth + 60 - (kInNameLeft - 60), 7095);
+    Shape1->Move(kInNameLeft - 60, 330, kOutNameLeft + kDidooptionNameWidth + 60 - (kInNameLeft - 60), 7095);
     place("Label2", 0, 120, 75, 1200);
     place("Label2", 1, 4680, 75, 1200);
     Lbl("Label2", 1)->SetAlignment(1);
     Lbl("Label16", 0)->Move(1440, 30, 3120, 300);
     Lbl("Label16", 0)->SetAlignment(2);
-    place("Label17", 0, kInFunctionLeft, 345, kFunctionWidth);
-    place("Label17", 1, kOutFunctionLeft, 345, kFunctionWidth);
-    place("Label17", 2, kInNameLeft, 345, kNameWidth);
-    place("Label17", 3, kOutNameLeft, 345, kNameWidth);
+    place("Label17", 0, kInFunctionLeft, 345, kDidooptionFunctionWidth);
+    place("Label17", 1, kOutFunctionLeft, 345, kDidooptionFunctionWidth);
+    place("Label17", 2, kInNameLeft, 345, kDidooptionNameWidth);
+    place("Label17", 3, kOutNameLeft, 345, kDidooptionNameWidth);
     for (int i = 0; i < 4; ++i) Lbl("Label17", i)->SetAlignment(2);
 
     const auto leader = [this](int index, bool input, int top) {
-        const int y = top + kRowStep / 2;
+        const int y = top + kDidooptionRowStep / 2;
         if (input)
-            Line1[static_cast<std::size_t>(index)]->SetPoints(kInFunctionLeft + kFunctionWidth, y, kInNameLeft, y);
+            Line1[static_cast<std::size_t>(index)]->SetPoints(kInFunctionLeft + kDidooptionFunctionWidth, y,
+                                                              kInNameLeft, y);
         else
-            Line1[static_cast<std::size_t>(index)]->SetPoints(kOutNameLeft + kNameWidth, y, kOutFunctionLeft, y);
+            Line1[static_cast<std::size_t>(index)]->SetPoints(kOutNameLeft + kDidooptionNameWidth, y, kOutFunctionLeft,
+                                                              y);
     };
     for (int i = 0; i < kUnitDisplayRows; ++i) {
-        const int top = kRowTop + kRowStep * i;
-        place("Label9", i, kInFunctionLeft, top, kFunctionWidth);
-        place("Label8", i, kInNameLeft, top, kNameWidth);
-        place("Label12", i, kOutNameLeft, top, kNameWidth);
-        place("Label13", i, kOutFunctionLeft, top, kFunctionWidth);
+        const int top = kDidooptionRowTop + kDidooptionRowStep * i;
+        place("Label9", i, kInFunctionLeft, top, kDidooptionFunctionWidth);
+        place("Label8", i, kInNameLeft, top, kDidooptionNameWidth);
+        place("Label12", i, kOutNameLeft, top, kDidooptionNameWidth);
+        place("Label13", i, kOutFunctionLeft, top, kDidooptionFunctionWidth);
         leader(i, true, top);
         leader(kUnitDisplayRows + i, false, top);
     }
@@ -118,8 +120,8 @@ void DidoOption_frm::DesignLayout() {
     const int valueUnits[2][2] = {{2, 4}, {3, 5}};
     for (int r = 0; r < 2; ++r) {
         const int top = kFurtherInputTop + kFurtherStep * r;
-        place("Label28", r, kInFunctionLeft, top, kFunctionWidth);
-        place("Label21", r, kInNameLeft, top, kNameWidth);
+        place("Label28", r, kInFunctionLeft, top, kDidooptionFunctionWidth);
+        place("Label21", r, kInNameLeft, top, kDidooptionNameWidth);
         leader(60 + r, true, top);
         place("Label25", 2 * r, 3060, top, 780);
         place("Label30", valueUnits[r][0], 3870, top, 540);
@@ -132,8 +134,8 @@ void DidoOption_frm::DesignLayout() {
         Lbl("Label3", 2 + r)->SetCaption(")");
 
         const int outTop = kFurtherOutputTop + kFurtherStep * r;
-        place("Label22", r, kOutNameLeft, outTop, kNameWidth);
-        place("Label29", r, kOutFunctionLeft, outTop, kFunctionWidth);
+        place("Label22", r, kOutNameLeft, outTop, kDidooptionNameWidth);
+        place("Label29", r, kOutFunctionLeft, outTop, kDidooptionFunctionWidth);
         leader(62 + r, false, outTop);
         place("Label24", r, 1440, outTop, 900);
         Lbl("Label24", r)->SetAlignment(1);
@@ -232,9 +234,9 @@ void DidoOption_frm::Form_Load() {
         Lbl("Label20", 0)->SetBackColor(kPinOnColour);
         Lbl("Label20", 1)->SetBackColor(kPinOffColour);
 
-        const MonitorSlots slots = ReadUnitMonitorSlots();
-        board.moniCode = slots.codes;
-        MoniUnit = slots.units;
+        const MonitorSlots monitorSlots = ReadUnitMonitorSlots();
+        board.moniCode = monitorSlots.codes;
+        MoniUnit = monitorSlots.units;
         board.diFixed = ReadFixedNames(app::DataFolder + "devifixd0100.dat");
         board.doFixed = ReadFixedNames(app::DataFolder + "devofixd0100.dat");
         // The unit texts of slots 4, 5, 1, 3 and 2: a slot list that ends before slot 5 is a
@@ -322,7 +324,7 @@ void DidoOption_frm::Timer1_Timer() {
 void DidoOption_frm::Command1_Click(int index) {
     if (index == 0) {
         Timer1->SetEnabled(false);
-        app::FindHelpTopic(kHelpTopic, 0, 0, 0);
+        app::FindHelpTopic(kDidooptionHelpTopic, 0, 0, 0);
         Timer1->SetEnabled(Timer1->Interval() > 0 && ActState != 0 && app::IsOnline);
         return;
     }
@@ -335,9 +337,9 @@ void DidoOption_frm::Command3_Click() { app::ShellRunMenuCommand(6, 1); }
 
 void DidoOption_frm::Command4_Click() {
     DidoOptionVcOpen = true;
-    forms::Form* values = forms::ShowForm(kDiagnosisValuesWindow);
+    forms::Form* values = forms::ShowForm(kDidooptionDiagnosisValuesWindow);
     if (!values) {
-        app::ShowMessage("9900", kDiagnosisValuesWindow, app::kStyleExclamation, 0);
+        app::ShowMessage("9900", kDidooptionDiagnosisValuesWindow, app::kStyleExclamation, 0);
         return;
     }
     values->Activate();
@@ -348,7 +350,7 @@ void DidoOption_frm::Command4_Click() {
 void DidoOption_frm::Form_Unload(int& cancel) {
     (void)cancel;
     if (!DidoFuncVcOpen)
-        if (forms::Form* values = forms::FindLoadedForm(kDiagnosisValuesWindow)) values->Unload();
+        if (forms::Form* values = forms::FindLoadedForm(kDidooptionDiagnosisValuesWindow)) values->Unload();
     DidoOptionVcOpen = false;
     board.closing = true;
     UnloadPattern();

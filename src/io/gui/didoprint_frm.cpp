@@ -20,12 +20,12 @@ namespace twr::io {
 
 namespace {
 
-const char* const kCrLf = "\r\n";
+const char* const kDidoprintCrLf = "\r\n";
 constexpr std::int32_t kPaperGrey = kCheckGrey;  // what the window shows green or yellow
 constexpr std::int32_t kPaperWhite = 0xFFFFFF;
 
-constexpr int kRowHeight = 240;
-constexpr int kPinWidth = 1305;
+constexpr int kDidoprintRowHeight = 240;
+constexpr int kDidoprintPinWidth = 1305;
 constexpr int kColumnWidth = 855;
 constexpr int kUnitPinWidth = 1185;
 constexpr int kUnitRowsTop = 720;
@@ -81,18 +81,18 @@ DidoDevSetPri_frm::DidoDevSetPri_frm() : Form(kDeviceSettingPrintLayout, forms::
     }
     for (int r = 0; r < 10; ++r) {
         const auto i = static_cast<std::size_t>(r);
-        const int top = 2160 + kRowHeight * r;
-        Label8[i] = MakeLabel(f, "Label8", r, 330, top, kPinWidth, kRowHeight);
-        Label9[i] = MakeLabel(f, "Label9", r, 1650, top, kColumnWidth, kRowHeight);
-        Label10[i] = MakeLabel(f, "Label10", r, 2490, top, kColumnWidth, kRowHeight);
-        Label11[i] = MakeLabel(f, "Label11", r, 3330, top, kColumnWidth, kRowHeight);
-        Label12[i] = MakeLabel(f, "Label12", r, 5085, top, kPinWidth, kRowHeight);
-        Label13[i] = MakeLabel(f, "Label13", r, 6405, top, kColumnWidth, kRowHeight);
-        Label14[i] = MakeLabel(f, "Label14", r, 7245, top, kColumnWidth, kRowHeight);
-        Label15[i] = MakeLabel(f, "Label15", r, 8085, top, kColumnWidth, kRowHeight);
+        const int top = 2160 + kDidoprintRowHeight * r;
+        Label8[i] = MakeLabel(f, "Label8", r, 330, top, kDidoprintPinWidth, kDidoprintRowHeight);
+        Label9[i] = MakeLabel(f, "Label9", r, 1650, top, kColumnWidth, kDidoprintRowHeight);
+        Label10[i] = MakeLabel(f, "Label10", r, 2490, top, kColumnWidth, kDidoprintRowHeight);
+        Label11[i] = MakeLabel(f, "Label11", r, 3330, top, kColumnWidth, kDidoprintRowHeight);
+        Label12[i] = MakeLabel(f, "Label12", r, 5085, top, kDidoprintPinWidth, kDidoprintRowHeight);
+        Label13[i] = MakeLabel(f, "Label13", r, 6405, top, kColumnWidth, kDidoprintRowHeight);
+        Label14[i] = MakeLabel(f, "Label14", r, 7245, top, kColumnWidth, kDidoprintRowHeight);
+        Label15[i] = MakeLabel(f, "Label15", r, 8085, top, kColumnWidth, kDidoprintRowHeight);
     }
     // The unit boxes: headers at the top, then one row per unit pin.
-    const int boxWidth = 1170 + kColumnWidth, boxHeight = kUnitRowsTop + kRowHeight * 12;
+    const int boxWidth = 1170 + kColumnWidth, boxHeight = kUnitRowsTop + kDidoprintRowHeight * 12;
     Picture1 = std::make_unique<forms::PictureBox>(f, "Picture1", -1);
     Picture1->Move(2505, 1440, boxWidth, boxHeight);
     Picture2 = std::make_unique<forms::PictureBox>(f, "Picture2", -1);
@@ -105,11 +105,11 @@ DidoDevSetPri_frm::DidoDevSetPri_frm() : Form(kDeviceSettingPrintLayout, forms::
         auto& pins = s == 0 ? Label20 : Label30;
         auto& functions = s == 0 ? Label21 : Label31;
         for (int r = 0; r < 12; ++r) {
-            const int top = kUnitRowsTop + kRowHeight * r;
+            const int top = kUnitRowsTop + kDidoprintRowHeight * r;
             pins[static_cast<std::size_t>(r)] =
-                MakeLabel(f, s == 0 ? "Label20" : "Label30", r, 0, top, kUnitPinWidth, kRowHeight, box);
+                MakeLabel(f, s == 0 ? "Label20" : "Label30", r, 0, top, kUnitPinWidth, kDidoprintRowHeight, box);
             functions[static_cast<std::size_t>(r)] =
-                MakeLabel(f, s == 0 ? "Label21" : "Label31", r, 1170, top, kColumnWidth, kRowHeight, box);
+                MakeLabel(f, s == 0 ? "Label21" : "Label31", r, 1170, top, kColumnWidth, kDidoprintRowHeight, box);
         }
     }
     Move(0, 0, 11100, 5100);
@@ -253,12 +253,12 @@ void DidoDevChkPri_frm::Form_Load() {
         if (ShowsName(inName)) {
             Label4[k]->SetVisible(true);
             Label5[k]->SetVisible(true);
-            if (inName.ForeColor() != kCheckGrey) Label4[k]->SetCaption(kCrLf + inName.Caption());
+            if (inName.ForeColor() != kCheckGrey) Label4[k]->SetCaption(kDidoprintCrLf + inName.Caption());
         }
         if (ShowsName(outName)) {
             Label8[k]->SetVisible(true);
             Label9[k]->SetVisible(true);
-            if (outName.ForeColor() != kCheckGrey) Label8[k]->SetCaption(kCrLf + outName.Caption());
+            if (outName.ForeColor() != kCheckGrey) Label8[k]->SetCaption(kDidoprintCrLf + outName.Caption());
         }
         if (inName.BackColor() == kCheckUsed) Label4[k]->SetBackColor(kPaperGrey);
         if (outName.BackColor() == kCheckUsed) Label8[k]->SetBackColor(kPaperGrey);
@@ -266,10 +266,10 @@ void DidoDevChkPri_frm::Form_Load() {
         if (check.Label9[k]->BackColor() == kCheckSelectable) Label9[k]->SetBackColor(kPaperGrey);
     }
     for (std::size_t k = 0; k < kCheckRows; ++k) {
-        if (!check.Label5[k]->Caption().empty()) Label5[k]->SetCaption(kCrLf + check.Label5[k]->Caption());
-        if (!check.Label9[k]->Caption().empty()) Label9[k]->SetCaption(kCrLf + check.Label9[k]->Caption());
+        if (!check.Label5[k]->Caption().empty()) Label5[k]->SetCaption(kDidoprintCrLf + check.Label5[k]->Caption());
+        if (!check.Label9[k]->Caption().empty()) Label9[k]->SetCaption(kDidoprintCrLf + check.Label9[k]->Caption());
     }
-    Label10[3]->SetCaption(kCrLf + check.Label10[3]->Caption());
+    Label10[3]->SetCaption(kDidoprintCrLf + check.Label10[3]->Caption());
 }
 
 // ---- printing ------------------------------------------------------------------------------

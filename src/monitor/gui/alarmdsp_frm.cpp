@@ -27,11 +27,11 @@ namespace twr::monitor {
 namespace {
 
 constexpr std::int16_t kAlarmDisplayWindowKind = 6;
-constexpr int kRowTop = 720;
-constexpr int kRowHeight = 270;
-constexpr int kNameLeft = 120, kNameWidth = 3900;
-constexpr int kValueLeft = 4140, kValueWidth = 1500;
-constexpr int kUnitLeft = 5760, kUnitWidth = 900;
+constexpr int kAlarmdspRowTop = 720;
+constexpr int kAlarmdspRowHeight = 270;
+constexpr int kAlarmdspNameLeft = 120, kAlarmdspNameWidth = 3900;
+constexpr int kAlarmdspValueLeft = 4140, kAlarmdspValueWidth = 1500;
+constexpr int kAlarmdspUnitLeft = 5760, kAlarmdspUnitWidth = 900;
 
 // The value a row shows: the row index is compared here (the state item of type 25 sits three
 // rows before its index).
@@ -51,22 +51,23 @@ alarmdsp_frm::alarmdsp_frm() : MonitorWindow("alarmdsp_frm", "1101", 18, -1) {
     using namespace forms;
     for (int k = 0; k < 2; ++k) {
         Label5[k] = std::make_unique<Label>(*this, "Label5", k);
-        Label5[k]->Move(k == 0 ? kNameLeft : 3440, 120, k == 0 ? 3200 : 3220, 255);
+        Label5[k]->Move(k == 0 ? kAlarmdspNameLeft : 3440, 120, k == 0 ? 3200 : 3220, 255);
         Label4[k] = std::make_unique<Label>(*this, "Label4", k);
-        Label4[k]->Move(k == 0 ? kNameLeft : kValueLeft, 420, k == 0 ? kNameWidth : kValueWidth, 255);
+        Label4[k]->Move(k == 0 ? kAlarmdspNameLeft : kAlarmdspValueLeft, 420,
+                        k == 0 ? kAlarmdspNameWidth : kAlarmdspValueWidth, 255);
     }
     Label4[1]->SetAlignment(1);
     for (int r = 0; r < project::kAlarmDisplayRows; ++r) {
-        const int top = kRowTop + r * kRowHeight;
+        const int top = kAlarmdspRowTop + r * kAlarmdspRowHeight;
         Label1[r] = std::make_unique<Label>(*this, "Label1", r);
-        Label1[r]->Move(kNameLeft, top, kNameWidth, 255);
+        Label1[r]->Move(kAlarmdspNameLeft, top, kAlarmdspNameWidth, 255);
         Label2[r] = std::make_unique<Label>(*this, "Label2", r);
-        Label2[r]->Move(kValueLeft, top, kValueWidth, 255);
+        Label2[r]->Move(kAlarmdspValueLeft, top, kAlarmdspValueWidth, 255);
         Label2[r]->SetAlignment(1);
         Label3[r] = std::make_unique<Label>(*this, "Label3", r);
-        Label3[r]->Move(kUnitLeft, top, kUnitWidth, 255);
+        Label3[r]->Move(kAlarmdspUnitLeft, top, kAlarmdspUnitWidth, 255);
     }
-    const int buttonTop = kRowTop + project::kAlarmDisplayRows * kRowHeight + 120;
+    const int buttonTop = kAlarmdspRowTop + project::kAlarmDisplayRows * kAlarmdspRowHeight + 120;
     const int lefts[3] = {120, 1400, 5560};
     for (int k = 0; k < 3; ++k) {
         Command1[k] = std::make_unique<CommandButton>(*this, "Command1", k);

@@ -22,21 +22,21 @@ constexpr int kTextCount = 19;
 using forms::RGB;
 using forms::VbColor;
 constexpr VbColor kNeutral = forms::vbButtonFaceRgb;
-constexpr int kKeyK = 75;
-constexpr int kShiftCtrl = 2;
-constexpr int kShiftWin = 8;
+constexpr int kAmpchkansKeyK = 75;
+constexpr int kAmpchkansShiftCtrl = 2;
+constexpr int kAmpchkansShiftWin = 8;
 
 // The grid: rows of the places, columns of the two blocks.
-constexpr int kRowTop = 1300;
+constexpr int kAmpchkansRowTop = 1300;
 constexpr int kRowPitch = 330;
-constexpr int kRowHeight = 255;
-constexpr int kNameWidth = 1400;
+constexpr int kAmpchkansRowHeight = 255;
+constexpr int kAmpchkansNameWidth = 1400;
 constexpr int kVerdictWidth = 900;
 constexpr int kColumns[8] = {240, 1680, 2760, 4200, 5400, 6840, 7920, 9360};
-int RowTop(int row) { return kRowTop + row * kRowPitch; }
+int AmpchkansRowTop(int row) { return kAmpchkansRowTop + row * kRowPitch; }
 
 // A call's result: true when the caller may go on (success, or a warning the checker let pass).
-bool Checked(LONG code) { return code == -1 || comm::CheckComResult(code) != 0; }
+bool AmpchkansChecked(LONG code) { return code == -1 || comm::CheckComResult(code) != 0; }
 
 }  // namespace
 
@@ -52,29 +52,29 @@ AmpChkAns_frm::AmpChkAns_frm()
     Label1[2]->Move(kColumns[0], 600, 2400, 255);
     Label1[3]->Move(kColumns[2], 600, 2400, 255);
     // Column headings: the pins and results of both blocks, and the extra item's heading.
-    Label1[4]->Move(kColumns[0], 1020, kNameWidth, 255);
+    Label1[4]->Move(kColumns[0], 1020, kAmpchkansNameWidth, 255);
     Label1[10]->Move(kColumns[1], 1020, kVerdictWidth, 255);
-    Label1[5]->Move(kColumns[2], 1020, kNameWidth, 255);
+    Label1[5]->Move(kColumns[2], 1020, kAmpchkansNameWidth, 255);
     Label1[11]->Move(kColumns[3], 1020, kVerdictWidth, 255);
-    Label1[6]->Move(kColumns[4], 1020, kNameWidth, 255);
-    Label1[7]->Move(kColumns[6], 1020, kNameWidth, 255);
-    Label1[9]->Move(kColumns[4], RowTop(8) + 60, 2400, 255);
-    Label1[8]->Move(kColumns[6], RowTop(8) + 60, kNameWidth, 255);
+    Label1[6]->Move(kColumns[4], 1020, kAmpchkansNameWidth, 255);
+    Label1[7]->Move(kColumns[6], 1020, kAmpchkansNameWidth, 255);
+    Label1[9]->Move(kColumns[4], AmpchkansRowTop(8) + 60, 2400, 255);
+    Label1[8]->Move(kColumns[6], AmpchkansRowTop(8) + 60, kAmpchkansNameWidth, 255);
     for (int p = 0; p < 12; ++p) {
         const auto i = static_cast<std::size_t>(p);
         Label2[i] = std::make_unique<Label>(*this, "Label2", p);
-        Label2[i]->Move(kColumns[0], RowTop(p), kNameWidth, kRowHeight);
+        Label2[i]->Move(kColumns[0], AmpchkansRowTop(p), kAmpchkansNameWidth, kAmpchkansRowHeight);
         Label3[i] = std::make_unique<Label>(*this, "Label3", p);
-        Label3[i]->Move(kColumns[1], RowTop(p), kVerdictWidth, kRowHeight);
+        Label3[i]->Move(kColumns[1], AmpchkansRowTop(p), kVerdictWidth, kAmpchkansRowHeight);
         Label4[i] = std::make_unique<Label>(*this, "Label4", p);
-        Label4[i]->Move(kColumns[2], RowTop(p), kNameWidth, kRowHeight);
+        Label4[i]->Move(kColumns[2], AmpchkansRowTop(p), kAmpchkansNameWidth, kAmpchkansRowHeight);
         Label5[i] = std::make_unique<Label>(*this, "Label5", p);
-        Label5[i]->Move(kColumns[3], RowTop(p), kVerdictWidth, kRowHeight);
+        Label5[i]->Move(kColumns[3], AmpchkansRowTop(p), kVerdictWidth, kAmpchkansRowHeight);
         for (Label* l : {Label3[i].get(), Label5[i].get()}) l->SetAlignment(2);
     }
     for (int p = 10; p < 20; ++p) {
         Line1[static_cast<std::size_t>(p)] = std::make_unique<LineShape>(*this, "Line1", p);
-        const int y = RowTop(p - 10) + kRowHeight + 30;
+        const int y = AmpchkansRowTop(p - 10) + kAmpchkansRowHeight + 30;
         Line1[static_cast<std::size_t>(p)]->SetPoints(kColumns[2], y, kColumns[3] + kVerdictWidth, y);
     }
     for (int e = 0; e < 10; ++e) {
@@ -82,15 +82,16 @@ AmpChkAns_frm::AmpChkAns_frm()
         // Elements 8 and 9 stand below the places 12-19, after the extra item's heading.
         const int row = e < 8 ? e : e + 1;
         Label6[i] = std::make_unique<Label>(*this, "Label6", e);
-        Label6[i]->Move(kColumns[4], RowTop(row) + (e < 8 ? 0 : 120), kNameWidth, kRowHeight);
+        Label6[i]->Move(kColumns[4], AmpchkansRowTop(row) + (e < 8 ? 0 : 120), kAmpchkansNameWidth,
+                        kAmpchkansRowHeight);
         Label7[i] = std::make_unique<Label>(*this, "Label7", e);
-        Label7[i]->Move(kColumns[5], RowTop(row) + (e < 8 ? 0 : 120), kVerdictWidth, kRowHeight);
+        Label7[i]->Move(kColumns[5], AmpchkansRowTop(row) + (e < 8 ? 0 : 120), kVerdictWidth, kAmpchkansRowHeight);
         Label7[i]->SetAlignment(2);
         if (e >= 8) continue;
         Label8[i] = std::make_unique<Label>(*this, "Label8", e);
-        Label8[i]->Move(kColumns[6], RowTop(row), kNameWidth, kRowHeight);
+        Label8[i]->Move(kColumns[6], AmpchkansRowTop(row), kAmpchkansNameWidth, kAmpchkansRowHeight);
         Label9[i] = std::make_unique<Label>(*this, "Label9", e);
-        Label9[i]->Move(kColumns[7], RowTop(row), kVerdictWidth, kRowHeight);
+        Label9[i]->Move(kColumns[7], AmpchkansRowTop(row), kVerdictWidth, kAmpchkansRowHeight);
         Label9[i]->SetAlignment(2);
     }
     Label10 = std::make_unique<Label>(*this, "Label10");
@@ -168,7 +169,7 @@ bool AmpChkAns_frm::GetPinNum() {
     try {
         LONG count = 0;
         LONG r = comm::device::Diagnosis_GetDioSize(comm::CurrentComm.Get(), 1, count);
-        if (!Checked(r)) return false;
+        if (!AmpchkansChecked(r)) return false;
         InputPinCount = static_cast<std::int16_t>(count);
         // The counts hide the places without a pin (places 10 and 11 too: they have labels of
         // their own in this grid).
@@ -178,7 +179,7 @@ bool AmpChkAns_frm::GetPinNum() {
         }
         count = 0;
         r = comm::device::Diagnosis_GetDioSize(comm::CurrentComm.Get(), 2, count);
-        if (!Checked(r)) return false;
+        if (!AmpchkansChecked(r)) return false;
         OutputPinCount = static_cast<std::int16_t>(count);
         for (std::size_t p = static_cast<std::size_t>(std::max<LONG>(count, 0)); p < 12; ++p) {
             Label4[p]->SetVisible(false);
@@ -235,15 +236,15 @@ bool AmpChkAns_frm::ChkTestMod() {
     try {
         IDispTsSvCommunication* c = comm::CurrentComm.Get();
         LONG mode = 0;
-        if (!Checked(comm::device::TestRun_GetCurrentMode(c, mode))) return false;
+        if (!AmpchkansChecked(comm::device::TestRun_GetCurrentMode(c, mode))) return false;
         app::CurrentTestMode = mode;
         if (mode != 0) {
             app::ShowReasonMessage(mode);
             return false;
         }
-        if (!Checked(comm::device::TestRun_SelectRunMode(c, 7))) return false;
+        if (!AmpchkansChecked(comm::device::TestRun_SelectRunMode(c, 7))) return false;
         mode = 0;
-        if (!Checked(comm::device::TestRun_GetCurrentMode(c, mode))) return false;
+        if (!AmpchkansChecked(comm::device::TestRun_GetCurrentMode(c, mode))) return false;
         app::CurrentTestMode = mode;
         if (mode != 7) {
             forms::ShowForm("AmpChkStop_frm");
@@ -288,7 +289,7 @@ void AmpChkAns_frm::Form_Activate() {
 
 bool AmpChkAns_frm::SetAmpChk() {
     try {
-        return Checked(comm::device::TestRun_AmpDiagStart(comm::CurrentComm.Get()));
+        return AmpchkansChecked(comm::device::TestRun_AmpDiagStart(comm::CurrentComm.Get()));
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
         return false;
@@ -298,7 +299,7 @@ bool AmpChkAns_frm::SetAmpChk() {
 void AmpChkAns_frm::Command2_Click() {
     try {
         LONG mode = 0;
-        if (!Checked(comm::device::TestRun_GetCurrentMode(comm::CurrentComm.Get(), mode))) {
+        if (!AmpchkansChecked(comm::device::TestRun_GetCurrentMode(comm::CurrentComm.Get(), mode))) {
             Command2->SetEnabled(false);
             SetState("----", kNeutral);
             return;
@@ -332,7 +333,7 @@ void AmpChkAns_frm::Command2_Click() {
 bool AmpChkAns_frm::GetAmpStts(std::int16_t& state) {
     try {
         LONG value = 0;
-        if (!Checked(comm::device::TestRun_GetAmpDiagState(comm::CurrentComm.Get(), value))) return false;
+        if (!AmpchkansChecked(comm::device::TestRun_GetAmpDiagState(comm::CurrentComm.Get(), value))) return false;
         state = value == 0 ? 0 : value == 1 ? 1 : 2;
         return true;
     } catch (const vb::VbError& e) {
@@ -393,12 +394,13 @@ bool AmpChkAns_frm::GetAmpAns(std::int16_t kind) {
     try {
         IDispTsSvCommunication* c = comm::CurrentComm.Get();
         LONG word = 0;
-        if (!Checked(comm::device::TestRun_GetAmpDiagResult(c, kind, word))) return false;
+        if (!AmpchkansChecked(comm::device::TestRun_GetAmpDiagResult(c, kind, word))) return false;
         std::string* words[3] = {&AmpChkWord03, &AmpChkWord04, &AmpChkWord05};
         const char* numbers[3] = {"03", "04", "05"};
         for (int k = 0; k < 3; ++k) {
             std::string answer;
-            if (!Checked(comm::device::Generic_CommandData(c, "21", numbers[k], 0, "", 4, answer))) return false;
+            if (!AmpchkansChecked(comm::device::Generic_CommandData(c, "21", numbers[k], 0, "", 4, answer)))
+                return false;
             *words[k] = answer;
         }
         const bool input = kind == 1;
@@ -456,7 +458,9 @@ void AmpChkAns_frm::AmpChkEnd() {
 void AmpChkAns_frm::Command1_Click() { Unload(); }
 
 void AmpChkAns_frm::Form_KeyDown(int& keyCode, int shift) {
-    if (keyCode != kKeyK || (shift & (kShiftCtrl | kShiftWin)) != (kShiftCtrl | kShiftWin)) return;
+    if (keyCode != kAmpchkansKeyK ||
+        (shift & (kAmpchkansShiftCtrl | kAmpchkansShiftWin)) != (kAmpchkansShiftCtrl | kAmpchkansShiftWin))
+        return;
     if (ResultShown != 1) return;
     keyCode = 0;
     forms::ShowForm("AmpChkDetl_frm");

@@ -20,13 +20,13 @@ namespace twr::monitor {
 
 namespace {
 
-constexpr int kRowTop = 480;
-constexpr int kRowHeight = 330;
-constexpr int kNameLeft = 120, kNameWidth = 3300;
-constexpr int kValueLeft = 3540, kValueWidth = 1700;
-constexpr int kUnitLeft = 5360, kUnitWidth = 900;
+constexpr int kHighmoniRowTop = 480;
+constexpr int kHighmoniRowHeight = 330;
+constexpr int kHighmoniNameLeft = 120, kHighmoniNameWidth = 3300;
+constexpr int kHighmoniValueLeft = 3540, kHighmoniValueWidth = 1700;
+constexpr int kHighmoniUnitLeft = 5360, kHighmoniUnitWidth = 900;
 
-bool StationZeroOfType13() { return app::AmplifierType == 13 && app::SelectedStationNumber == 0; }
+bool HighmoniStationZeroOfType13() { return app::AmplifierType == 13 && app::SelectedStationNumber == 0; }
 
 LONG ItemIndex(const std::string& code) { return static_cast<LONG>(vb::CLng(vb::Val(code))) - 1; }
 
@@ -35,18 +35,18 @@ LONG ItemIndex(const std::string& code) { return static_cast<LONG>(vb::CLng(vb::
 highmoni_frm::highmoni_frm() : MonitorWindow("highmoni_frm", "3301", 4, -1) {
     using namespace forms;
     Label1 = std::make_unique<Label>(*this, "Label1");
-    Label1->Move(kNameLeft, 120, 6100, 255);
+    Label1->Move(kHighmoniNameLeft, 120, 6100, 255);
     for (int s = 0; s < kHighMonitorSlots; ++s) {
-        const int top = kRowTop + s * kRowHeight;
+        const int top = kHighmoniRowTop + s * kHighmoniRowHeight;
         Label2[s] = std::make_unique<Label>(*this, "Label2", s);
-        Label2[s]->Move(kNameLeft, top, kNameWidth, 255);
+        Label2[s]->Move(kHighmoniNameLeft, top, kHighmoniNameWidth, 255);
         Label3[s] = std::make_unique<Label>(*this, "Label3", s);
-        Label3[s]->Move(kValueLeft, top, kValueWidth, 255);
+        Label3[s]->Move(kHighmoniValueLeft, top, kHighmoniValueWidth, 255);
         Label3[s]->SetAlignment(1);
         Label4[s] = std::make_unique<Label>(*this, "Label4", s);
-        Label4[s]->Move(kUnitLeft, top, kUnitWidth, 255);
+        Label4[s]->Move(kHighmoniUnitLeft, top, kHighmoniUnitWidth, 255);
     }
-    const int buttonTop = kRowTop + kHighMonitorSlots * kRowHeight + 120;
+    const int buttonTop = kHighmoniRowTop + kHighMonitorSlots * kHighmoniRowHeight + 120;
     const int lefts[3] = {120, 1400, 5160};
     for (int k = 0; k < 3; ++k) {
         Command1[k] = std::make_unique<CommandButton>(*this, "Command1", k);
@@ -172,7 +172,7 @@ void highmoni_frm::MoniClear() {
 void highmoni_frm::Timer1_Timer() {
     try {
         if (!TickMayRun()) return;
-        Command1[1]->SetEnabled(!StationZeroOfType13());
+        Command1[1]->SetEnabled(!HighmoniStationZeroOfType13());
         if (params::ParamWindowActive) return;
         const LONG r = comm::device::Monitor_Read(comm::CurrentComm.Get(), 0, 0, MonitorItemCount);
         if (comm::device::IsFailure(r) && !Checked(r)) {

@@ -21,7 +21,7 @@ struct Shown {
 constexpr Shown kShown[] = {{12, 0}, {14, 2}, {15, 3}, {16, 4}, {17, -1}};
 // The window's use in the control-mode check.
 constexpr std::int16_t kControlModeUse = 10;
-constexpr char kNoValue[] = "----";
+constexpr char kInertiaNoValue[] = "----";
 
 }  // namespace
 
@@ -120,10 +120,10 @@ std::string inertia_frm::Dataget() {
 void inertia_frm::DspDmyInrt() {
     for (const Shown& s : kShown) {
         if (s.row < 0) continue;
-        Label5[s.row]->SetCaption(kNoValue);
+        Label5[s.row]->SetCaption(kInertiaNoValue);
         Label4[s.row]->SetCaption(unitTexts_[static_cast<std::size_t>(s.row)]);
     }
-    Label2->SetCaption(kNoValue);
+    Label2->SetCaption(kInertiaNoValue);
     Label6->SetCaption(totalCaption_);
 }
 

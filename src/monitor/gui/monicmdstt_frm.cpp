@@ -25,15 +25,15 @@ constexpr forms::VbColor kOnColor = forms::RGB(255, 255, 0);
 // column a key and a name label, one row every 240 twips under its title, so that the window
 // fits the main window's client area.
 constexpr int kMargin = 120;
-constexpr int kKeyWidth = 660, kNameWidth = 1560, kGap = 60;
-constexpr int kColumnPitch = kKeyWidth + kNameWidth + kGap;
-constexpr int kRowHeight = 240, kTitleTop = 120, kFirstRowTop = 450;
-constexpr int kBandHeight = kFirstRowTop - kTitleTop + 16 * kRowHeight + 120;
-constexpr int kGridWidth = 4 * kColumnPitch - kGap;
+constexpr int kKeyWidth = 660, kMonicmdsttNameWidth = 1560, kGap = 60;
+constexpr int kColumnPitch = kKeyWidth + kMonicmdsttNameWidth + kGap;
+constexpr int kMonicmdsttRowHeight = 240, kTitleTop = 120, kFirstRowTop = 450;
+constexpr int kBandHeight = kFirstRowTop - kTitleTop + 16 * kMonicmdsttRowHeight + 120;
+constexpr int kMonicmdsttGridWidth = 4 * kColumnPitch - kGap;
 int ColumnLeft(int column) { return kMargin + (column % 4) * kColumnPitch; }
 int BandTop(int column) { return column < 4 ? 0 : kBandHeight; }
-int RowTop(int column, int row) { return BandTop(column) + kFirstRowTop + row * kRowHeight; }
-constexpr int kButtonTop = kBandHeight + kFirstRowTop + 16 * kRowHeight + 120;
+int MonicmdsttRowTop(int column, int row) { return BandTop(column) + kFirstRowTop + row * kMonicmdsttRowHeight; }
+constexpr int kMonicmdsttButtonTop = kBandHeight + kFirstRowTop + 16 * kMonicmdsttRowHeight + 120;
 
 }  // namespace
 
@@ -44,21 +44,23 @@ moniCmdStt_frm::moniCmdStt_frm() : MonitorWindow("moniCmdStt_frm", "D501", 1, 0)
         auto& names = ColumnLabels[static_cast<std::size_t>(c + 8)];
         for (int r = 0; r < 16; ++r) {
             auto key = std::make_unique<Label>(*this, "Label" + std::to_string(c + 1), r);
-            key->Move(ColumnLeft(c), RowTop(c, r), kKeyWidth, kRowHeight - 15);
+            key->Move(ColumnLeft(c), MonicmdsttRowTop(c, r), kKeyWidth, kMonicmdsttRowHeight - 15);
             keys[static_cast<std::size_t>(r)] = std::move(key);
             auto name = std::make_unique<Label>(*this, "Label" + std::to_string(c + 9), r);
-            name->Move(ColumnLeft(c) + kKeyWidth, RowTop(c, r), kNameWidth, kRowHeight - 15);
+            name->Move(ColumnLeft(c) + kKeyWidth, MonicmdsttRowTop(c, r), kMonicmdsttNameWidth,
+                       kMonicmdsttRowHeight - 15);
             names[static_cast<std::size_t>(r)] = std::move(name);
         }
         Label17[static_cast<std::size_t>(c)] = std::make_unique<Label>(*this, "Label17", c);
-        Label17[static_cast<std::size_t>(c)]->Move(ColumnLeft(c), BandTop(c) + kTitleTop, kKeyWidth + kNameWidth, 285);
+        Label17[static_cast<std::size_t>(c)]->Move(ColumnLeft(c), BandTop(c) + kTitleTop,
+                                                   kKeyWidth + kMonicmdsttNameWidth, 285);
         Label17[static_cast<std::size_t>(c)]->SetAlignment(2);
     }
     Command1 = std::make_unique<CommandButton>(*this, "Command1");
-    Command1->Move(kMargin + kGridWidth - 1300, kButtonTop, 1300, 375);
+    Command1->Move(kMargin + kMonicmdsttGridWidth - 1300, kMonicmdsttButtonTop, 1300, 375);
     Command1->Click = [this] { Command1_Click(); };
     Timer1->TimerEvent = [this] { Timer1_Timer(); };
-    Move(0, 0, kGridWidth + 2 * kMargin + 120, kButtonTop + 375 + 600);
+    Move(0, 0, kMonicmdsttGridWidth + 2 * kMargin + 120, kMonicmdsttButtonTop + 375 + 600);
 }
 
 moniCmdStt_frm::~moniCmdStt_frm() = default;

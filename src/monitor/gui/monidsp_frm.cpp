@@ -21,15 +21,15 @@ namespace twr::monitor {
 
 namespace {
 
-constexpr int kRowTop = 420;
-constexpr int kRowHeight = 270;
-constexpr int kNameLeft = 120, kNameWidth = 3900;
-constexpr int kValueLeft = 4140, kValueWidth = 1900;
-constexpr int kUnitLeft = 6160, kUnitWidth = 900;
+constexpr int kMonidspRowTop = 420;
+constexpr int kMonidspRowHeight = 270;
+constexpr int kMonidspNameLeft = 120, kMonidspNameWidth = 3900;
+constexpr int kMonidspValueLeft = 4140, kMonidspValueWidth = 1900;
+constexpr int kMonidspUnitLeft = 6160, kMonidspUnitWidth = 900;
 constexpr int kVirtualKeyK = 75;
 constexpr int kCtrlWin = 2 | 8;  // the Ctrl and Win bits of the key-down event
 
-bool StationZeroOfType13() { return app::AmplifierType == 13 && app::SelectedStationNumber == 0; }
+bool MonidspStationZeroOfType13() { return app::AmplifierType == 13 && app::SelectedStationNumber == 0; }
 
 }  // namespace
 
@@ -37,20 +37,21 @@ monidsp_frm::monidsp_frm() : MonitorWindow("monidsp_frm", "0501", 6, -1) {
     using namespace forms;
     for (int k = 0; k < 2; ++k) {
         Label4[k] = std::make_unique<Label>(*this, "Label4", k);
-        Label4[k]->Move(k == 0 ? kNameLeft : kValueLeft, 120, k == 0 ? kNameWidth : kValueWidth, 255);
+        Label4[k]->Move(k == 0 ? kMonidspNameLeft : kMonidspValueLeft, 120,
+                        k == 0 ? kMonidspNameWidth : kMonidspValueWidth, 255);
     }
     Label4[1]->SetAlignment(1);
     for (int r = 0; r < kMonitorRows; ++r) {
-        const int top = kRowTop + r * kRowHeight;
+        const int top = kMonidspRowTop + r * kMonidspRowHeight;
         Label1[r] = std::make_unique<Label>(*this, "Label1", r);
-        Label1[r]->Move(kNameLeft, top, kNameWidth, 255);
+        Label1[r]->Move(kMonidspNameLeft, top, kMonidspNameWidth, 255);
         Label2[r] = std::make_unique<Label>(*this, "Label2", r);
-        Label2[r]->Move(kValueLeft, top, kValueWidth, 255);
+        Label2[r]->Move(kMonidspValueLeft, top, kMonidspValueWidth, 255);
         Label2[r]->SetAlignment(1);
         Label3[r] = std::make_unique<Label>(*this, "Label3", r);
-        Label3[r]->Move(kUnitLeft, top, kUnitWidth, 255);
+        Label3[r]->Move(kMonidspUnitLeft, top, kMonidspUnitWidth, 255);
     }
-    const int buttonTop = kRowTop + kMonitorRows * kRowHeight + 120;
+    const int buttonTop = kMonidspRowTop + kMonitorRows * kMonidspRowHeight + 120;
     const int lefts[3] = {120, 1400, 5960};
     for (int k = 0; k < 3; ++k) {
         Command1[k] = std::make_unique<CommandButton>(*this, "Command1", k);
@@ -147,7 +148,7 @@ void monidsp_frm::Timer1_Timer() {
     try {
         TickMark = true;
         if (!TickMayRun()) return;
-        Command1[1]->SetEnabled(!StationZeroOfType13());
+        Command1[1]->SetEnabled(!MonidspStationZeroOfType13());
         if (params::ParamWindowActive) return;
         LONG r = comm::device::Monitor_Read(comm::CurrentComm.Get(), 0, 0, ItemCount);
         if (comm::device::IsFailure(r) && !Checked(r)) {

@@ -23,16 +23,16 @@ constexpr forms::VbColor kSilentAxisColour = forms::RGB(128, 128, 128);
 constexpr forms::VbColor kNoItemColour = forms::RGB(224, 224, 224);
 constexpr int kMinimumBorder = 100;  // twips: a dragged border never goes below this
 constexpr int kGridCols = kMltSlots + 1;
-constexpr int kGridWidth = 700 + kMltSlots * 2120 + 90;
+constexpr int kMonimltGridWidth = 700 + kMltSlots * 2120 + 90;
 constexpr int kGridHeight = 3900;
-constexpr int kButtonTop = 120 + kGridHeight + 120;
+constexpr int kMonimltButtonTop = 120 + kGridHeight + 120;
 
 }  // namespace
 
 moniMlt_frm::moniMlt_frm() : MonitorWindow("moniMlt_frm", "D301", 5, -1) {
     using namespace forms;
     MSFlexGrid1 = std::make_unique<FlexGrid>(*this, "MSFlexGrid1");
-    MSFlexGrid1->Move(120, 120, kGridWidth, kGridHeight);
+    MSFlexGrid1->Move(120, 120, kMonimltGridWidth, kGridHeight);
     MSFlexGrid1->SetCols(kGridCols);
     MSFlexGrid1->SetRows(1);
     MSFlexGrid1->SetFixedRows(1);
@@ -42,14 +42,14 @@ moniMlt_frm::moniMlt_frm() : MonitorWindow("moniMlt_frm", "D301", 5, -1) {
     const int lefts[3] = {120, 1560, 3000};
     for (int k = 0; k < 3; ++k) {
         Command1[k] = std::make_unique<CommandButton>(*this, "Command1", k);
-        Command1[k]->Move(lefts[k], kButtonTop, 1320, 375);
+        Command1[k]->Move(lefts[k], kMonimltButtonTop, 1320, 375);
         Command1[k]->Click = [this, k] { Command1_Click(k); };
     }
     Command2 = std::make_unique<CommandButton>(*this, "Command2");
-    Command2->Move(120 + kGridWidth - 1320, kButtonTop, 1320, 375);
+    Command2->Move(120 + kMonimltGridWidth - 1320, kMonimltButtonTop, 1320, 375);
     Command2->Click = [this] { Command2_Click(); };
     Timer1->TimerEvent = [this] { Timer1_Timer(); };
-    Move(0, 0, kGridWidth + 360, kButtonTop + 375 + 600);
+    Move(0, 0, kMonimltGridWidth + 360, kMonimltButtonTop + 375 + 600);
 }
 
 moniMlt_frm::~moniMlt_frm() = default;

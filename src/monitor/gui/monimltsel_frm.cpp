@@ -24,7 +24,7 @@ constexpr int kFrameWidth = 120 + kBoxesPerRow * kBoxPitch;
 constexpr int kComboPitch = 420;
 constexpr int kFrame2Top = 120 + kFrame1Height + 120;
 constexpr int kFrame2Height = 300 + kMltSlots * kComboPitch + 60;
-constexpr int kButtonTop = kFrame2Top + kFrame2Height + 160;
+constexpr int kMonimltselButtonTop = kFrame2Top + kFrame2Height + 160;
 
 moniMlt_frm* Monitor() {
     for (forms::Form* f : forms::LoadedForms())
@@ -60,10 +60,10 @@ moniMltSel_frm::moniMltSel_frm() : forms::Form("moniMltSel_frm", forms::FormKind
     }
     for (int k = 0; k < 2; ++k) {
         Command1[k] = std::make_unique<CommandButton>(*this, "Command1", k);
-        Command1[k]->Move(120 + kFrameWidth - (2 - k) * 1440 + 120, kButtonTop, 1320, 375);
+        Command1[k]->Move(120 + kFrameWidth - (2 - k) * 1440 + 120, kMonimltselButtonTop, 1320, 375);
         Command1[k]->Click = [this, k] { Command1_Click(k); };
     }
-    Move(0, 0, kFrameWidth + 360, kButtonTop + 375 + 600);
+    Move(0, 0, kFrameWidth + 360, kMonimltselButtonTop + 375 + 600);
 }
 
 moniMltSel_frm::~moniMltSel_frm() = default;

@@ -14,7 +14,7 @@ namespace twr::monitor {
 
 namespace {
 
-constexpr int kEnter = 13;
+constexpr int kNameEnter = 13;
 constexpr forms::VbColor kDisabledBack = 12632256;  // light grey
 // The amplifier keeps a name of four characters; type 25 one of three.
 std::size_t NameLength() { return app::AmplifierType == 25 ? 3 : 4; }
@@ -119,7 +119,7 @@ void name_frm::Text1_Validate(bool& cancel) {
 }
 
 void name_frm::Text1_KeyPress(int& keyAscii) {
-    if (keyAscii != kEnter) return;
+    if (keyAscii != kNameEnter) return;
     bool cancel = false;
     Text1_Validate(cancel);
 }

@@ -26,15 +26,15 @@ namespace twr::monitor {
 
 namespace {
 
-constexpr int kShiftCtrl = 2, kShiftWin = 8;
-constexpr int kKeyK = 'K';
-constexpr char kNoValue[] = "----";
+constexpr int kSysinfoShiftCtrl = 2, kSysinfoShiftWin = 8;
+constexpr int kSysinfoKeyK = 'K';
+constexpr char kSysinfoNoValue[] = "----";
 constexpr int kFailureText = 14;
 
-constexpr int kCaptionLeft = 240, kCaptionWidth = 2600;
-constexpr int kValueLeft = 2940, kValueWidth = 3000;
-constexpr int kUnitLeft = 6000, kUnitWidth = 300;
-int RowTop(int row) { return 180 + row * 330; }
+constexpr int kSysinfoCaptionLeft = 240, kSysinfoCaptionWidth = 2600;
+constexpr int kSysinfoValueLeft = 2940, kSysinfoValueWidth = 3000;
+constexpr int kSysinfoUnitLeft = 6000, kSysinfoUnitWidth = 300;
+int SysinfoRowTop(int row) { return 180 + row * 330; }
 constexpr int kPowerOnValue = 2;  // the value label the unit "h" follows
 
 // The rows: the caption label, the value label and the row of each (headings have no value).
@@ -43,7 +43,7 @@ struct Row {
     int value;  // -1 for a heading
     int row;
 };
-constexpr Row kRows[] = {
+constexpr Row kSysinfoRows[] = {
     {8, -1, 0},  {0, 0, 1}, {1, 1, 2},    {2, 2, 3},  {3, 3, 4},   {9, -1, 5},  {4, 4, 6},    {5, 5, 7},
     {10, -1, 8}, {6, 6, 9}, {11, -1, 10}, {7, 7, 11}, {12, 8, 12}, {13, 9, 13}, {14, 10, 14}, {15, 11, 15},
 };
@@ -60,23 +60,24 @@ bool Accepted(LONG code, std::int16_t keepOnline) {
 sysinfo_frm::sysinfo_frm() : forms::Form("sysinfo_frm", forms::FormKind::MdiChild) {
     using namespace forms;
     texts.assign(20, std::string());
-    for (const Row& r : kRows) {
+    for (const Row& r : kSysinfoRows) {
         Label1[r.caption] = std::make_unique<Label>(*this, "Label1", r.caption);
         const bool heading = r.value < 0;
-        Label1[r.caption]->Move(kCaptionLeft, RowTop(r.row),
-                                heading ? kUnitLeft + kUnitWidth - kCaptionLeft : kCaptionWidth, 255);
+        Label1[r.caption]->Move(
+            kSysinfoCaptionLeft, SysinfoRowTop(r.row),
+            heading ? kSysinfoUnitLeft + kSysinfoUnitWidth - kSysinfoCaptionLeft : kSysinfoCaptionWidth, 255);
         if (heading) continue;
         Label2[r.value] = std::make_unique<Label>(*this, "Label2", r.value);
-        Label2[r.value]->Move(kValueLeft, RowTop(r.row), kValueWidth, 255);
+        Label2[r.value]->Move(kSysinfoValueLeft, SysinfoRowTop(r.row), kSysinfoValueWidth, 255);
     }
     Label1[16] = std::make_unique<Label>(*this, "Label1", 16);
-    Label1[16]->Move(kUnitLeft, RowTop(3), kUnitWidth, 255);
+    Label1[16]->Move(kSysinfoUnitLeft, SysinfoRowTop(3), kSysinfoUnitWidth, 255);
     Command1 = std::make_unique<CommandButton>(*this, "Command1");
-    Command1->Move(kUnitLeft + kUnitWidth - 1200, RowTop(16) + 60, 1200, 375);
+    Command1->Move(kSysinfoUnitLeft + kSysinfoUnitWidth - 1200, SysinfoRowTop(16) + 60, 1200, 375);
     Command1->Click = [this] { Command1_Click(); };
     // The chord works whatever control has the focus.
     SetKeyPreview(true);
-    Move(0, 0, kUnitLeft + kUnitWidth + 360, RowTop(16) + 375 + 660);
+    Move(0, 0, kSysinfoUnitLeft + kSysinfoUnitWidth + 360, SysinfoRowTop(16) + 375 + 660);
 }
 
 sysinfo_frm::~sysinfo_frm() = default;
@@ -165,7 +166,7 @@ bool sysinfo_frm::GetMotInf(std::string& type, std::string& id) {
             if (!std::isxdigit(static_cast<unsigned char>(c))) break;
             if (c != '0') zero = false;
         }
-        if (zero) type = kNoValue;
+        if (zero) type = kSysinfoNoValue;
         return true;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
@@ -225,7 +226,7 @@ bool sysinfo_frm::GetENCVer(std::string& text) {
 }
 
 void sysinfo_frm::DspDmySysInfo() {
-    for (int i = 0; i <= 10; ++i) Label2[i]->SetCaption(kNoValue);
+    for (int i = 0; i <= 10; ++i) Label2[i]->SetCaption(kSysinfoNoValue);
     PlaceHourUnit();
 }
 
@@ -234,14 +235,14 @@ void sysinfo_frm::PlaceHourUnit() {
     forms::Label& value = *Label2[kPowerOnValue];
     const QFontMetrics metrics(value.Widget()->font());
     const int textPixels = metrics.horizontalAdvance(QString::fromStdString(value.Caption() + " "));
-    const int left = std::min(kValueLeft + forms::PixelsToTwips(textPixels), kUnitLeft);
+    const int left = std::min(kSysinfoValueLeft + forms::PixelsToTwips(textPixels), kSysinfoUnitLeft);
     // The value's label ends where the unit starts.
-    value.Move(kValueLeft, RowTop(3), left - kValueLeft, 255);
-    Label1[16]->Move(left, RowTop(3), kUnitWidth, 255);
+    value.Move(kSysinfoValueLeft, SysinfoRowTop(3), left - kSysinfoValueLeft, 255);
+    Label1[16]->Move(left, SysinfoRowTop(3), kSysinfoUnitWidth, 255);
 }
 
 void sysinfo_frm::Form_KeyDown(int& keyCode, int shift) {
-    if (!(shift & kShiftCtrl) || !(shift & kShiftWin) || keyCode != kKeyK) return;
+    if (!(shift & kSysinfoShiftCtrl) || !(shift & kSysinfoShiftWin) || keyCode != kSysinfoKeyK) return;
     if (Label2[8]->Visible()) return;
     std::string rom, board, encoder, serial;
     if (app::IsOnline && readOnline_) {
@@ -265,7 +266,7 @@ void sysinfo_frm::Form_KeyDown(int& keyCode, int shift) {
             if (GetENCVer(t)) encoder = " " + t;
         }();
     } else {
-        rom = board = encoder = serial = kNoValue;
+        rom = board = encoder = serial = kSysinfoNoValue;
     }
     Label2[8]->SetCaption(rom);
     Label2[9]->SetCaption(board);

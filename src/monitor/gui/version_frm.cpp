@@ -15,8 +15,8 @@
 namespace twr::monitor {
 
 namespace {
-constexpr int kShiftCtrl = 2, kShiftWin = 8;
-constexpr int kKeyJ = 'J', kKeyK = 'K';
+constexpr int kVersionShiftCtrl = 2, kVersionShiftWin = 8;
+constexpr int kKeyJ = 'J', kVersionKeyK = 'K';
 }  // namespace
 
 version_frm::version_frm() : forms::Form("version_frm", forms::FormKind::Dialog) {
@@ -93,9 +93,9 @@ void version_frm::Form_Unload(int& cancel) {
 }
 
 void version_frm::Form_KeyDown(int& keyCode, int shift) {
-    const bool chord = (shift & kShiftCtrl) && (shift & kShiftWin);
+    const bool chord = (shift & kVersionShiftCtrl) && (shift & kVersionShiftWin);
     if (!chord) return;
-    if (keyCode == kKeyK) forms::ShowForm("debugmod_frm");
+    if (keyCode == kVersionKeyK) forms::ShowForm("debugmod_frm");
     if (keyCode == kKeyJ) comm::UseMakerErrorTexts = true;
 }
 

@@ -36,7 +36,7 @@ void ShowButtonPicture(forms::CommandButton& button, const std::string& file) {
     }
 }
 
-const std::string& PA(int number) { return app::ParamTable[static_cast<std::size_t>(number)][1].Value; }
+const std::string& BasicPagePA(int number) { return app::ParamTable[static_cast<std::size_t>(number)][1].Value; }
 
 // Which of the page's layouts an amplifier type and sub-kind use.
 enum class BasicLayout { Type20, Type20Two, Type21Pair, Type21Single, Type22, Type23, Type25, Other };
@@ -110,7 +110,7 @@ bool SelectCode(forms::ComboBox& combo, std::initializer_list<forms::Control*> o
     return false;
 }
 
-std::string ItemText(const BasicItemTable& table, int column, int row) {
+std::string BasicPageItemText(const BasicItemTable& table, int column, int row) {
     if (row < 0 || row >= kBasicRows) return {};
     return table[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
 }
@@ -673,13 +673,13 @@ void paramet_frm::BaseHide(int keyCode, int shift) {
     if (!chord || (type != 21 && type != 22 && type != 24)) return;
     Frame2[6]->SetVisible(true);
     Frame2[6]->SetLeft(6000);
-    Text9[0]->SetText(text::Trim(PA(11)));
-    Text9[1]->SetText(text::Trim(PA(12)));
+    Text9[0]->SetText(text::Trim(BasicPagePA(11)));
+    Text9[1]->SetText(text::Trim(BasicPagePA(12)));
     Frame2[4]->SetVisible(true);
     const bool pair = type == 21 && (app::AmplifierSubKind == 0 || app::AmplifierSubKind == 1);
     Frame2[6]->SetTop(pair ? 2200 : 800);
     Frame2[4]->Move(6000, pair ? 3300 : 1900, 5775, Frame2[4]->Height());
-    for (int i = 0; i < 3; ++i) Label6[i + 3]->SetCaption(text::Trim(PA(5 + i)));
+    for (int i = 0; i < 3; ++i) Label6[i + 3]->SetCaption(text::Trim(BasicPagePA(5 + i)));
     if (type == 22) {
         Frame2[6]->Move(0, 4200, 5895, 965);
         Frame2[4]->SetTop(100);
@@ -689,7 +689,7 @@ void paramet_frm::BaseHide(int keyCode, int shift) {
 // ---- values
 
 void paramet_frm::DspSTY() {
-    const int digit = HexDigitAt(PA(1), 3);
+    const int digit = HexDigitAt(BasicPagePA(1), 3);
     forms::ComboBox& combo = *Combo2[1];
     SelectCode(combo, {Label2[1].get(), Frame2[0].get()}, digit);
 }
@@ -720,63 +720,68 @@ void paramet_frm::BasePDataSet() {
                 SelectCode(combo, others, code);
         };
 
-        byCode(*Combo3, {Label3.get(), Frame2[1].get()}, PA(2), type == 25 ? HexPairAt(PA(2), 2) : HexPairAt(PA(2), 3));
-        byPosition(*Combo4, Label4.get(), PA(3), HexDigitAt(PA(3), 4));
-        byCode(*Combo7[0], {Label7[0].get()}, PA(8), LastHexDigit(PA(8)));
-        byPosition(*Combo7[1], Label7[1].get(), PA(9), DecimalValue(PA(9)) - 1);
-        Text8->SetText(text::Trim(PA(10)));
-        Text12->SetText(text::Trim(PA(15)));
-        byPosition(*Combo11, Label11.get(), PA(14), DecimalValue(PA(14)));
+        byCode(*Combo3, {Label3.get(), Frame2[1].get()}, BasicPagePA(2),
+               type == 25 ? HexPairAt(BasicPagePA(2), 2) : HexPairAt(BasicPagePA(2), 3));
+        byPosition(*Combo4, Label4.get(), BasicPagePA(3), HexDigitAt(BasicPagePA(3), 4));
+        byCode(*Combo7[0], {Label7[0].get()}, BasicPagePA(8), LastHexDigit(BasicPagePA(8)));
+        byPosition(*Combo7[1], Label7[1].get(), BasicPagePA(9), DecimalValue(BasicPagePA(9)) - 1);
+        Text8->SetText(text::Trim(BasicPagePA(10)));
+        Text12->SetText(text::Trim(BasicPagePA(15)));
+        byPosition(*Combo11, Label11.get(), BasicPagePA(14), DecimalValue(BasicPagePA(14)));
         if (Text9[0]->Visible()) {
-            Text9[0]->SetText(text::Trim(PA(11)));
-            Text9[1]->SetText(text::Trim(PA(12)));
+            Text9[0]->SetText(text::Trim(BasicPagePA(11)));
+            Text9[1]->SetText(text::Trim(BasicPagePA(12)));
         }
-        for (int i = 0; i < 3; ++i) Label6[i + 3]->SetCaption(text::Trim(PA(5 + i)));
+        for (int i = 0; i < 3; ++i) Label6[i + 3]->SetCaption(text::Trim(BasicPagePA(5 + i)));
 
-        auto thirdSelection = [&] { byCode(*Combo2[2], {Label2[2].get()}, PA(1), HexDigitAt(PA(1), 2)); };
+        auto thirdSelection = [&] {
+            byCode(*Combo2[2], {Label2[2].get()}, BasicPagePA(1), HexDigitAt(BasicPagePA(1), 2));
+        };
         auto secondByCode = [&] {
-            if (IsBlankValue(PA(1)))
+            if (IsBlankValue(BasicPagePA(1)))
                 ResetCombo(*Combo2[1]);
             else
                 DspSTY();
         };
         if (type == 20) {
-            byPosition(*Combo2[0], Label2[0].get(), PA(1), HexDigitAt(PA(1), 4));
+            byPosition(*Combo2[0], Label2[0].get(), BasicPagePA(1), HexDigitAt(BasicPagePA(1), 4));
             if (sub == 0) thirdSelection();
             if (sub == 1) {
                 secondByCode();
                 thirdSelection();
             }
             // The brake-interlock digit: 0 off, 1 on, 2 grayed; any other digit cannot be shown.
-            const int digit = HexDigitAt(PA(4), 4);
-            const bool shown = !IsBlankValue(PA(4)) && digit <= 2;
+            const int digit = HexDigitAt(BasicPagePA(4), 4);
+            const bool shown = !IsBlankValue(BasicPagePA(4)) && digit <= 2;
             Check5->SetValueQuiet(shown ? digit : 0);
             Check5->SetEnabled(shown);
-            Label10[2]->SetCaption(ItemText(BasicItemText, 6, HexDigitAt(PA(13), 4)));
-            Label10[3]->SetCaption(ItemText(BasicItemText, 7, HexDigitAt(PA(13), 3)));
+            Label10[2]->SetCaption(BasicPageItemText(BasicItemText, 6, HexDigitAt(BasicPagePA(13), 4)));
+            Label10[3]->SetCaption(BasicPageItemText(BasicItemText, 7, HexDigitAt(BasicPagePA(13), 3)));
             return;
         }
         if (type == 23) {
-            byPosition(*Combo2[0], Label2[0].get(), PA(1), HexDigitAt(PA(1), 4));
-            byPosition(*Combo2[1], Label2[1].get(), PA(1), HexDigitAt(PA(1), 1));
-            byPosition(*Combo5, Label15.get(), PA(4), HexDigitAt(PA(4), 4));
-            byPosition(*Combo1[0], Label13[0].get(), PA(5), HexDigitAt(PA(5), 3));
-            byPosition(*Combo1[1], Label13[1].get(), PA(5), HexDigitAt(PA(5), 4));
+            byPosition(*Combo2[0], Label2[0].get(), BasicPagePA(1), HexDigitAt(BasicPagePA(1), 4));
+            byPosition(*Combo2[1], Label2[1].get(), BasicPagePA(1), HexDigitAt(BasicPagePA(1), 1));
+            byPosition(*Combo5, Label15.get(), BasicPagePA(4), HexDigitAt(BasicPagePA(4), 4));
+            byPosition(*Combo1[0], Label13[0].get(), BasicPagePA(5), HexDigitAt(BasicPagePA(5), 3));
+            byPosition(*Combo1[1], Label13[1].get(), BasicPagePA(5), HexDigitAt(BasicPagePA(5), 4));
             FTYAOP1Dsp(Combo2[1]->ListIndex() == 1 ? 0 : -1);
             return;
         }
         if (type == 25) {
-            for (int i = 0; i < 3; ++i) byPosition(*Combo8[i], Label17[i].get(), PA(1), HexDigitAt(PA(1), 3 - i));
-            if (IsBlankValue(PA(13))) {
-                Label10[2]->SetCaption(ItemText(BasicItemText, 6, 0));
-                Label10[3]->SetCaption(ItemText(BasicItemText, 7, 0));
+            for (int i = 0; i < 3; ++i)
+                byPosition(*Combo8[i], Label17[i].get(), BasicPagePA(1), HexDigitAt(BasicPagePA(1), 3 - i));
+            if (IsBlankValue(BasicPagePA(13))) {
+                Label10[2]->SetCaption(BasicPageItemText(BasicItemText, 6, 0));
+                Label10[3]->SetCaption(BasicPageItemText(BasicItemText, 7, 0));
                 ResetCombo(*Combo6);
             } else {
-                Label10[2]->SetCaption(ItemText(BasicItemText, 6, HexDigitAt(PA(13), 3)));
-                Label10[3]->SetCaption(ItemText(BasicItemText, 7, HexDigitAt(PA(13), 2)));
-                SelectCode(*Combo6, {Label10[4].get()}, HexDigitAt(PA(13), 1));
+                Label10[2]->SetCaption(BasicPageItemText(BasicItemText, 6, HexDigitAt(BasicPagePA(13), 3)));
+                Label10[3]->SetCaption(BasicPageItemText(BasicItemText, 7, HexDigitAt(BasicPagePA(13), 2)));
+                SelectCode(*Combo6, {Label10[4].get()}, HexDigitAt(BasicPagePA(13), 1));
             }
-            for (int i = 0; i < 3; ++i) byPosition(*Combo9[i], Label18[i].get(), PA(4), HexDigitAt(PA(4), 3 - i));
+            for (int i = 0; i < 3; ++i)
+                byPosition(*Combo9[i], Label18[i].get(), BasicPagePA(4), HexDigitAt(BasicPagePA(4), 3 - i));
             Frame2[15]->SetEnabled(true);
             if (!Combo9[0]->Enabled() && !Combo9[1]->Enabled() && !Combo9[2]->Enabled()) Frame2[15]->SetEnabled(false);
             return;
@@ -789,10 +794,10 @@ void paramet_frm::BasePDataSet() {
             }
         }
         // The forced-stop input; its frame and label follow whether the list can show it.
-        if (IsBlankValue(PA(4))) {
+        if (IsBlankValue(BasicPagePA(4))) {
             ResetCombo(*Combo14);
         } else {
-            const bool in = SelectPosition(*Combo14, Label14.get(), HexDigitAt(PA(4), 2));
+            const bool in = SelectPosition(*Combo14, Label14.get(), HexDigitAt(BasicPagePA(4), 2));
             Frame2[12]->SetEnabled(in);
         }
     } catch (const vb::VbError& error) {

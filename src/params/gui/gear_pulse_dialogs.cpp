@@ -22,9 +22,9 @@ namespace twr::params {
 
 namespace {
 
-app::ParamRecord& PA(int number) { return app::ParamTable[static_cast<std::size_t>(number)][1]; }
+app::ParamRecord& GearPulseDialogsPA(int number) { return app::ParamTable[static_cast<std::size_t>(number)][1]; }
 
-std::string Padded(std::string text) {
+std::string GearPulseDialogsPadded(std::string text) {
     app::PadRight(10, text);
     return text;
 }
@@ -37,8 +37,8 @@ std::string TextOf(const std::vector<std::string>& texts, int item) {
 // values, as the basic page's editors do.
 void StoreValue(int number, const std::string& value) {
     auto* page = dynamic_cast<paramet_frm*>(forms::FindLoadedForm("paramet_frm"));
-    if (page && !page->HostStore(static_cast<std::int16_t>(number), PA(number).Value, value)) return;
-    PA(number).Value = Padded(value);
+    if (page && !page->HostStore(static_cast<std::int16_t>(number), GearPulseDialogsPA(number).Value, value)) return;
+    GearPulseDialogsPA(number).Value = GearPulseDialogsPadded(value);
 }
 
 bool AllDigits(const std::string& text) {
@@ -208,14 +208,14 @@ void EleGear_frm::Form_Load() {
     for (int i = 0; i < 5; ++i) Label3[static_cast<std::size_t>(i)]->SetCaption(TextOf(FormTexts, 9 + i));
     Command1->SetCaption(app::CommonButtonTexts[3]);
     Command2->SetCaption(TextOf(FormTexts, 14));
-    Text1->SetText(text::Trim(PA(5).Value));
-    Text2[0]->SetText(text::Trim(PA(6).Value));
-    Text2[1]->SetText(text::Trim(PA(7).Value));
+    Text1->SetText(text::Trim(GearPulseDialogsPA(5).Value));
+    Text2[0]->SetText(text::Trim(GearPulseDialogsPA(6).Value));
+    Text2[1]->SetText(text::Trim(GearPulseDialogsPA(7).Value));
     Resolution = EncoderResolution(app::AmplifierType);
 
     // The first figure: the sub-kind-2 one with its decimals, the others whole.
     const bool gearOnly = GearOnly(app::AmplifierType, app::AmplifierSubKind);
-    const std::string p5 = text::Trim(PA(5).Value);
+    const std::string p5 = text::Trim(GearPulseDialogsPA(5).Value);
     const bool gearFigure = gearOnly || (AllDigits(p5) && p5.find_first_not_of('0') == std::string::npos);
     const bool subKindFigure = gearFigure && app::AmplifierSubKind == 2;
     Label1[3]->SetCaption(TextOf(FormTexts, subKindFigure ? 18 : 7));
@@ -235,7 +235,7 @@ void EleGear_frm::Form_Load() {
         Command1->Move(Command1->Left(), 3300, Command1->Width(), Command1->Height());
         Command2->Move(Command2->Left(), 3300, Command2->Width(), Command2->Height());
         // Type 23 with PA01 beginning with "1" has no speed figure.
-        if (t == 23 && text::Left(text::Trim(PA(1).Value), 1) == "1") {
+        if (t == 23 && text::Left(text::Trim(GearPulseDialogsPA(1).Value), 1) == "1") {
             Label1[3]->SetVisible(false);
             Label2->SetVisible(false);
             Label1[4]->SetVisible(false);
@@ -248,7 +248,7 @@ void EleGear_frm::Form_Load() {
             Frame1[1]->SetCaption(TextOf(FormTexts, 3));
         } else {
             // PA05 of 0 (its first four characters) is the gear mode.
-            const std::string first = text::Trim(text::Left(PA(5).Value, 4));
+            const std::string first = text::Trim(text::Left(GearPulseDialogsPA(5).Value, 4));
             const bool gearMode = AllDigits(first) && first.find_first_not_of('0') == std::string::npos;
             Option1[gearMode ? 1 : 0]->SetValue(true);
             OptionDsp();
@@ -341,12 +341,12 @@ void EleGear_frm::Command2_Click() {
     }
     // The table keeps its values until they read back as written; the host copy then too.
     std::vector<std::string> before;
-    for (const std::string& n : numbers) before.push_back(PA(std::stoi(n)).Value);
+    for (const std::string& n : numbers) before.push_back(GearPulseDialogsPA(std::stoi(n)).Value);
     const AmplifierWrite result = WriteGearValues(numbers, values);
     if (result == AmplifierWrite::Refused) Command2->SetEnabled(false);
     if (result == AmplifierWrite::Verified) {
         for (std::size_t i = 0; i < numbers.size(); ++i) {
-            PA(std::stoi(numbers[i])).Value = before[i];
+            GearPulseDialogsPA(std::stoi(numbers[i])).Value = before[i];
             StoreValue(std::stoi(numbers[i]), values[i]);
         }
     }
@@ -423,7 +423,7 @@ void Pulse_frm::Form_Load() {
     }
     app::CenterForm(*this);
     // A value of no choice selects none; OK then leaves it and Write does nothing.
-    const int choice = PulseChoiceOf(PA(13).Value, app::AmplifierType);
+    const int choice = PulseChoiceOf(GearPulseDialogsPA(13).Value, app::AmplifierType);
     for (auto& option : Option1) option->SetValue(false);  // a dialog loaded again starts afresh
     if (choice >= 0) Option1[static_cast<std::size_t>(choice)]->SetValue(true);
     choice_ = choice;
@@ -432,7 +432,7 @@ void Pulse_frm::Form_Load() {
 void Pulse_frm::Option1_Click(int index) { choice_ = index; }
 
 void Pulse_frm::Command1_Click() {
-    if (choice_ >= 0) StoreValue(13, PulseValueOf(PA(13).Value, choice_, app::AmplifierType));
+    if (choice_ >= 0) StoreValue(13, PulseValueOf(GearPulseDialogsPA(13).Value, choice_, app::AmplifierType));
     Unload();
 }
 

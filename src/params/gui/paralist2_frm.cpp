@@ -33,7 +33,7 @@ namespace twr::params {
 
 namespace {
 
-constexpr int kTextCount = 23;
+constexpr int kParalist2TextCount = 23;
 
 // The definition file of the list: types 12 and 13 have a second one, chosen by the station.
 std::string ListDefinitionFile() {
@@ -71,7 +71,7 @@ void paralist2_frm::Form_Load() {
     try {
         app::ApplyFormLook(*this, -1);
         forms::SetMousePointer(forms::vbHourglass);
-        FormTexts.assign(kTextCount + 1, std::string());
+        FormTexts.assign(kParalist2TextCount + 1, std::string());
         if (app::LoadFormTexts(FormTexts, "2201") != -1) {
             forms::SetMousePointer(forms::vbDefault);
             LoadFailed = true;

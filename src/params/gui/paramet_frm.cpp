@@ -60,10 +60,10 @@ void RegisterWindows() {
 namespace {
 
 constexpr int kKeyK = 75;
-constexpr int kEditorLeft = 7100;
+constexpr int kParametEditorLeft = 7100;
 constexpr int kEditorWidth = 900;
 constexpr int kDesignHeight = 12900;
-constexpr int kTextCount = 101;
+constexpr int kParametTextCount = 101;
 
 // The element of a control array, or run-time error 9 for an index the window does not have.
 template <class T, std::size_t N>
@@ -91,7 +91,7 @@ bool BlockIsRestricted() { return CurrentBlockValue == RestrictedBlockValue; }
 
 bool TableIsEmpty() { return text::Trim(Param(1, 1).Symbol).empty(); }
 
-std::string Padded(const std::string& value) {
+std::string ParametPadded(const std::string& value) {
     std::string text = value;
     app::PadRight(10, text);
     return text;
@@ -105,7 +105,7 @@ std::int16_t StationNumber() { return static_cast<std::int16_t>(vb::CLng(vb::Val
 
 void SetMenuState(std::int16_t code) { app::ShellSetMenuState(code, 0); }
 
-void SetMainMenuItems(std::int16_t enabled) {
+void ParametSetMainMenuItems(std::int16_t enabled) {
     // Plain codes: the remembered state is not used.
     std::int16_t previous = 0;
     for (std::int16_t item : {8, 9, 12}) app::ShellSetMainMenuEnabled(item, enabled, previous);
@@ -212,7 +212,7 @@ paramet_frm::paramet_frm() : Form("paramet_frm", forms::FormKind::MdiChild) {
     MSFlexGrid1 = std::make_unique<FlexGrid>(*this, "MSFlexGrid1", -1, list);
     MSFlexGrid1->Move(0, 0, 11500, 5460);
     Text1 = std::make_unique<TextBox>(*this, "Text1", -1, list);
-    Text1->Move(kEditorLeft, 0, kEditorWidth, 255);
+    Text1->Move(kParametEditorLeft, 0, kEditorWidth, 255);
     Text1->SetVisible(false);
 
     // Block page: twelve rows of option, code, group titles and separator.
@@ -335,7 +335,7 @@ void paramet_frm::LoadWindow() {
     PendingText = {};
     PendingParamNo = 0;
 
-    FormTexts.assign(kTextCount, std::string());
+    FormTexts.assign(kParametTextCount, std::string());
     if (app::LoadFormTexts(FormTexts, "B501") != -1) {
         Unload();
         return;
@@ -433,7 +433,7 @@ void paramet_frm::LoadWindow() {
     }
     DspPara();
     SetParamTabCaptions();
-    if (HostMode()) SetMainMenuItems(0);
+    if (HostMode()) ParametSetMainMenuItems(0);
     ShowRangeCheckState();
 }
 
@@ -525,7 +525,7 @@ void paramet_frm::Form_Unload(int&) {
         if (app::HostEditWindowCount > 0) --app::HostEditWindowCount;
         countedForHost_ = false;
     }
-    if (HostMode()) SetMainMenuItems(-1);
+    if (HostMode()) ParametSetMainMenuItems(-1);
     if (!Closing) Closing = true;
     BotanSet(0);
     ParamWindowActive = false;
@@ -969,12 +969,12 @@ void paramet_frm::Option1_Click(int) {
     if (i == 0) {
         for (std::size_t d = 0; d <= 16; ++d) {
             if (old == text::Trim(app::ParamBlockTable[d].BlockCode)) {
-                chosen = Padded(ShownBlockTable[0].BlockCode);
+                chosen = ParametPadded(ShownBlockTable[0].BlockCode);
                 break;
             }
         }
     } else if (i <= 11) {
-        chosen = Padded(ShownBlockTable[static_cast<std::size_t>(i)].BlockCode);
+        chosen = ParametPadded(ShownBlockTable[static_cast<std::size_t>(i)].BlockCode);
     }
     // In host mode a changed block is an edit: the station table gets the value as it stood.
     if (HostMode() && text::Trim(chosen) != old) {
@@ -1033,7 +1033,7 @@ void paramet_frm::SetParamTabCaptions() {
 void paramet_frm::PlaceEditor() {
     if (!Text1->Visible()) return;
     const forms::FlexGrid& grid = *MSFlexGrid1;
-    Text1->Move(kEditorLeft, grid.Top() + grid.CellTop(), kEditorWidth, grid.CellHeight());
+    Text1->Move(kParametEditorLeft, grid.Top() + grid.CellTop(), kEditorWidth, grid.CellHeight());
     Text1->SetText(grid.TextMatrix(grid.Row(), 3));
 }
 
@@ -1136,7 +1136,7 @@ void paramet_frm::Text1_Validate(bool& cancel) {
             SetMTPara(StationNumber(), static_cast<std::int16_t>(group), static_cast<std::int16_t>(row));
         }
         grid.SetTextMatrix(row, 3, entry);
-        Param(row, group).Value = Padded(entry);
+        Param(row, group).Value = ParametPadded(entry);
         Text1->SetText(entry);
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);

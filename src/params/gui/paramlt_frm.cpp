@@ -39,14 +39,14 @@ namespace twr::params {
 
 namespace {
 
-constexpr int kTextCount = 101;
-constexpr int kFixedCols = 5;
+constexpr int kParamltTextCount = 101;
+constexpr int kParamltFixedCols = 5;
 constexpr int kTabs = 8;
 constexpr int kGridRows = 65;
 constexpr forms::VbColor kHeaderMark = forms::RGB(192, 255, 255);
 // The back colour of a value outside its range.
 constexpr forms::VbColor kOutOfRangeMark = forms::RGB(255, 192, 192);
-constexpr std::array<int, kFixedCols> kFixedWidths = {500, 700, 4200, 1400, 1100};
+constexpr std::array<int, kParamltFixedCols> kFixedWidths = {500, 700, 4200, 1400, 1100};
 constexpr int kAxisWidth = 900;
 // Eight buttons under the grid, the window as wide as the main window's client area leaves room
 // for (the grid scrolls to the axes beyond).
@@ -56,7 +56,7 @@ constexpr int kButtonPitch = 1420;
 std::array<int, 71> savedRowHeights{};
 std::array<int, 38> savedColWidths{};
 
-std::string Entry(const std::vector<std::string>& texts, int n) {
+std::string ParamltEntry(const std::vector<std::string>& texts, int n) {
     return n >= 0 && n < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(n)] : std::string();
 }
 
@@ -153,7 +153,7 @@ ParaMlt_frm::~ParaMlt_frm() {
 }
 
 int ParaMlt_frm::SelectedTab() const { return TabStrip1->Tab() + 1; }
-int ParaMlt_frm::AxisColumns() const { return VSFlexGrid1->Cols() - kFixedCols; }
+int ParaMlt_frm::AxisColumns() const { return VSFlexGrid1->Cols() - kParamltFixedCols; }
 
 void ParaMlt_frm::SetMainMenuItems(std::int16_t enabled) {
     std::int16_t previous = 0;
@@ -186,34 +186,34 @@ void ParaMlt_frm::LoadWindow() {
     ButtonsOn = true;
     CurrentTab = 1;
 
-    FormText.assign(kTextCount, std::string());
+    FormText.assign(kParamltTextCount, std::string());
     if (app::LoadFormTexts(FormText, "B501") != -1) {
         loadFailed_ = true;
         return;
     }
     GroupTabCaption = {};
-    GroupTabCaption[0] = Entry(FormText, 2);
-    for (int g = 1; g <= 9; ++g) GroupTabCaption[static_cast<std::size_t>(g)] = Entry(FormText, g + 3);
-    GroupTabCaption[10] = Entry(FormText, 24);
-    Command1[1]->SetCaption(Entry(FormText, 15));
-    Command1[2]->SetCaption(Entry(FormText, 16));
-    Command1[4]->SetCaption(Entry(FormText, 18));
-    Label1->SetCaption(Entry(FormText, 20));
+    GroupTabCaption[0] = ParamltEntry(FormText, 2);
+    for (int g = 1; g <= 9; ++g) GroupTabCaption[static_cast<std::size_t>(g)] = ParamltEntry(FormText, g + 3);
+    GroupTabCaption[10] = ParamltEntry(FormText, 24);
+    Command1[1]->SetCaption(ParamltEntry(FormText, 15));
+    Command1[2]->SetCaption(ParamltEntry(FormText, 16));
+    Command1[4]->SetCaption(ParamltEntry(FormText, 18));
+    Label1->SetCaption(ParamltEntry(FormText, 20));
     Command2[0]->SetCaption(app::CommonButtonTexts[1]);
     Command2[1]->SetCaption(app::CommonButtonTexts[2]);
 
-    FormText.assign(kTextCount, std::string());
+    FormText.assign(kParamltTextCount, std::string());
     if (app::LoadFormTexts(FormText, "D101") != -1) {
         loadFailed_ = true;
         return;
     }
-    SetCaption(Entry(FormText, 1));
-    Command1[5]->SetCaption(Entry(FormText, 3));
-    Label2[0]->SetCaption(Entry(FormText, 5));
-    AxisCaptionPrefix = Entry(FormText, 2);
+    SetCaption(ParamltEntry(FormText, 1));
+    Command1[5]->SetCaption(ParamltEntry(FormText, 3));
+    Label2[0]->SetCaption(ParamltEntry(FormText, 5));
+    AxisCaptionPrefix = ParamltEntry(FormText, 2);
     Label2[1]->SetCaption(AxisCaptionPrefix + comm::CurrentStationKey);
-    Command1[0]->SetCaption(Entry(FormText, 6));
-    Command1[3]->SetCaption(Entry(FormText, 7));
+    Command1[0]->SetCaption(ParamltEntry(FormText, 6));
+    Command1[3]->SetCaption(ParamltEntry(FormText, 7));
 
     // The grid over the page area of the tab strip.
     const int tabRow =
@@ -229,7 +229,7 @@ void ParaMlt_frm::LoadWindow() {
     grid.SetRowHeight(-1, vb::CLng(grid.Height() / 21.0));
     grid.SetColAlignment(3, forms::flexAlignLeftCenter);
     grid.SetColAlignment(4, forms::flexAlignRightCenter);
-    for (int c = kFixedCols; c < grid.Cols(); ++c) grid.SetColAlignment(c, forms::flexAlignRightCenter);
+    for (int c = kParamltFixedCols; c < grid.Cols(); ++c) grid.SetColAlignment(c, forms::flexAlignRightCenter);
     grid.SetFixedAlignment(-1, forms::flexAlignCenterCenter);
     grid.SetRow(1);
     SetWidth(11700);
@@ -238,7 +238,7 @@ void ParaMlt_frm::LoadWindow() {
 }
 
 void ParaMlt_frm::GridSet() {
-    FormText.assign(kTextCount, std::string());
+    FormText.assign(kParamltTextCount, std::string());
     if (app::LoadFormTexts(FormText, "B701") != -1) {
         loadFailed_ = true;
         return;
@@ -251,23 +251,23 @@ void ParaMlt_frm::GridSet() {
     forms::FlexGrid& grid = *VSFlexGrid1;
     if (app::LanguageCode != "JP") grid.SetFontSize(8);
     grid.SetRows(kGridRows);
-    grid.SetCols(axes + kFixedCols);
+    grid.SetCols(axes + kParamltFixedCols);
     grid.SetFixedRows(1);
-    grid.SetFixedCols(kFixedCols);
-    static constexpr std::array<int, kFixedCols> kHeaders = {1, 2, 3, 5, 6};
-    for (int c = 0; c < kFixedCols; ++c) {
-        const std::string heading = Entry(FormText, kHeaders[static_cast<std::size_t>(c)]);
+    grid.SetFixedCols(kParamltFixedCols);
+    static constexpr std::array<int, kParamltFixedCols> kHeaders = {1, 2, 3, 5, 6};
+    for (int c = 0; c < kParamltFixedCols; ++c) {
+        const std::string heading = ParamltEntry(FormText, kHeaders[static_cast<std::size_t>(c)]);
         // Each heading fits its column.
         grid.SetColWidth(c, std::max(kFixedWidths[static_cast<std::size_t>(c)], grid.TextWidthTwips(heading)));
         grid.SetTextMatrix(0, c, heading);
     }
     for (int k = 0; k < axes; ++k) {
-        grid.SetColWidth(kFixedCols + k, kAxisWidth);
-        grid.SetTextMatrix(0, kFixedCols + k, Entry(FormText, 8) + text::Trim(AxisStation(k)));
+        grid.SetColWidth(kParamltFixedCols + k, kAxisWidth);
+        grid.SetTextMatrix(0, kParamltFixedCols + k, ParamltEntry(FormText, 8) + text::Trim(AxisStation(k)));
     }
     if (axes > 0) {
         grid.SetRow(1);
-        grid.SetCol(kFixedCols);
+        grid.SetCol(kParamltFixedCols);
     }
 }
 
@@ -282,7 +282,7 @@ void ParaMlt_frm::Form_Activate() {
         MltParamActive = true;
         if (!FirstActivationDone) {
             FirstActivation();
-        } else if (VSFlexGrid1->Cols() > kFixedCols) {
+        } else if (VSFlexGrid1->Cols() > kParamltFixedCols) {
             TabStrip1_Click();
         }
         ActivateWindow();
@@ -331,7 +331,7 @@ void ParaMlt_frm::ActivateWindow() {
         if (savedColWidths[static_cast<std::size_t>(c)] > 0)
             grid.SetColWidth(c, savedColWidths[static_cast<std::size_t>(c)]);
     }
-    if (grid.Cols() <= kFixedCols) {
+    if (grid.Cols() <= kParamltFixedCols) {
         Command1[4]->SetEnabled(false);
         Command1[5]->SetEnabled(false);
         Command2[0]->SetEnabled(false);
@@ -339,7 +339,7 @@ void ParaMlt_frm::ActivateWindow() {
         return;
     }
     grid.SetRow(1);
-    grid.SetCol(kFixedCols);
+    grid.SetCol(kParamltFixedCols);
     grid.SetFocus();
     DispDataSet();
     if (ButtonsOn) {
@@ -398,14 +398,15 @@ void ParaMlt_frm::DispDataSet() {
     }
     if (fill.rows < kGridRows || !fill.filled.empty()) grid.SetRows(fill.rows);
     for (int r = 1; r < grid.Rows(); ++r) {
-        for (int c = kFixedCols; c < grid.Cols(); ++c) {
+        for (int c = kParamltFixedCols; c < grid.Cols(); ++c) {
             if (grid.CellBackColorAt(r, c) == kOutOfRangeMark) grid.SetCellBackColorAt(r, c, 0);
         }
     }
     for (const MltGridRow& row : fill.filled) {
-        for (int c = 0; c < kFixedCols; ++c) grid.SetTextMatrix(row.row, c, row.fields[static_cast<std::size_t>(c)]);
-        for (const auto& [axis, value] : row.axisValues) grid.SetTextMatrix(row.row, kFixedCols + axis, value);
-        for (int axis : row.outOfRange) grid.SetCellBackColorAt(row.row, kFixedCols + axis, kOutOfRangeMark);
+        for (int c = 0; c < kParamltFixedCols; ++c)
+            grid.SetTextMatrix(row.row, c, row.fields[static_cast<std::size_t>(c)]);
+        for (const auto& [axis, value] : row.axisValues) grid.SetTextMatrix(row.row, kParamltFixedCols + axis, value);
+        for (int axis : row.outOfRange) grid.SetCellBackColorAt(row.row, kParamltFixedCols + axis, kOutOfRangeMark);
     }
     if (fill.paintHeader) grid.SetCellBackColorAt(0, grid.Col(), kHeaderMark);
     grid.SetRedraw(true);
@@ -424,8 +425,9 @@ void ParaMlt_frm::KindDataSet() {
     const MltDefTable& defs = *Definitions.MltParamDefs;
     for (int r = 1; r <= n; ++r) {
         const ParamDefFileRecord& def = defs[static_cast<std::size_t>(t)][static_cast<std::size_t>(r)];
-        const std::array<std::string, kFixedCols> fields = {def.Symbol, def.Abbrev, def.Name, def.Unit, def.Range};
-        for (int c = 0; c < kFixedCols; ++c) {
+        const std::array<std::string, kParamltFixedCols> fields = {def.Symbol, def.Abbrev, def.Name, def.Unit,
+                                                                   def.Range};
+        for (int c = 0; c < kParamltFixedCols; ++c) {
             VSFlexGrid1->SetTextMatrix(r, c, text::Trim(fields[static_cast<std::size_t>(c)]));
         }
     }
@@ -436,13 +438,13 @@ void ParaMlt_frm::ShowAxisLabel(int k) { Label2[1]->SetCaption(AxisCaptionPrefix
 void ParaMlt_frm::VSFlexGrid1_BeforeRowColChange(int, int oldCol, int, int newCol, bool&) {
     if (!MltParamActive) return;
     forms::FlexGrid& grid = *VSFlexGrid1;
-    if (oldCol >= kFixedCols && newCol >= kFixedCols) {
+    if (oldCol >= kParamltFixedCols && newCol >= kParamltFixedCols) {
         grid.SetCellBackColorAt(0, oldCol, forms::vbButtonFaceRgb);
         grid.SetCellBackColorAt(0, newCol, kHeaderMark);
     }
     try {
-        if (newCol >= kFixedCols && newCol != oldCol) {
-            const int k = newCol - kFixedCols;
+        if (newCol >= kParamltFixedCols && newCol != oldCol) {
+            const int k = newCol - kParamltFixedCols;
             const auto listed = [k](const std::vector<std::string>& list) {
                 return k < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(k)] : std::string();
             };
@@ -452,7 +454,7 @@ void ParaMlt_frm::VSFlexGrid1_BeforeRowColChange(int, int oldCol, int, int newCo
             std::int16_t position = static_cast<std::int16_t>(k);
             if (SelectParamWordTable(position) == 0) return;
         }
-        if (grid.Col() >= kFixedCols && newCol >= kFixedCols) ShowAxisLabel(newCol - kFixedCols);
+        if (grid.Col() >= kParamltFixedCols && newCol >= kParamltFixedCols) ShowAxisLabel(newCol - kParamltFixedCols);
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);
     }
@@ -489,7 +491,7 @@ std::int16_t ParaMlt_frm::InputChk(const std::string& chkstr) const {
 void ParaMlt_frm::VSFlexGrid1_ValidateEdit(int row, int col, bool& cancel) {
     forms::FlexGrid& grid = *VSFlexGrid1;
     try {
-        const int k = col - kFixedCols;
+        const int k = col - kParamltFixedCols;
         const int tab = SelectedTab();
         const int station = StationNumberOf(AxisStation(k)) - 1;
         MltEditCell cell;
@@ -526,15 +528,15 @@ void ParaMlt_frm::VSFlexGrid1_ValidateEdit(int row, int col, bool& cancel) {
 
 void ParaMlt_frm::VSFlexGrid1_DblClick() {
     forms::FlexGrid& grid = *VSFlexGrid1;
-    if (grid.MouseCol() >= kFixedCols || ReadAllRunning) return;
+    if (grid.MouseCol() >= kParamltFixedCols || ReadAllRunning) return;
     try {
-        const int k = grid.Col() - kFixedCols;
+        const int k = grid.Col() - kParamltFixedCols;
         const auto listed = [k](const std::vector<std::string>& list) {
             return k >= 0 && k < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(k)] : std::string();
         };
         const std::int32_t topic =
             MltHelpTopic(Definitions.ShownAmplifierType, Definitions.ShownSubKind, SelectedTab(), grid.Row(),
-                         grid.TextMatrix(grid.Row(), 2), Entry(FormText, 22), Entry(FormText, 23));
+                         grid.TextMatrix(grid.Row(), 2), ParamltEntry(FormText, 22), ParamltEntry(FormText, 23));
         app::FindHelpTopic(topic, static_cast<std::int16_t>(vb::CLng(vb::Val(listed(app::HostStationTypes)))),
                            static_cast<std::int16_t>(vb::CLng(vb::Val(listed(app::HostStationSubKinds)))), 0);
     } catch (const vb::VbError& error) {
@@ -624,7 +626,7 @@ void ParaMlt_frm::AxisCopied(int target, bool blockChanged) {
             MltTabDisp();
             ShowStationBlock(s, entry);
         }
-        if (VSFlexGrid1->Cols() > kFixedCols) DispDataSet();
+        if (VSFlexGrid1->Cols() > kParamltFixedCols) DispDataSet();
     } catch (const vb::VbError& error) {
         app::ReportRunTimeError(error);
     }
@@ -639,7 +641,7 @@ void ParaMlt_frm::ShowStationBlock(int s, const std::string& entry) {
 }
 
 void ParaMlt_frm::InitialValuesCommand() {
-    const int k = VSFlexGrid1->Col() - kFixedCols;
+    const int k = VSFlexGrid1->Col() - kParamltFixedCols;
     const std::string entry = AxisStation(k);
     if (k < 0 || text::Trim(entry).empty()) return;
     const int s = StationNumberOf(entry) - 1;
@@ -678,7 +680,7 @@ void ParaMlt_frm::TransferDone(bool succeeded) {
 }
 
 void ParaMlt_frm::WriteCellCommand() {
-    const int k = VSFlexGrid1->Col() - kFixedCols;
+    const int k = VSFlexGrid1->Col() - kParamltFixedCols;
     const std::string entry = AxisStation(k);
     if (k < 0 || text::Trim(entry).empty()) return;
     BtnEnable(false);
@@ -692,7 +694,7 @@ void ParaMlt_frm::WriteCellCommand() {
 }
 
 void ParaMlt_frm::WriteAllCommand() {
-    const int k = VSFlexGrid1->Col() - kFixedCols;
+    const int k = VSFlexGrid1->Col() - kParamltFixedCols;
     const std::string entry = AxisStation(k);
     if (k < 0 || text::Trim(entry).empty()) return;
     if (app::ShowMessage("0064", "", app::kStyleOkCancelExclamation, 0) != app::kButtonOk) return;
@@ -705,7 +707,7 @@ void ParaMlt_frm::WriteAllCommand() {
 }
 
 void ParaMlt_frm::VerifyCommand() {
-    const int k = VSFlexGrid1->Col() - kFixedCols;
+    const int k = VSFlexGrid1->Col() - kParamltFixedCols;
     const std::string entry = AxisStation(k);
     if (k < 0 || text::Trim(entry).empty()) return;
     const int s = StationNumberOf(entry) - 1;
@@ -739,7 +741,7 @@ void ParaMlt_frm::VerifyCommand() {
 
 void ParaMlt_frm::ReadAllCommand() {
     if (ClosingFlag) return;
-    const int k = VSFlexGrid1->Col() - kFixedCols;
+    const int k = VSFlexGrid1->Col() - kParamltFixedCols;
     const std::string entry = AxisStation(k);
     if (k < 0 || text::Trim(entry).empty()) return;
     const int s = StationNumberOf(entry) - 1;
@@ -889,7 +891,7 @@ bool ParaMlt_frm::SelectAxis(int k) {
 bool ParaMlt_frm::GetAmpTypeSp(std::int16_t& flag) {
     flag = -1;
     try {
-        const std::string station = AxisStation(VSFlexGrid1->Col() - kFixedCols);
+        const std::string station = AxisStation(VSFlexGrid1->Col() - kParamltFixedCols);
         const auto entry =
             std::find_if(app::SpecialStationTable.begin(), app::SpecialStationTable.end(),
                          [&](const app::SpecialStationEntry& e) { return e.key == station && e.specialNumber != 0; });

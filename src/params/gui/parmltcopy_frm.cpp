@@ -16,12 +16,12 @@ namespace twr::params {
 
 namespace {
 
-constexpr int kTextCount = 8;
-constexpr int kFixedCols = 5;
+constexpr int kParmltcopyTextCount = 8;
+constexpr int kParmltcopyFixedCols = 5;
 
 ParaMlt_frm* MultiAxisWindow() { return dynamic_cast<ParaMlt_frm*>(forms::FindLoadedForm("ParaMlt_frm")); }
 
-std::string Entry(const std::vector<std::string>& texts, int n) {
+std::string ParmltcopyEntry(const std::vector<std::string>& texts, int n) {
     return n >= 0 && n < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(n)] : std::string();
 }
 
@@ -51,15 +51,15 @@ void ParMltCopy_frm::Form_Load() {
     try {
         app::ApplyFormLook(*this, -1);
         app::CenterForm(*this);
-        FormTexts.assign(kTextCount, std::string());
+        FormTexts.assign(kParmltcopyTextCount, std::string());
         if (app::LoadFormTexts(FormTexts, "D601") != -1) {
             Unload();
             return;
         }
-        SetCaption(Entry(FormTexts, 1));
-        Label1[0]->SetCaption(Entry(FormTexts, 2));
-        Label1[1]->SetCaption(Entry(FormTexts, 3));
-        Command1[0]->SetCaption(Entry(FormTexts, 4));
+        SetCaption(ParmltcopyEntry(FormTexts, 1));
+        Label1[0]->SetCaption(ParmltcopyEntry(FormTexts, 2));
+        Label1[1]->SetCaption(ParmltcopyEntry(FormTexts, 3));
+        Command1[0]->SetCaption(ParmltcopyEntry(FormTexts, 4));
         Command1[1]->SetCaption(app::CommonButtonTexts[3]);
         for (auto& box : Combo1) {
             box->Clear();
@@ -69,7 +69,7 @@ void ParMltCopy_frm::Form_Load() {
         }
         // The source is the axis the window's current column shows, the target the first axis.
         if (ParaMlt_frm* window = MultiAxisWindow(); window && window->VSFlexGrid1) {
-            Combo1[0]->SetListIndexQuiet(window->VSFlexGrid1->Col() - kFixedCols);
+            Combo1[0]->SetListIndexQuiet(window->VSFlexGrid1->Col() - kParmltcopyFixedCols);
         }
         Combo1[1]->SetListIndexQuiet(0);
     } catch (const vb::VbError& error) {

@@ -18,9 +18,9 @@ namespace twr::params {
 
 namespace {
 
-constexpr int kTextCount = 18;
+constexpr int kPrcnvTextCount = 18;
 constexpr int kHelpTopic = 255;
-constexpr std::int16_t kStyleYesNoQuestion = 36;
+constexpr std::int16_t kPrcnvStyleYesNoQuestion = 36;
 const char* const kFilter = "*.prm|*.prm";
 const char* const kExtension = "prm";
 
@@ -70,7 +70,7 @@ PrCnv_frm::~PrCnv_frm() = default;
 void PrCnv_frm::Form_Load() {
     try {
         app::ApplyFormLook(*this, -1);
-        FormTexts.assign(kTextCount + 1, std::string());
+        FormTexts.assign(kPrcnvTextCount + 1, std::string());
         if (app::LoadFormTexts(FormTexts, "C101") != -1) {
             Unload();
             return;
@@ -153,7 +153,7 @@ void PrCnv_frm::Convert() {
         return;
     }
     const char* question = text::FileExists(Conversion.DstPrmPath) ? "0126" : "0275";
-    if (app::ShowMessage(question, "", kStyleYesNoQuestion, 0) != app::kButtonYes) return;
+    if (app::ShowMessage(question, "", kPrcnvStyleYesNoQuestion, 0) != app::kButtonYes) return;
     forms::SetMousePointer(forms::vbHourglass);
     const bool done = PrChkKBA(Conversion) && WriteConvertedFile(Conversion) == 0 && SetCnvRslt();
     forms::SetMousePointer(forms::vbDefault);

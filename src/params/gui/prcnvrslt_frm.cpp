@@ -15,7 +15,7 @@ namespace twr::params {
 
 namespace {
 
-constexpr int kTextCount = 16;
+constexpr int kPrcnvrsltTextCount = 16;
 
 struct Column {
     int width;
@@ -89,7 +89,7 @@ void PrCnvRslt_frm::Form_Load() {
     LoadFailed = false;
     try {
         app::ApplyFormLook(*this, -1);
-        FormTexts.assign(kTextCount + 1, std::string());
+        FormTexts.assign(kPrcnvrsltTextCount + 1, std::string());
         if (app::LoadFormTexts(FormTexts, "C201") != -1) {
             LoadFailed = true;
             Unload();

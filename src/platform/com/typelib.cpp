@@ -31,7 +31,7 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(a, b - a));
 }
 
-std::string Lower(std::string_view s) {
+std::string TypelibLower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
@@ -88,7 +88,9 @@ std::vector<std::string> SplitTop(std::string_view s) {
     return parts;
 }
 
-bool NameEquals(std::string_view a, std::string_view b) { return a.size() == b.size() && Lower(a) == Lower(b); }
+bool NameEquals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && TypelibLower(a) == TypelibLower(b);
+}
 
 }  // namespace
 
@@ -215,7 +217,8 @@ InterfaceDesc InterfaceBuilder::Build() {
     std::set<std::pair<int, DISPID>> ids;
     for (const MemberDesc& m : desc_.members) {
         int kind = static_cast<int>(m.kind);
-        if (!names.insert({kind, Lower(m.name)}).second) throw std::logic_error(m.name + ": the name is used twice");
+        if (!names.insert({kind, TypelibLower(m.name)}).second)
+            throw std::logic_error(m.name + ": the name is used twice");
         if (!ids.insert({kind, m.id}).second)
             throw std::logic_error(m.name + ": dispatch id " + std::to_string(m.id) + " is used twice");
         if (m.kind == MemberKind::PropertyPut || m.kind == MemberKind::PropertyPutRef) {

@@ -12,7 +12,7 @@ namespace twr::vb {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool VbNumberIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 using text::HexDigitValue;
 
@@ -116,7 +116,7 @@ bool IsPlainNumber(std::string_view text) {
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
     bool anyDigit = false, point = false;
     for (; i < text.size(); ++i) {
-        if (IsDigit(text[i])) {
+        if (VbNumberIsDigit(text[i])) {
             anyDigit = true;
         } else if (text[i] == '.' && !point) {
             point = true;
@@ -148,13 +148,13 @@ double Val(std::string_view text) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) number += s[i++];
     bool anyDigit = false;
-    while (i < s.size() && IsDigit(s[i])) {
+    while (i < s.size() && VbNumberIsDigit(s[i])) {
         number += s[i++];
         anyDigit = true;
     }
     if (i < s.size() && s[i] == '.') {
         number += s[i++];
-        while (i < s.size() && IsDigit(s[i])) {
+        while (i < s.size() && VbNumberIsDigit(s[i])) {
             number += s[i++];
             anyDigit = true;
         }
@@ -165,7 +165,7 @@ double Val(std::string_view text) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '-' || s[j] == '+')) exponent += s[j++];
         bool expDigit = false;
-        while (j < s.size() && IsDigit(s[j])) {
+        while (j < s.size() && VbNumberIsDigit(s[j])) {
             exponent += s[j++];
             expDigit = true;
         }
@@ -184,14 +184,14 @@ bool ReadPlainWhole(std::string_view text, std::int32_t& value) {
     // answer.
     std::uint32_t whole = 0;
     bool anyDigit = false;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
+    for (; i < text.size() && VbNumberIsDigit(text[i]); ++i) {
         if (whole >= 100000000) return false;
         whole = whole * 10 + static_cast<std::uint32_t>(text[i] - '0');
         anyDigit = true;
     }
     std::uint32_t fraction = 0, scale = 1;
     if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+        for (++i; i < text.size() && VbNumberIsDigit(text[i]); ++i) {
             if (scale == 1000000) return false;
             fraction = fraction * 10 + static_cast<std::uint32_t>(text[i] - '0');
             scale *= 10;
@@ -225,7 +225,7 @@ bool TryParseNumber(std::string_view text, double& value) {
     bool anyDigit = false;
     bool point = false;
     while (i < t.size()) {
-        if (IsDigit(t[i])) {
+        if (VbNumberIsDigit(t[i])) {
             number += t[i++];
             anyDigit = true;
         } else if (!point && !symbol.empty() && t.substr(i, symbol.size()) == symbol) {
@@ -242,7 +242,7 @@ bool TryParseNumber(std::string_view text, double& value) {
         ++i;
         if (i < t.size() && (t[i] == '-' || t[i] == '+')) number += t[i++];
         bool expDigit = false;
-        while (i < t.size() && IsDigit(t[i])) {
+        while (i < t.size() && VbNumberIsDigit(t[i])) {
             number += t[i++];
             expDigit = true;
         }

@@ -17,7 +17,7 @@ namespace twr::project {
 
 namespace {
 
-constexpr int kTextCount = 8;
+constexpr int kPronewmakeTextCount = 8;
 constexpr int kEnterKey = 13;
 
 }  // namespace
@@ -58,7 +58,7 @@ ProNewMake_frm::~ProNewMake_frm() {
 void ProNewMake_frm::Form_Load() {
     try {
         app::ApplyFormLook(*this, 0);
-        FormTexts.assign(kTextCount, std::string());
+        FormTexts.assign(kPronewmakeTextCount, std::string());
         if (app::LoadFormTexts(FormTexts, "0301") != -1) {
             Unload();
             return;

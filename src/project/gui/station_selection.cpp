@@ -74,7 +74,7 @@ bool NamesAnotherKind(const std::string& model) {
     return false;
 }
 
-void SetCaption() {
+void StationSelectionSetCaption() {
     if (app::MainShell* shell = app::Shell()) shell->SetCaption(shell->HostCaption());
 }
 
@@ -227,7 +227,7 @@ void SelectTreeStation(std::int16_t position) {
             }
             comm::CurrentKindTypeText = model;
         }
-        SetCaption();
+        StationSelectionSetCaption();
     } catch (const vb::VbError&) {
         app::ShowMessage("0315", "", app::kStyleExclamation, 0);
     }

@@ -39,18 +39,18 @@ constexpr int kKeyK = 0x4B;
 constexpr int kCtrlMask = 2;
 constexpr int kMetaMask = 8;
 
-double Px(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
-int Tw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
-double L(const forms::Control& c) { return Px(c.Left()); }
-double T(const forms::Control& c) { return Px(c.Top()); }
-double W(const forms::Control& c) { return Px(c.Width()); }
-double H(const forms::Control& c) { return Px(c.Height()); }
-void SetL(forms::Control& c, double x) { c.Move(Tw(x), c.Top(), c.Width(), c.Height()); }
-void SetT(forms::Control& c, double y) { c.Move(c.Left(), Tw(y), c.Width(), c.Height()); }
+double MsimGraphPx(int twips) { return twips / static_cast<double>(forms::kTwipsPerPixel); }
+int MsimGraphTw(double pixels) { return static_cast<int>(std::lround(pixels * forms::kTwipsPerPixel)); }
+double L(const forms::Control& c) { return MsimGraphPx(c.Left()); }
+double MsimGraphT(const forms::Control& c) { return MsimGraphPx(c.Top()); }
+double W(const forms::Control& c) { return MsimGraphPx(c.Width()); }
+double H(const forms::Control& c) { return MsimGraphPx(c.Height()); }
+void SetL(forms::Control& c, double x) { c.Move(MsimGraphTw(x), c.Top(), c.Width(), c.Height()); }
+void SetT(forms::Control& c, double y) { c.Move(c.Left(), MsimGraphTw(y), c.Width(), c.Height()); }
 
-template <class T, class... A>
-std::unique_ptr<T> Make(forms::Form& f, const char* name, int index, A&&... a) {
-    return std::make_unique<T>(f, name, index, std::forward<A>(a)...);
+template <class MsimGraphT, class... A>
+std::unique_ptr<MsimGraphT> MsimGraphMake(forms::Form& f, const char* name, int index, A&&... a) {
+    return std::make_unique<MsimGraphT>(f, name, index, std::forward<A>(a)...);
 }
 
 forms::Picture DataPicture(const char* file) { return forms::LoadPicture(app::DataFolder + file); }
@@ -65,26 +65,26 @@ void ReportError(const vb::VbError& e) {
 msimGraph_frm::msimGraph_frm() : forms::Form("msimGraph_frm", forms::FormKind::MdiChild) {
     using namespace forms;
     Form& f = *this;
-    lblCH1 = Make<Label>(f, "lblCH1", -1);
+    lblCH1 = MsimGraphMake<Label>(f, "lblCH1", -1);
     lblCH1->Move(60, 120, 375, 195);
-    lblCH2 = Make<Label>(f, "lblCH2", -1);
+    lblCH2 = MsimGraphMake<Label>(f, "lblCH2", -1);
     lblCH2->Move(2115, 135, 375, 195);
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        cboCH[k] = Make<ComboBox>(f, "cboCH", i, nullptr, 2);
+        cboCH[k] = MsimGraphMake<ComboBox>(f, "cboCH", i, nullptr, 2);
         cboCH[k]->Move(i == 0 ? 60 : 2055, 420, 1800, 300);
         cboCH[k]->Click = [this, i] { cboCH_Click(i); };
         cboCH[k]->KeyDown = [this, i](int& key, int shift) { cboCH_KeyDown(i, key, shift); };
-        BtnGraphUp[k] = Make<CommandButton>(f, "BtnGraphUp", i);
+        BtnGraphUp[k] = MsimGraphMake<CommandButton>(f, "BtnGraphUp", i);
         // Above the scale strip, which reaches 10 pixels above the graph.
         BtnGraphUp[k]->Move(i == 0 ? 690 : 1590, 735, 240, 240);
         BtnGraphUp[k]->SetCaption("\u25B2");
         BtnGraphUp[k]->Click = [this, i] { BtnGraphUp_Click(i); };
-        BtnGraphDown[k] = Make<CommandButton>(f, "BtnGraphDown", i);
+        BtnGraphDown[k] = MsimGraphMake<CommandButton>(f, "BtnGraphDown", i);
         BtnGraphDown[k]->Move(i == 0 ? 690 : 1590, 5820, 240, 240);
         BtnGraphDown[k]->SetCaption("\u25BC");
         BtnGraphDown[k]->Click = [this, i] { BtnGraphDown_Click(i); };
-        CmbYDiv[k] = Make<ComboBox>(f, "CmbYDiv", i, nullptr, 0);
+        CmbYDiv[k] = MsimGraphMake<ComboBox>(f, "CmbYDiv", i, nullptr, 0);
         CmbYDiv[k]->Move(i == 0 ? 60 : 960, 6120, 900, 285);
         CmbYDiv[k]->SetText("100");
         CmbYDiv[k]->LostFocus = [this, i] { CmbYDiv_LostFocus(i); };
@@ -93,30 +93,30 @@ msimGraph_frm::msimGraph_frm() : forms::Form("msimGraph_frm", forms::FormKind::M
         CmbYDiv[k]->KeyPress = [this, i](int& key) {
             if (key == 13) CmbYDiv_LostFocus(i);
         };
-        LblChScl[k] = Make<Label>(f, "LblChScl", i);
+        LblChScl[k] = MsimGraphMake<Label>(f, "LblChScl", i);
         LblChScl[k]->Move(i == 0 ? 60 : 960, 6480, 870, 195);
     }
-    BtnClipboard = Make<CommandButton>(f, "BtnClipboard", -1);
+    BtnClipboard = MsimGraphMake<CommandButton>(f, "BtnClipboard", -1);
     BtnClipboard->Move(6120, 75, 1035, 570);
     BtnClipboard->Click = [this] { BtnClipboard_Click(); };
-    BtnGray = Make<CommandButton>(f, "BtnGray", -1);
+    BtnGray = MsimGraphMake<CommandButton>(f, "BtnGray", -1);
     BtnGray->Move(7200, 75, 1035, 570);
     BtnGray->Click = [this] { BtnGray_Click(); };
-    BtnCursor = Make<CommandButton>(f, "BtnCursor", -1);
+    BtnCursor = MsimGraphMake<CommandButton>(f, "BtnCursor", -1);
     BtnCursor->Move(8280, 75, 1065, 570);
     BtnCursor->Click = [this] { BtnCursor_Click(); };
-    lblFile[0] = Make<Label>(f, "lblFile", 0);
+    lblFile[0] = MsimGraphMake<Label>(f, "lblFile", 0);
     lblFile[0]->Move(6420, 720, 900, 180);
-    lblFileName = Make<Label>(f, "lblFileName", -1);
+    lblFileName = MsimGraphMake<Label>(f, "lblFileName", -1);
     lblFileName->Move(7560, 720, 1725, 240);
-    Line1 = Make<LineShape>(f, "Line1", -1);
-    picTrigger = Make<PictureBox>(f, "picTrigger", -1);
+    Line1 = MsimGraphMake<LineShape>(f, "Line1", -1);
+    picTrigger = MsimGraphMake<PictureBox>(f, "picTrigger", -1);
     picTrigger->Move(1860, 960, 1275, 165);
-    lblTriggrPos = Make<Label>(f, "lblTriggrPos", -1, picTrigger->Widget());
+    lblTriggrPos = MsimGraphMake<Label>(f, "lblTriggrPos", -1, picTrigger->Widget());
     lblTriggrPos->SetCaption("T");
-    PicScaleBox = Make<PictureBox>(f, "PicScale", -1);
+    PicScaleBox = MsimGraphMake<PictureBox>(f, "PicScale", -1);
     PicScaleBox->Move(0, 1140, 1815, 4635);
-    PicGraphBox = Make<PictureBox>(f, "PicGraph", -1);
+    PicGraphBox = MsimGraphMake<PictureBox>(f, "PicGraph", -1);
     PicGraphBox->Move(1860, 1140, 6400, 4605);
     m_Cursors.CreateStrips(f);
     m_Cursors.CreateMarks(f, *PicGraphBox, *this, [this](std::int16_t mode) {
@@ -125,31 +125,31 @@ msimGraph_frm::msimGraph_frm() : forms::Form("msimGraph_frm", forms::FormKind::M
     BtnChainV->Move(8340, 2520, 270, 975);
     BtnChainH->Move(5100, 5880, 1005, 270);
     for (int k = 0; k < 12; ++k) {
-        linCh1[static_cast<std::size_t>(k)] = Make<LineShape>(f, "linCh1", k, PicScaleBox->Widget());
-        linCh2[static_cast<std::size_t>(k)] = Make<LineShape>(f, "linCh2", k, PicScaleBox->Widget());
+        linCh1[static_cast<std::size_t>(k)] = MsimGraphMake<LineShape>(f, "linCh1", k, PicScaleBox->Widget());
+        linCh2[static_cast<std::size_t>(k)] = MsimGraphMake<LineShape>(f, "linCh2", k, PicScaleBox->Widget());
     }
     for (int k = 0; k < 11; ++k) {
         auto& a = lblCH1Zero[static_cast<std::size_t>(k)];
-        a = Make<Label>(f, "lblCH1Zero", k, PicScaleBox->Widget());
+        a = MsimGraphMake<Label>(f, "lblCH1Zero", k, PicScaleBox->Widget());
         a->Move(165, 0, 555, 195);
         a->SetAlignment(1);
         auto& b = lblCH2Zero[static_cast<std::size_t>(k)];
-        b = Make<Label>(f, "lblCH2Zero", k, PicScaleBox->Widget());
+        b = MsimGraphMake<Label>(f, "lblCH2Zero", k, PicScaleBox->Widget());
         b->Move(1065, 0, 555, 195);
         b->SetAlignment(1);
     }
-    HScroll1 = Make<ScrollBar>(f, "HScroll1", -1);
+    HScroll1 = MsimGraphMake<ScrollBar>(f, "HScroll1", -1);
     HScroll1->Move(8340, 5460, 855, 255);
     HScroll1->Change = [this] { HScroll1_Change(); };
     for (int k = 0; k < 3; ++k) {
-        lblmsec[static_cast<std::size_t>(k)] = Make<Label>(f, "lblmsec", k);
+        lblmsec[static_cast<std::size_t>(k)] = MsimGraphMake<Label>(f, "lblmsec", k);
         lblmsec[static_cast<std::size_t>(k)]->Move(0, 5780, 900, 195);
     }
     lblmsec[0]->SetAlignment(2);
     lblmsec[1]->SetAlignment(2);
-    lblMsecUnit = Make<Label>(f, "lblMsecUnit", -1);
+    lblMsecUnit = MsimGraphMake<Label>(f, "lblMsecUnit", -1);
     lblMsecUnit->Move(0, 5960, 400, 195);
-    CmbXDiv = Make<ComboBox>(f, "CmbXDiv", -1, nullptr, 0);
+    CmbXDiv = MsimGraphMake<ComboBox>(f, "CmbXDiv", -1, nullptr, 0);
     CmbXDiv->Move(5040, 6480, 1335, 300);
     CmbXDiv->LostFocus = [this] { CmbXDiv_LostFocus(); };
     CmbXDiv->Click = [this] { CmbXDiv_LostFocus(); };
@@ -157,22 +157,22 @@ msimGraph_frm::msimGraph_frm() : forms::Form("msimGraph_frm", forms::FormKind::M
     CmbXDiv->KeyPress = [this](int& key) {
         if (key == 13) CmbXDiv_LostFocus();
     };
-    lblMsDev = Make<Label>(f, "lblMsDev", -1);
+    lblMsDev = MsimGraphMake<Label>(f, "lblMsDev", -1);
     lblMsDev->Move(6480, 6540, 960, 180);
-    BtnYOptimaze = Make<CommandButton>(f, "BtnYOptimaze", -1);
+    BtnYOptimaze = MsimGraphMake<CommandButton>(f, "BtnYOptimaze", -1);
     BtnYOptimaze->Move(0, 6720, 1875, 315);
     BtnYOptimaze->Click = [this] { BtnYOptimaze_Click(); };
-    BtnQuit = Make<CommandButton>(f, "BtnQuit", -1);
+    BtnQuit = MsimGraphMake<CommandButton>(f, "BtnQuit", -1);
     BtnQuit->Move(7680, 6720, 1515, 315);
     BtnQuit->Click = [this] { BtnQuit_Click(); };
     const int samplingLeft[3] = {4800, 7080, 6180};
     const int samplingWidth[3] = {1560, 360, 780};
     for (int k = 0; k < 3; ++k) {
-        lblSampling[static_cast<std::size_t>(k)] = Make<Label>(f, "lblSampling", k);
+        lblSampling[static_cast<std::size_t>(k)] = MsimGraphMake<Label>(f, "lblSampling", k);
         lblSampling[static_cast<std::size_t>(k)]->Move(samplingLeft[k], 6840, samplingWidth[k], 225);
     }
     lblSampling[2]->SetAlignment(1);
-    lineSampling = Make<LineShape>(f, "lineSampling", -1);
+    lineSampling = MsimGraphMake<LineShape>(f, "lineSampling", -1);
     Move(0, 0, 9330, 7065);
 }
 
@@ -556,7 +556,8 @@ void msimGraph_frm::BtnClipboard_Click() {
     forms::Control* hidden[] = {BtnGray.get(), BtnClipboard.get(), BtnCursor.get(), BtnQuit.get(), BtnYOptimaze.get()};
     for (forms::Control* c : hidden) c->SetVisible(false);
     forms::DoEvents();
-    app::CaptureToClipboard(*this, 0, 0, static_cast<int>(Px(ScaleWidth())) + 2, static_cast<int>(Px(ScaleHeight())));
+    app::CaptureToClipboard(*this, 0, 0, static_cast<int>(MsimGraphPx(ScaleWidth())) + 2,
+                            static_cast<int>(MsimGraphPx(ScaleHeight())));
     for (forms::Control* c : hidden) c->SetVisible(true);
 }
 
@@ -601,7 +602,7 @@ void msimGraph_frm::Form_Resize() {
     if (!m_clsGraph2 || !setupComplete_) return;
     if (!app::KeepMinimumSize(*this, forms::PixelsToTwips(kMinWidth), forms::PixelsToTwips(kMinHeight))) return;
     graph::clsGraph2& g = *m_clsGraph2;
-    const double innerW = Px(ScaleWidth()), innerH = Px(ScaleHeight());
+    const double innerW = MsimGraphPx(ScaleWidth()), innerH = MsimGraphPx(ScaleHeight());
     const double oldW = W(*PicGraphBox), oldH = H(*PicGraphBox);
     SetL(*BtnCursor, innerW - W(*BtnCursor) - 2);
     SetL(*BtnGray, L(*BtnCursor) - W(*BtnGray) - 5);
@@ -610,18 +611,18 @@ void msimGraph_frm::Form_Resize() {
     SetT(*BtnQuit, innerH - H(*BtnQuit) - 2);
     SetT(*BtnYOptimaze, innerH - H(*BtnYOptimaze) - 2);
     for (std::size_t i = 0; i < 2; ++i) {
-        SetT(*LblChScl[i], T(*BtnYOptimaze) - H(*LblChScl[i]) - 2);
-        SetT(*CmbYDiv[i], T(*LblChScl[i]) - H(*CmbYDiv[i]) - 2);
-        SetT(*BtnGraphDown[i], T(*CmbYDiv[i]) - H(*BtnGraphDown[i]) - 2);
+        SetT(*LblChScl[i], MsimGraphT(*BtnYOptimaze) - H(*LblChScl[i]) - 2);
+        SetT(*CmbYDiv[i], MsimGraphT(*LblChScl[i]) - H(*CmbYDiv[i]) - 2);
+        SetT(*BtnGraphDown[i], MsimGraphT(*CmbYDiv[i]) - H(*BtnGraphDown[i]) - 2);
     }
-    const double graphH = std::max(10.0, T(*BtnGraphDown[0]) - T(*PicGraphBox) - 10);
+    const double graphH = std::max(10.0, MsimGraphT(*BtnGraphDown[0]) - MsimGraphT(*PicGraphBox) - 10);
     const double graphW = std::max(10.0, innerW - L(*PicGraphBox) - W(*HScroll1) - 10);
-    PicGraphBox->Move(PicGraphBox->Left(), PicGraphBox->Top(), Tw(graphW), Tw(graphH));
+    PicGraphBox->Move(PicGraphBox->Left(), PicGraphBox->Top(), MsimGraphTw(graphW), MsimGraphTw(graphH));
     g.SetGrpSizeH(static_cast<std::int32_t>(graphH));
     g.SetGrpSizeW(static_cast<std::int32_t>(graphW));
     picTrigger->Move(PicGraphBox->Left(), picTrigger->Top(), PicGraphBox->Width(), picTrigger->Height());
     ScaleLayout();
-    const double below = T(*PicGraphBox) + H(*PicGraphBox) + 1;
+    const double below = MsimGraphT(*PicGraphBox) + H(*PicGraphBox) + 1;
     SetL(*lblmsec[2], L(*PicGraphBox));
     SetT(*lblmsec[2], below);
     SetL(*lblmsec[0], L(*PicGraphBox) + W(*PicGraphBox) / 2 - W(*lblmsec[0]) / 2);
@@ -629,44 +630,45 @@ void msimGraph_frm::Form_Resize() {
     SetL(*lblmsec[1], L(*PicGraphBox) + W(*PicGraphBox) - W(*lblmsec[1]) / 2);
     SetT(*lblmsec[1], below);
     SetL(*lblMsecUnit, L(*lblmsec[1]) - W(*lblMsecUnit));
-    SetT(*lblMsecUnit, T(*lblmsec[1]) + H(*lblmsec[1]) - 3);
-    SetT(*HScroll1, T(*PicGraphBox) + H(*PicGraphBox) - H(*HScroll1));
+    SetT(*lblMsecUnit, MsimGraphT(*lblmsec[1]) + H(*lblmsec[1]) - 3);
+    SetT(*HScroll1, MsimGraphT(*PicGraphBox) + H(*PicGraphBox) - H(*HScroll1));
     SetL(*HScroll1, L(*PicGraphBox) + W(*PicGraphBox) + 5);
     for (auto& l : lblSampling) SetT(*l, innerH - H(*l) - 2);
     SetL(*lblSampling[1], L(*BtnQuit) - W(*lblSampling[1]) - 5);
     SetL(*lblSampling[2], L(*lblSampling[1]) - W(*lblSampling[2]) - 5);
     SetL(*lblSampling[0], L(*lblSampling[2]) - W(*lblSampling[0]) - 10);
-    const double lineY = T(*lblSampling[2]) + H(*lblSampling[2]);
-    lineSampling->SetPoints(lblSampling[2]->Left(), Tw(lineY), lblSampling[2]->Left() + lblSampling[2]->Width(),
-                            Tw(lineY));
+    const double lineY = MsimGraphT(*lblSampling[2]) + H(*lblSampling[2]);
+    lineSampling->SetPoints(lblSampling[2]->Left(), MsimGraphTw(lineY),
+                            lblSampling[2]->Left() + lblSampling[2]->Width(), MsimGraphTw(lineY));
     SetL(*lblMsDev, L(*BtnQuit) - W(*lblMsDev) - 5);
-    SetT(*lblMsDev, T(*lblSampling[0]) - H(*lblMsDev) - 2);
+    SetT(*lblMsDev, MsimGraphT(*lblSampling[0]) - H(*lblMsDev) - 2);
     SetL(*CmbXDiv, L(*lblMsDev) - W(*CmbXDiv) - 5);
-    SetT(*CmbXDiv, T(*lblSampling[0]) - H(*CmbXDiv) - 2);
+    SetT(*CmbXDiv, MsimGraphT(*lblSampling[0]) - H(*CmbXDiv) - 2);
     SetL(*lblFileName, innerW - W(*lblFileName) - 2);
     SetL(*lblFile[0], L(*lblFileName) - W(*lblFile[0]) - 10);
-    const double fileY = T(*lblFileName) + H(*lblFileName);
-    Line1->SetPoints(lblFileName->Left(), Tw(fileY), lblFileName->Left() + lblFileName->Width(), Tw(fileY));
+    const double fileY = MsimGraphT(*lblFileName) + H(*lblFileName);
+    Line1->SetPoints(lblFileName->Left(), MsimGraphTw(fileY), lblFileName->Left() + lblFileName->Width(),
+                     MsimGraphTw(fileY));
     m_Cursors.KeepPlace(oldW, graphW, oldH, graphH);
     const bool gray = g.ButtonMode(1);
     g.DrawGraphFrameGrayModeChange(*graphSurface_, gray);
 }
 
 void msimGraph_frm::ScaleLayout() {
-    PicScaleBox->Move(PicScaleBox->Left(), PicGraphBox->Top() - Tw(10), PicScaleBox->Width(),
-                      PicGraphBox->Height() + Tw(20));
+    PicScaleBox->Move(PicScaleBox->Left(), PicGraphBox->Top() - MsimGraphTw(10), PicScaleBox->Width(),
+                      PicGraphBox->Height() + MsimGraphTw(20));
     const double h = PicGraphBox->ScaleHeight();
     std::array<double, 11> y{};
     for (int k = 0; k <= 10; ++k) y[static_cast<std::size_t>(k)] = vb::CLng(k * h / 10 + 10);
     for (int k = 0; k <= 10; ++k) {
         const auto at = static_cast<std::size_t>(k);
-        linCh1[at + 1]->SetPoints(Tw(49), Tw(y[at]), Tw(57), Tw(y[at]));
-        linCh2[at + 1]->SetPoints(Tw(110), Tw(y[at]), Tw(118), Tw(y[at]));
+        linCh1[at + 1]->SetPoints(MsimGraphTw(49), MsimGraphTw(y[at]), MsimGraphTw(57), MsimGraphTw(y[at]));
+        linCh2[at + 1]->SetPoints(MsimGraphTw(110), MsimGraphTw(y[at]), MsimGraphTw(118), MsimGraphTw(y[at]));
         for (forms::Label* l : {lblCH1Zero[at].get(), lblCH2Zero[at].get()})
-            l->Move(l->Left(), Tw(y[at] - H(*l) / 2), l->Width(), l->Height());
+            l->Move(l->Left(), MsimGraphTw(y[at] - H(*l) / 2), l->Width(), l->Height());
     }
-    linCh1[0]->SetPoints(Tw(50), Tw(y[0]), Tw(50), Tw(y[10]));
-    linCh2[0]->SetPoints(Tw(110), Tw(y[0]), Tw(110), Tw(y[10]));
+    linCh1[0]->SetPoints(MsimGraphTw(50), MsimGraphTw(y[0]), MsimGraphTw(50), MsimGraphTw(y[10]));
+    linCh2[0]->SetPoints(MsimGraphTw(110), MsimGraphTw(y[0]), MsimGraphTw(110), MsimGraphTw(y[10]));
 }
 
 // ---------------------------------------------------------------- GraphWindowView
@@ -678,8 +680,8 @@ bool msimGraph_frm::CmbYDivEnabled(int ch) const { return ch < 2 && CmbYDiv[stat
 void msimGraph_frm::SetCmbYDivText(int ch, const std::string& text) {
     if (ch < 2) CmbYDiv[static_cast<std::size_t>(ch)]->SetText(text);
 }
-double msimGraph_frm::TriggerMarkWidth() const { return Px(lblTriggrPos->Width()); }
-void msimGraph_frm::SetTriggerMarkLeft(double left) { lblTriggrPos->SetLeft(Tw(left)); }
+double msimGraph_frm::TriggerMarkWidth() const { return MsimGraphPx(lblTriggrPos->Width()); }
+void msimGraph_frm::SetTriggerMarkLeft(double left) { lblTriggrPos->SetLeft(MsimGraphTw(left)); }
 void msimGraph_frm::SetTriggerMarkVisible(bool /*visible*/) {
     // The simulation has no trigger: the mark stays hidden.
     lblTriggrPos->SetVisible(false);

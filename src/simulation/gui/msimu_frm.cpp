@@ -42,11 +42,11 @@ constexpr std::array<std::int16_t, 4> kGainRows = {3, 4, 6, 7};
 constexpr std::int16_t kLevelRow = 8;
 constexpr std::int16_t kSettingRow = 1;
 // The File menu's item that opens a file (MenuIndexTable (0, 5)).
-constexpr int kOpenMenuColumn = 0;
-constexpr int kOpenMenuRow = 5;
+constexpr int kMsimuOpenMenuColumn = 0;
+constexpr int kMsimuOpenMenuRow = 5;
 
 constexpr int kRowHeight = 450;
-constexpr int kButtonHeight = 375;
+constexpr int kMsimuButtonHeight = 375;
 
 const app::ParamListRow* TableRow(const app::ParamListTable& table, std::int16_t row) {
     if (row < 0 || row >= static_cast<std::int16_t>(table.size())) return nullptr;
@@ -103,11 +103,11 @@ msimu_frm::msimu_frm() : Form("msimu_frm", forms::FormKind::MdiChild) {
     Label2 = std::make_unique<forms::Label>(*this, "Label2", -1, level);
     Label2->Move(120, 210, 2600, 255);
     Command12 = std::make_unique<forms::CommandButton>(*this, "Command12", -1, level);
-    Command12->Move(120, 600, 500, kButtonHeight);
+    Command12->Move(120, 600, 500, kMsimuButtonHeight);
     Command12->SetCaption("<");
     Command12->Click = [this] { Command12_Click(); };
     Command13 = std::make_unique<forms::CommandButton>(*this, "Command13", -1, level);
-    Command13->Move(680, 600, 500, kButtonHeight);
+    Command13->Move(680, 600, 500, kMsimuButtonHeight);
     Command13->SetCaption(">");
     Command13->Click = [this] { Command13_Click(); };
     Picture8 = std::make_unique<forms::PictureBox>(*this, "Picture8", -1, level);
@@ -117,22 +117,22 @@ msimu_frm::msimu_frm() : Form("msimu_frm", forms::FormKind::MdiChild) {
     Combo1 = std::make_unique<forms::ComboBox>(*this, "Combo1", -1, Frame2->Container());
     Combo1->Move(120, 300, 2460, 315);
     Command4 = std::make_unique<forms::CommandButton>(*this, "Command4", -1, Frame2->Container());
-    Command4->Move(120, 780, 2460, kButtonHeight);
+    Command4->Move(120, 780, 2460, kMsimuButtonHeight);
     Command4->Click = [this] { Command4_Click(); };
     Command5 = std::make_unique<forms::CommandButton>(*this, "Command5");
-    Command5->Move(5000, 1860, 2700, kButtonHeight);
+    Command5->Move(5000, 1860, 2700, kMsimuButtonHeight);
     Command5->Click = [this] { Command5_Click(); };
     for (int k = 0; k < 2; ++k) {
         auto& b = Command3[static_cast<std::size_t>(k)];
         b = std::make_unique<forms::CommandButton>(*this, "Command3", k);
-        b->Move(5000, 2340 + k * (kButtonHeight + 120), 2700, kButtonHeight);
+        b->Move(5000, 2340 + k * (kMsimuButtonHeight + 120), 2700, kMsimuButtonHeight);
         b->Click = [this, k] { Command3_Click(k); };
     }
     Command1 = std::make_unique<forms::CommandButton>(*this, "Command1");
-    Command1->Move(120, 3420, 2700, kButtonHeight);
+    Command1->Move(120, 3420, 2700, kMsimuButtonHeight);
     Command1->Click = [this] { Command1_Click(); };
     Command2 = std::make_unique<forms::CommandButton>(*this, "Command2");
-    Command2->Move(5000, 3420, 2700, kButtonHeight);
+    Command2->Move(5000, 3420, 2700, kMsimuButtonHeight);
     Command2->Click = [this] { Command2_Click(); };
     Move(0, 0, 8100, 4600);
 }
@@ -381,7 +381,7 @@ void msimu_frm::Command3_Click(int index) {
         if (index == 0)
             ReadGainsFromAmplifier();
         else
-            app::ShellRunMenuCommand(kOpenMenuColumn, kOpenMenuRow);
+            app::ShellRunMenuCommand(kMsimuOpenMenuColumn, kMsimuOpenMenuRow);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }

@@ -23,10 +23,10 @@ namespace twr::simulation {
 
 namespace {
 
-constexpr int kButtonHeight = 375;
+constexpr int kMsimumotButtonHeight = 375;
 // The File menu's open item (MenuIndexTable (0, 5)) and the Advanced menu's machine analyzer
 // (MenuIndexTable (8, 0)).
-constexpr int kOpenMenuColumn = 0, kOpenMenuRow = 5;
+constexpr int kMsimumotOpenMenuColumn = 0, kMsimumotOpenMenuRow = 5;
 constexpr int kAnalyzerMenuColumn = 8, kAnalyzerMenuRow = 0;
 
 std::string NumberText(double value) { return text::Trim(vb::CStr(value)); }
@@ -87,7 +87,7 @@ msimumot_frm::msimumot_frm() : Form("msimumot_frm", forms::FormKind::MdiChild) {
     Text2 = std::make_unique<forms::TextBox>(*this, "Text2", -1, Frame1->Container());
     Text2->Move(120, 760, 3900, 300);
     Command2 = std::make_unique<forms::CommandButton>(*this, "Command2", -1, Frame1->Container());
-    Command2->Move(4100, 720, 1100, kButtonHeight);
+    Command2->Move(4100, 720, 1100, kMsimumotButtonHeight);
     Command2->Click = [this] { Command2_Click(); };
     Label5 = std::make_unique<forms::Label>(*this, "Label5", -1, machine);
     Label5->Move(2900, 240, 2350, 255);
@@ -114,11 +114,11 @@ msimumot_frm::msimumot_frm() : Form("msimumot_frm", forms::FormKind::MdiChild) {
         QWidget* page = SSTab1->Page(k);
         auto& set = Command3[static_cast<std::size_t>(k)];
         set = std::make_unique<forms::CommandButton>(*this, "Command3", k, page);
-        set->Move(2800, 3200, 1400, kButtonHeight);
+        set->Move(2800, 3200, 1400, kMsimumotButtonHeight);
         set->Click = [this] { Command3_Click(); };
         auto& cancel = Command4[static_cast<std::size_t>(k)];
         cancel = std::make_unique<forms::CommandButton>(*this, "Command4", k, page);
-        cancel->Move(4400, 3200, 1400, kButtonHeight);
+        cancel->Move(4400, 3200, 1400, kMsimumotButtonHeight);
         cancel->Click = [this] { Command4_Click(); };
     }
     Move(0, 0, 7300, 5000);
@@ -285,7 +285,7 @@ void msimumot_frm::Option2_Click(int index) {
 }
 
 void msimumot_frm::Command2_Click() {
-    app::ShellRunMenuCommand(kOpenMenuColumn, kOpenMenuRow);
+    app::ShellRunMenuCommand(kMsimumotOpenMenuColumn, kMsimumotOpenMenuRow);
     SrchMotName();
 }
 

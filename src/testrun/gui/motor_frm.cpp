@@ -20,8 +20,8 @@ namespace twr::testrun {
 
 namespace {
 
-IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
-LONG Code(LONG ret) { return ret == -1 ? 0 : ret; }
+IDispTsSvCommunication* MotorComm() { return comm::CurrentComm.Get(); }
+LONG MotorCode(LONG ret) { return ret == -1 ? 0 : ret; }
 
 }  // namespace
 
@@ -109,7 +109,7 @@ void motor_frm::Form_Activate() {
 void motor_frm::Command2_Click() {
     try {
         LONG mode = 0;
-        if (const LONG code = Code(comm::device::TestRun_GetCurrentMode(Comm(), mode)); code != 0) {
+        if (const LONG code = MotorCode(comm::device::TestRun_GetCurrentMode(MotorComm(), mode)); code != 0) {
             if (comm::CheckComResult(code) == 0) {
                 Fail();
                 return;
@@ -130,13 +130,14 @@ void motor_frm::Command2_Click() {
             app::ShowMessage("0049", "", app::kStyleExclamation, 0);
             return;
         }
-        if (const LONG code = Code(comm::device::TestRun_SelectRunMode(Comm(), TestRunMode::MotorLess)); code < 0) {
+        if (const LONG code = MotorCode(comm::device::TestRun_SelectRunMode(MotorComm(), TestRunMode::MotorLess));
+            code < 0) {
             comm::CheckComResult(code);
             Fail();
             return;
         }
         LONG readBack = 0;
-        if (const LONG code = Code(comm::device::TestRun_GetCurrentMode(Comm(), readBack)); code < 0) {
+        if (const LONG code = MotorCode(comm::device::TestRun_GetCurrentMode(MotorComm(), readBack)); code < 0) {
             comm::CheckComResult(code);
             Fail();
             return;
@@ -155,7 +156,7 @@ void motor_frm::Timer1_Timer() {
     }
     try {
         LONG mode = 0;
-        if (const LONG code = Code(comm::device::TestRun_GetCurrentMode(Comm(), mode)); code != 0) {
+        if (const LONG code = MotorCode(comm::device::TestRun_GetCurrentMode(MotorComm(), mode)); code != 0) {
             if (comm::CheckComResult(code) == 0) {
                 Timer1->SetEnabled(false);
                 app::CommLost = true;

@@ -33,19 +33,21 @@ namespace twr::testrun {
 
 namespace {
 
-constexpr forms::VbColor kOptionColour = 255 + 128 * 256 + 128 * 65536;
-constexpr forms::VbColor kGrey = 12632256;
+constexpr forms::VbColor kPosopeOptionColour = 255 + 128 * 256 + 128 * 65536;
+constexpr forms::VbColor kPosopeGrey = 12632256;
 constexpr forms::VbColor kLightCyan = 192 + 255 * 256 + 255 * 65536;
-constexpr int kKeyF12 = 123;
-constexpr std::size_t kTextCount = 101;
-constexpr std::size_t kCommandCount = 10;
+constexpr int kPosopeKeyF12 = 123;
+constexpr std::size_t kPosopeTextCount = 101;
+constexpr std::size_t kPosopeCommandCount = 10;
 
-IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
-LONG Code(LONG ret) { return ret == -1 ? 0 : ret; }
+IDispTsSvCommunication* PosopeComm() { return comm::CurrentComm.Get(); }
+LONG PosopeCode(LONG ret) { return ret == -1 ? 0 : ret; }
 
-bool UnitWithStrokeInputs() { return app::AmplifierType == 21 || app::AmplifierType == 22 || app::AmplifierType == 24; }
+bool PosopeUnitWithStrokeInputs() {
+    return app::AmplifierType == 21 || app::AmplifierType == 22 || app::AmplifierType == 24;
+}
 
-void Warn(const char* number) { app::ShowMessage(number, "", app::kStyleExclamation, 0); }
+void PosopeWarn(const char* number) { app::ShowMessage(number, "", app::kStyleExclamation, 0); }
 
 void SelectAll(forms::TextBox& entry) {
     entry.SetSelStart(0);
@@ -181,7 +183,7 @@ posope_frm::posope_frm() : Form("posope_frm", forms::FormKind::MdiChild) {
             if (keyCode != forms::vbKeyReturn) return;
             keyCode = 0;
             if (app::IsOutOfRange(entry.Text(), 0, *max) != 0) {
-                Warn("0014");
+                PosopeWarn("0014");
                 SelectAll(entry);
             }
         };
@@ -194,7 +196,7 @@ posope_frm::posope_frm() : Form("posope_frm", forms::FormKind::MdiChild) {
         if (keyCode != forms::vbKeyReturn) return;
         keyCode = 0;
         if (!DwellEntryMessage(Text4->Text(), DwellMin, DwellMax).empty()) {
-            Warn("0014");
+            PosopeWarn("0014");
             SelectAll(*Text4);
             return;
         }
@@ -205,7 +207,7 @@ posope_frm::posope_frm() : Form("posope_frm", forms::FormKind::MdiChild) {
         if (keyCode != forms::vbKeyReturn) return;
         keyCode = 0;
         if (app::IsOutOfRange(Text5->Text(), RepeatCountMin, RepeatCountMax) != 0) {
-            Warn("0014");
+            PosopeWarn("0014");
             SelectAll(*Text5);
         }
     };
@@ -231,7 +233,7 @@ void posope_frm::TimerOff(forms::Timer& timer) {
 void posope_frm::Form_Load() {
     try {
         app::ApplyFormLook(*this, 0);
-        Check3->SetBackColor(kOptionColour);
+        Check3->SetBackColor(kPosopeOptionColour);
         CloseRequested = TestEntered = Unloading = ExtraInputsUnlocked = StartInProgress = ZPhaseLocked = false;
         SpeedMax = 0;
         TimeConstantMax = 50000;
@@ -242,7 +244,7 @@ void posope_frm::Form_Load() {
         RepeatTarget = 0;
         app::CommLost = false;
         forms::SetMousePointer(forms::vbHourglass);
-        FormTexts.assign(kTextCount, std::string());
+        FormTexts.assign(kPosopeTextCount, std::string());
         if (app::LoadFormTexts(FormTexts, "2401") != -1 || FormTexts[1].empty()) {
             forms::SetMousePointer(forms::vbDefault);
             Unload();
@@ -264,7 +266,7 @@ void posope_frm::Form_Load() {
         Command2[0]->SetCaption(text(25));
         Command2[1]->SetCaption(text(26));
         Check3->SetCaption(text(27));
-        if (UnitWithStrokeInputs()) {
+        if (PosopeUnitWithStrokeInputs()) {
             Check2->SetCaption(text(28));
             Label5->SetCaption(text(29));
         } else {
@@ -304,7 +306,7 @@ void posope_frm::Form_Load() {
         ShowPattern(0);
 
         // The window's raw commands; a table without them is a load failure.
-        PosCommands.assign(kCommandCount, std::string());
+        PosCommands.assign(kPosopeCommandCount, std::string());
         if (!ReadTestCommandBlock("2401", PosCommands)) throw vb::VbError(5);
 
         if (app::AmplifierType == 3 || app::AmplifierType == 7 || app::AmplifierType == 8) {
@@ -325,7 +327,7 @@ void posope_frm::Form_Load() {
         Check1->SetValueQuiet(0);
         Option1[1]->SetValue(true);
         Check2->SetValueQuiet(0);
-        if (UnitWithStrokeInputs()) {
+        if (PosopeUnitWithStrokeInputs()) {
             Check2->SetValueQuiet(1);
             Check2->SetEnabled(false);
             Option1[0]->SetValue(true);
@@ -374,7 +376,7 @@ void posope_frm::Form_Activate() {
         const std::string speed = PosDefaultSpeed(app::AmplifierType, app::AmplifierSubKind);
         // The default travel: one revolution of the encoder, or the linear encoder's text.
         std::string pulses;
-        if (const LONG code = Code(comm::device::Diagnosis_GetData(Comm(), 21, pulses)); code != 0) {
+        if (const LONG code = PosopeCode(comm::device::Diagnosis_GetData(PosopeComm(), 21, pulses)); code != 0) {
             comm::CheckComResult(code);
             Fail();
             return;
@@ -466,7 +468,7 @@ void posope_frm::Command1_Click(int index) {
     try {
         const bool repeat = Check4->Value() == 1;
         if (repeat && !PatternAllowed(Combo1->ListIndex(), index)) {
-            Warn("0375");
+            PosopeWarn("0375");
             return;
         }
         if (StartInProgress) return;
@@ -475,19 +477,19 @@ void posope_frm::Command1_Click(int index) {
                                   std::pair{Text3.get(), TravelMax}}) {
             const std::string message = PosEntryMessage(entry->Text(), max);
             if (message.empty()) continue;
-            Warn(message.c_str());
+            PosopeWarn(message.c_str());
             entry->SetFocus();
             return;
         }
         if (repeat) {
             if (!DwellEntryMessage(Text4->Text(), DwellMin, DwellMax).empty()) {
-                Warn("0014");
+                PosopeWarn("0014");
                 Text4->SetFocus();
                 return;
             }
             if (Check5->Value() == 0) {
                 if (Text5->Text().empty() || app::IsOutOfRange(Text5->Text(), RepeatCountMin, RepeatCountMax) != 0) {
-                    Warn("0014");
+                    PosopeWarn("0014");
                     Text5->SetFocus();
                     return;
                 }
@@ -525,7 +527,7 @@ bool posope_frm::Datawrite(int direction) {
     try {
         if (const auto done = WaitServoBeforeMove(*this, PosCommands[9], 0, CloseRequested, Unloading)) return *done;
         auto passed = [this](LONG ret) {
-            const LONG code = Code(ret);
+            const LONG code = PosopeCode(ret);
             if (code == 0) return true;
             comm::CheckComResult(code);
             CloseRequested = true;
@@ -534,13 +536,14 @@ bool posope_frm::Datawrite(int direction) {
         auto raw = [&](std::size_t entry, const std::string& data) {
             std::string reply;
             const std::string& e = PosCommands[entry];
-            return passed(comm::device::Generic_CommandData(Comm(), EntryCommand(e), EntryDataNumber(e),
+            return passed(comm::device::Generic_CommandData(PosopeComm(), EntryCommand(e), EntryDataNumber(e),
                                                             static_cast<LONG>(data.size()), data, 0, reply));
         };
-        if (!passed(comm::device::TestRun_SetSpeed(Comm(), static_cast<LONG>(vb::Val(Text1->Text()))))) return false;
-        if (!passed(comm::device::TestRun_SetTC(Comm(), static_cast<LONG>(vb::Val(Text2->Text()))))) return false;
+        if (!passed(comm::device::TestRun_SetSpeed(PosopeComm(), static_cast<LONG>(vb::Val(Text1->Text())))))
+            return false;
+        if (!passed(comm::device::TestRun_SetTC(PosopeComm(), static_cast<LONG>(vb::Val(Text2->Text()))))) return false;
         if (!raw(1, PosTravelText(Text3->Text()))) return false;
-        if (!passed(comm::device::TestRun_SetDI(Comm(), PosInputWord(Extra())))) return false;
+        if (!passed(comm::device::TestRun_SetDI(PosopeComm(), PosInputWord(Extra())))) return false;
         std::int16_t alarm = 0;
         const std::string input = WaitForInputState(app::InputWaitTime, alarm);
         if (input.empty()) {
@@ -548,7 +551,7 @@ bool posope_frm::Datawrite(int direction) {
             return false;
         }
         if (vb::Val(input) != 1) {
-            Warn("0198");
+            PosopeWarn("0198");
             return false;
         }
         if (!raw(2, PosSettingsWord(Option1[0]->Value(), Check1->Value() == 1, direction))) return false;
@@ -643,7 +646,7 @@ void posope_frm::PosCntEnbl(const std::string& status) {
     Text4->SetEnabled(r.dwell);
     Check5->SetEnabled(r.endless);
     Text5->SetEnabled(r.count);
-    if (!UnitWithStrokeInputs() || ExtraInputsUnlocked) {
+    if (!PosopeUnitWithStrokeInputs() || ExtraInputsUnlocked) {
         Check2->SetEnabled(s.entries);
         Option1[0]->SetEnabled(s.entries);
         Option1[1]->SetEnabled(s.entries);
@@ -663,7 +666,7 @@ void posope_frm::Form_KeyDown(int& keyCode, int shift) {
     if (!app::IsOnline) return;
     if (shift == forms::vbShiftMask && Check3->Value() == 0 && Check3->Enabled()) Check3->SetValue(1);
     // The extra inputs of the units with stroke-end inputs: Ctrl+Shift+F12 unlocks them.
-    if (UnitWithStrokeInputs() && keyCode == kKeyF12 && shift == (forms::vbShiftMask | forms::vbCtrlMask) &&
+    if (PosopeUnitWithStrokeInputs() && keyCode == kPosopeKeyF12 && shift == (forms::vbShiftMask | forms::vbCtrlMask) &&
         Command1[0]->Enabled()) {
         Check2->SetEnabled(true);
         Frame1->SetEnabled(true);
@@ -692,10 +695,10 @@ void posope_frm::DspDmyPos() {
     for (forms::TextBox* entry : {Text1.get(), Text2.get(), Text3.get(), Text4.get(), Text5.get()}) {
         entry->SetText("----");
         entry->SetEnabled(false);
-        entry->SetBackColor(kGrey);
+        entry->SetBackColor(kPosopeGrey);
     }
     Combo1->SetEnabled(false);
-    Combo1->SetBackColor(kGrey);
+    Combo1->SetBackColor(kPosopeGrey);
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              Check1.get(), Check2.get(), Check3.get(), Check4.get(), Command1[0].get(), Command1[1].get(),
              Command1[2].get(), Command2[0].get(), Command2[1].get(), Option1[0].get(), Option1[1].get()})

@@ -16,7 +16,7 @@ namespace twr::testrun {
 
 namespace {
 
-constexpr std::size_t kTextCount = 11;
+constexpr std::size_t kPrgeditTextCount = 11;
 
 prgope_frm* Runner() { return dynamic_cast<prgope_frm*>(forms::FindLoadedForm("prgope_frm")); }
 
@@ -63,7 +63,7 @@ void prgedit_frm::Form_Load() {
         app::ApplyFormLook(*this, -1);
         app::CenterForm(*this);
         ProgramEmpty = true;
-        std::vector<std::string> texts(kTextCount);
+        std::vector<std::string> texts(kPrgeditTextCount);
         if (app::LoadFormTexts(texts, "3401") != -1) {
             loadFailed_ = true;
             return;

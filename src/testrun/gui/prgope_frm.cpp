@@ -42,16 +42,16 @@ namespace {
 
 constexpr forms::VbColor kListColour = 14737632;
 constexpr forms::VbColor kStopColour = 8421631;
-constexpr std::size_t kTextCount = 21;
-constexpr std::size_t kCommandCount = 9;
+constexpr std::size_t kPrgopeTextCount = 21;
+constexpr std::size_t kPrgopeCommandCount = 9;
 constexpr LONG kAlarmCodeLimit = 0x70000000;
 // The move-complete output of TestRun_GetDIO(2).
 constexpr LONG kMoveCompleteBit = 32;
 constexpr double kDaySeconds = 86400;
 
-IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
-LONG Code(LONG ret) { return ret == -1 ? 0 : ret; }
-void Warn(const char* number) { app::ShowMessage(number, "", app::kStyleExclamation, 0); }
+IDispTsSvCommunication* PrgopeComm() { return comm::CurrentComm.Get(); }
+LONG PrgopeCode(LONG ret) { return ret == -1 ? 0 : ret; }
+void PrgopeWarn(const char* number) { app::ShowMessage(number, "", app::kStyleExclamation, 0); }
 bool HostOpen() { return app::IsFormOpenInHostMode("prgope_frm"); }
 
 bool TypeWithoutSync() { return app::AmplifierType == 21 || app::AmplifierType == 22 || app::AmplifierType == 24; }
@@ -134,10 +134,10 @@ void prgope_frm::Form_Load() {
         ProgramEdited = false;
         app::CommLost = false;
         // The window's raw commands; a table without them is a load failure.
-        ProgramCommands.assign(kCommandCount, std::string());
+        ProgramCommands.assign(kPrgopeCommandCount, std::string());
         if (!ReadTestCommandBlock("0401", ProgramCommands)) throw vb::VbError(5);
 
-        FormTexts.assign(kTextCount, std::string());
+        FormTexts.assign(kPrgopeTextCount, std::string());
         if (app::LoadFormTexts(FormTexts, "0401") != -1) {
             Unload();
             return;
@@ -221,7 +221,7 @@ void prgope_frm::Command1_Click(int index) {
                 comm::AxisAlarmShown[static_cast<std::size_t>(app::AxisIndex)] = 0;
             startListCount_ = List1->ListCount();
             if (ProgramEditorOpen) {
-                Warn("9765");
+                PrgopeWarn("9765");
                 break;
             }
             if (startListCount_ == 0) break;
@@ -282,7 +282,7 @@ void prgope_frm::SelectLine(int line) {
 void prgope_frm::Failure() {
     RunFailed = true;
     if (StopRequested) return;
-    Warn("9708");
+    PrgopeWarn("9708");
     StopRequested = true;
     app::IsOnline = false;
     comm::SelectCurrentConnection();
@@ -396,9 +396,9 @@ prgope_frm::Step prgope_frm::RawCommand(std::size_t entry, const std::string& da
                                         long replySize) {
     std::string answer;
     const std::string& e = ProgramCommands[entry];
-    const LONG code = Code(comm::device::Generic_CommandData(Comm(), EntryCommand(e), EntryDataNumber(e),
-                                                             static_cast<LONG>(data.size()), data,
-                                                             static_cast<LONG>(replySize), answer));
+    const LONG code = PrgopeCode(comm::device::Generic_CommandData(PrgopeComm(), EntryCommand(e), EntryDataNumber(e),
+                                                                   static_cast<LONG>(data.size()), data,
+                                                                   static_cast<LONG>(replySize), answer));
     if (reply) *reply = answer;
     return Checked(code);
 }
@@ -413,24 +413,24 @@ prgope_frm::Step prgope_frm::Execute(const ProgramStep& step, int& line) {
     }
     if (keyword == "SPN(") {
         LONG max = 0;
-        LONG code = Code(comm::device::TestRun_GetMaxSpeed(Comm(), max));
+        LONG code = PrgopeCode(comm::device::TestRun_GetMaxSpeed(PrgopeComm(), max));
         if (code != 0) {
             RunFailed = true;
             return Checked(code);
         }
         if (max < static_cast<LONG>(v)) {
             // The run stops with the test mode kept: the next Start goes straight to the ready check.
-            Warn("0392");
+            PrgopeWarn("0392");
             return Step::Quiet;
         }
-        code = Code(comm::device::TestRun_SetSpeed(Comm(), static_cast<LONG>(v)));
+        code = PrgopeCode(comm::device::TestRun_SetSpeed(PrgopeComm(), static_cast<LONG>(v)));
         if (code != 0) {
             RunFailed = true;
             return Checked(code, (code | 10) == code ? FormTexts[11] : std::string());
         }
         return Step::Next;
     }
-    if (keyword == "STC(") return Checked(Code(comm::device::TestRun_SetTC(Comm(), static_cast<LONG>(v))));
+    if (keyword == "STC(") return Checked(PrgopeCode(comm::device::TestRun_SetTC(PrgopeComm(), static_cast<LONG>(v))));
     if (keyword == "MOV(") return MoveStep(v);
     if (keyword == "TIM(") return WaitSeconds(v);
     if (keyword == "SYNC") return WaitSync(v);
@@ -440,7 +440,8 @@ prgope_frm::Step prgope_frm::Execute(const ProgramStep& step, int& line) {
 
 prgope_frm::Step prgope_frm::MoveStep(double v) {
     if (Step s = RawCommand(1, TravelText(v)); s != Step::Next) return s;
-    if (Step s = Checked(Code(comm::device::TestRun_SetDI(Comm(), SignalBit(1) | SignalBit(2) | SignalBit(3))));
+    if (Step s =
+            Checked(PrgopeCode(comm::device::TestRun_SetDI(PrgopeComm(), SignalBit(1) | SignalBit(2) | SignalBit(3))));
         s != Step::Next)
         return s;
     std::int16_t alarm = 0;
@@ -453,7 +454,7 @@ prgope_frm::Step prgope_frm::MoveStep(double v) {
         return Step::Quiet;
     }
     if (vb::Val(input) != 1) {
-        Warn("0198");
+        PrgopeWarn("0198");
         Prgrst();
         return Step::Fail;
     }
@@ -474,7 +475,8 @@ prgope_frm::Step prgope_frm::MoveStep(double v) {
         Pump();
         if (StopRequested || Unloading) return Step::Quiet;
         LONG word = 0;
-        if (Step s = Checked(Code(comm::device::TestRun_GetDIO(Comm(), 2, word))); s != Step::Next) return s;
+        if (Step s = Checked(PrgopeCode(comm::device::TestRun_GetDIO(PrgopeComm(), 2, word))); s != Step::Next)
+            return s;
         if ((word & kMoveCompleteBit) != 0) return Step::Next;
     }
 }
@@ -486,7 +488,7 @@ prgope_frm::Step prgope_frm::WaitSeconds(double seconds) {
     for (;;) {
         // A window closed meanwhile calls the amplifier no more.
         if (Unloading || !IsLoaded()) return Step::Quiet;
-        if (Step s = Checked(Code(comm::device::TestRun_Refresh(Comm()))); s != Step::Next) return s;
+        if (Step s = Checked(PrgopeCode(comm::device::TestRun_Refresh(PrgopeComm()))); s != Step::Next) return s;
         const double now = clock.now();
         // The clock passed midnight: the end lies that much earlier on it.
         if (now < start) wrap = kDaySeconds;
@@ -525,17 +527,17 @@ bool prgope_frm::MovWait(std::int16_t& alarmFlag) {
         std::string answer;
         if (app::AmplifierType == 23) {
             const std::string& e = ProgramCommands[0];
-            const LONG code =
-                Code(comm::device::Generic_CommandData(Comm(), EntryCommand(e), EntryDataNumber(e), 0, "", 4, answer));
+            const LONG code = PrgopeCode(
+                comm::device::Generic_CommandData(PrgopeComm(), EntryCommand(e), EntryDataNumber(e), 0, "", 4, answer));
             if (code != 0) return failed(code);
         } else {
-            const LONG read = Code(comm::device::Monitor_Read(Comm(), 0, MotionItemNumber, 1));
+            const LONG read = PrgopeCode(comm::device::Monitor_Read(PrgopeComm(), 0, MotionItemNumber, 1));
             if (read < 0) return failed(read);
-            const LONG code = Code(comm::device::Monitor_GetMonitorData(Comm(), MotionItemNumber, answer));
+            const LONG code = PrgopeCode(comm::device::Monitor_GetMonitorData(PrgopeComm(), MotionItemNumber, answer));
             if (code != 0) return failed(code);
         }
         const bool complete = vb::Val(text::Trim(answer)) == 0;
-        if (const LONG code = Code(comm::device::TestRun_Refresh(Comm())); code != 0) return failed(code);
+        if (const LONG code = PrgopeCode(comm::device::TestRun_Refresh(PrgopeComm())); code != 0) return failed(code);
         Pump();
         if (complete) break;
     }
@@ -580,7 +582,7 @@ void prgope_frm::Timer1_Timer() {
             return;
         }
         Timer1->SetEnabled(false);
-        if (closeRequested != 1) Warn("9708");
+        if (closeRequested != 1) PrgopeWarn("9708");
         StopRequested = true;
         StopButton();
     } catch (const vb::VbError& e) {

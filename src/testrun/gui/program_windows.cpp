@@ -33,7 +33,7 @@ namespace {
 constexpr int kEditorHeight = 4740, kEditorListHeight = 6000;
 constexpr int kDataHeight = 4335, kDataListHeight = 6400;
 constexpr int kLinePitch = 180, kUsLinePitch = 225, kUsLabelHeight = 190;
-constexpr int kGap = 120, kButtonWidth = 1080, kButtonHeight = 375;
+constexpr int kProgramWindowsGap = 120, kProgramWindowsButtonWidth = 1080, kProgramWindowsButtonHeight = 375;
 constexpr int kTextTop = 480, kTextHeight = 17 * kLinePitch + 60;
 
 prgedit2_frm* LoadedEditor(int index) {
@@ -143,16 +143,17 @@ void ShowErrorList(int index) {
 
 prgedit2_frm::prgedit2_frm(int number) : Form("prgedit2_frm" + std::to_string(number), forms::FormKind::MdiChild) {
     Label1[1] = std::make_unique<forms::Label>(*this, "Label1", 1);
-    Label1[1]->Move(kGap, kGap, 1440, 255);
+    Label1[1]->Move(kProgramWindowsGap, kProgramWindowsGap, 1440, 255);
     Label1[3] = std::make_unique<forms::Label>(*this, "Label1", 3);
-    Label1[3]->Move(kGap + 1560, kGap, 480, 255);
+    Label1[3]->Move(kProgramWindowsGap + 1560, kProgramWindowsGap, 480, 255);
     for (std::size_t k = 0; k < Label3.size(); ++k) {
         Label3[k] = std::make_unique<forms::Label>(*this, "Label3", static_cast<int>(k));
-        Label3[k]->Move(kGap, kTextTop + 30 + static_cast<int>(k) * kLinePitch, 420, kLinePitch);
+        Label3[k]->Move(kProgramWindowsGap, kTextTop + 30 + static_cast<int>(k) * kLinePitch, 420, kLinePitch);
     }
     designLabelTop_ = Label3[0]->Top();
     Text1 = std::make_unique<forms::MultiLineTextBox>(*this, "Text1");
-    Text1->Move(kGap + 480, kTextTop, 5 * kButtonWidth + 4 * kGap - 480, kTextHeight);
+    Text1->Move(kProgramWindowsGap + 480, kTextTop, 5 * kProgramWindowsButtonWidth + 4 * kProgramWindowsGap - 480,
+                kTextHeight);
     Text1->SetWordWrap(true);
     Text1->Change = [this] { Text1_Change(); };
     Text1->KeyDown = [this](int& key, int shift) { Text1_KeyDown(key, shift); };
@@ -165,18 +166,20 @@ prgedit2_frm::prgedit2_frm(int number) : Form("prgedit2_frm" + std::to_string(nu
     Text1->MouseMove = mouse;
     Text1->MouseUp = mouse;
     Text1->Scroll = [this] { Refresh(); };
-    const int buttonsTop = kTextTop + kTextHeight + kGap;
+    const int buttonsTop = kTextTop + kTextHeight + kProgramWindowsGap;
     for (int i = 0; i < 5; ++i) {
         auto& b = Command1[static_cast<std::size_t>(i)];
         b = std::make_unique<forms::CommandButton>(*this, "Command1", i);
-        b->Move(kGap + i * (kButtonWidth + kGap), buttonsTop, kButtonWidth, kButtonHeight);
+        b->Move(kProgramWindowsGap + i * (kProgramWindowsButtonWidth + kProgramWindowsGap), buttonsTop,
+                kProgramWindowsButtonWidth, kProgramWindowsButtonHeight);
         b->Click = [this, i] { Command1_Click(i); };
     }
     List1 = std::make_unique<forms::ListBox>(*this, "List1");
-    List1->Move(kGap, buttonsTop + kButtonHeight + kGap, 5 * kButtonWidth + 4 * kGap, 1200);
+    List1->Move(kProgramWindowsGap, buttonsTop + kProgramWindowsButtonHeight + kProgramWindowsGap,
+                5 * kProgramWindowsButtonWidth + 4 * kProgramWindowsGap, 1200);
     List1->DblClick = [this] { List1_DblClick(); };
     List1->SetVisible(false);
-    Move(0, 0, 5 * kButtonWidth + 6 * kGap + 240, kEditorHeight);
+    Move(0, 0, 5 * kProgramWindowsButtonWidth + 6 * kProgramWindowsGap + 240, kEditorHeight);
 }
 
 prgedit2_frm::~prgedit2_frm() = default;
@@ -381,11 +384,11 @@ prgope2_frm::prgope2_frm() : Form("prgope2_frm", forms::FormKind::MdiChild) {
         l = std::make_unique<forms::Label>(*this, name, index);
         l->Move(left, top, width, 255);
     };
-    label(Label1[0], "Label1", 0, kGap, kGap, 2400);
-    label(Label1[2], "Label1", 2, kGap, 540, 1200);
+    label(Label1[0], "Label1", 0, kProgramWindowsGap, kProgramWindowsGap, 2400);
+    label(Label1[2], "Label1", 2, kProgramWindowsGap, 540, 1200);
     Combo1 = std::make_unique<forms::ComboBox>(*this, "Combo1");
     Combo1->Move(1440, 480, 960, 315);
-    label(Label4[0], "Label4", 0, kGap, 1020, 1200);
+    label(Label4[0], "Label4", 0, kProgramWindowsGap, 1020, 1200);
     label(Label4[1], "Label4", 1, 1440, 1020, 720);
     label(Label4[2], "Label4", 2, 3120, 1020, 720);
     label(Label4[3], "Label4", 3, 4800, 1020, 840);
@@ -395,21 +398,21 @@ prgope2_frm::prgope2_frm() : Form("prgope2_frm", forms::FormKind::MdiChild) {
         t->Move(2220 + i * 1680, 960, 780, 315);
         t->SetLocked(true);
     }
-    label(Label4[4], "Label4", 4, kGap, 1500, 1200);
+    label(Label4[4], "Label4", 4, kProgramWindowsGap, 1500, 1200);
     const int lefts[5] = {1440, 2760, 2520, 4080, 4560};
     const int tops[5] = {1440, 1440, 480, 1440, 2400};
     for (int i = 0; i < 5; ++i) {
         auto& b = Command1[static_cast<std::size_t>(i)];
         b = std::make_unique<forms::CommandButton>(*this, "Command1", i);
-        b->Move(lefts[i], tops[i], 1200, kButtonHeight);
+        b->Move(lefts[i], tops[i], 1200, kProgramWindowsButtonHeight);
         b->Click = [this, i] { Command1_Click(i); };
     }
-    label(Label1[1], "Label1", 1, kGap, 1980, 1200);
+    label(Label1[1], "Label1", 1, kProgramWindowsGap, 1980, 1200);
     label(Label2, "Label2", -1, 1440, 1980, 4320);
-    label(Label6[0], "Label6", 0, kGap, 3000, 600);
+    label(Label6[0], "Label6", 0, kProgramWindowsGap, 3000, 600);
     label(Label6[1], "Label6", 1, 840, 3000, 1200);
     List1 = std::make_unique<forms::ListBox>(*this, "List1");
-    List1->Move(kGap, 3300, 5640, 2400);
+    List1->Move(kProgramWindowsGap, 3300, 5640, 2400);
     for (auto& l : Label6) l->SetVisible(false);
     List1->SetVisible(false);
     Move(0, 0, 6120, kDataHeight);

@@ -28,16 +28,16 @@ namespace twr::testrun {
 
 namespace {
 
-constexpr forms::VbColor kOptionColour = 255 + 128 * 256 + 128 * 65536;
-constexpr forms::VbColor kGrey = 12632256;
+constexpr forms::VbColor kStepsendOptionColour = 255 + 128 * 256 + 128 * 65536;
+constexpr forms::VbColor kStepsendGrey = 12632256;
 
-IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
-LONG Code(LONG ret) { return ret == -1 ? 0 : ret; }
-void Warn(const char* number) { app::ShowMessage(number, "", app::kStyleExclamation, 0); }
+IDispTsSvCommunication* StepsendComm() { return comm::CurrentComm.Get(); }
+LONG StepsendCode(LONG ret) { return ret == -1 ? 0 : ret; }
+void StepsendWarn(const char* number) { app::ShowMessage(number, "", app::kStyleExclamation, 0); }
 
 // A failing result goes to the result checker; true when the call passed.
-bool Passed(LONG ret) {
-    const LONG code = Code(ret);
+bool StepsendPassed(LONG ret) {
+    const LONG code = StepsendCode(ret);
     if (code == 0) return true;
     comm::CheckComResult(code);
     return false;
@@ -46,15 +46,15 @@ bool Passed(LONG ret) {
 // Sends a command-table entry with `data` and no answer.
 bool SendEntry(const std::string& entry, const std::string& data) {
     std::string reply;
-    return Passed(comm::device::Generic_CommandData(Comm(), EntryCommand(entry), EntryDataNumber(entry),
-                                                    static_cast<LONG>(data.size()), data, 0, reply));
+    return StepsendPassed(comm::device::Generic_CommandData(StepsendComm(), EntryCommand(entry), EntryDataNumber(entry),
+                                                            static_cast<LONG>(data.size()), data, 0, reply));
 }
 
 // Reads a command-table entry's four-character answer; false after a reported failure.
 bool ReadEntry(const std::string& entry, std::string& answer) {
     answer.clear();
-    return Passed(
-        comm::device::Generic_CommandData(Comm(), EntryCommand(entry), EntryDataNumber(entry), 0, "", 4, answer));
+    return StepsendPassed(comm::device::Generic_CommandData(StepsendComm(), EntryCommand(entry), EntryDataNumber(entry),
+                                                            0, "", 4, answer));
 }
 
 std::string Trimmed(const std::string& text) {
@@ -124,7 +124,7 @@ stepsend_frm::stepsend_frm() : Form("stepsend_frm", forms::FormKind::MdiChild) {
         if (keyAscii != forms::vbKeyReturn) return;
         keyAscii = 0;
         if (Text1->Text().empty() || PointInRange()) return;
-        Warn("0014");
+        StepsendWarn("0014");
         Text1->SetSelStart(0);
         Text1->SetSelLength(static_cast<int>(Text1->Text().size()));
     };
@@ -155,7 +155,7 @@ void stepsend_frm::SetCaptions() {
 void stepsend_frm::Form_Load() {
     try {
         app::ApplyFormLook(*this, 0);
-        Check3->SetBackColor(kOptionColour);
+        Check3->SetBackColor(kStepsendOptionColour);
         CloseRequested = Unloading = false;
         TestEntered = 0;
         PointMax = 0;
@@ -225,23 +225,23 @@ void stepsend_frm::Activation() {
 
     if (!SendEntry(StepCommands[5], comm::CommandGuardWord())) return Fail();
     LONG input = 0;
-    if (!Passed(comm::device::TestRun_GetDIO(Comm(), 1, input))) return Fail();
+    if (!StepsendPassed(comm::device::TestRun_GetDIO(StepsendComm(), 1, input))) return Fail();
     std::string ready;
     if (app::AmplifierSubKind == 2 || app::AmplifierSubKind == 3) {
         if (!ReadEntry(StepCommands[7], ready)) return Fail();
     }
     if (app::AmplifierSubKind != 3 || Trimmed(ready) == "0002") {
-        if (!Passed(comm::device::TestRun_SetDI(Comm(), input | StepServoWord()))) return Fail();
+        if (!StepsendPassed(comm::device::TestRun_SetDI(StepsendComm(), input | StepServoWord()))) return Fail();
         std::int16_t alarm = 0;
         const std::string state = WaitForInputState(app::InputWaitTime, alarm);
         if (state.empty()) return Fail();
         if (state != "1") {
-            Warn("0198");
+            StepsendWarn("0198");
             return Fail();
         }
     }
     LONG count = 0;
-    if (!Passed(comm::device::PointTable_GetBlockSize(Comm(), 4096, count))) return Fail();
+    if (!StepsendPassed(comm::device::PointTable_GetBlockSize(StepsendComm(), 4096, count))) return Fail();
     PointMax = static_cast<std::int32_t>(count);
     Label2->SetCaption("( 1-" + std::to_string(count) + " )");
     if (PositionMode == 7) {
@@ -261,7 +261,7 @@ void stepsend_frm::Start() {
     try {
         if (Text1->Text().empty()) return;
         if (!PointInRange()) {
-            Warn("0014");
+            StepsendWarn("0014");
             Text1->SetFocus();
             return;
         }
@@ -275,18 +275,18 @@ void stepsend_frm::Start() {
 bool stepsend_frm::Datawrite() {
     if (const auto done = WaitServoBeforeMove(*this, StepCommands[7], 4, CloseRequested, Unloading)) return *done;
     const auto point = static_cast<std::int32_t>(vb::Val(Text1->Text()));
-    if (!Passed(comm::device::TestRun_SetDI(Comm(), StepOperationWord()))) return false;
+    if (!StepsendPassed(comm::device::TestRun_SetDI(StepsendComm(), StepOperationWord()))) return false;
     if (!SendEntry(StepCommands[4], StepPointText(point, PositionMode))) return false;
-    if (!Passed(comm::device::TestRun_SetDI(Comm(), StepStartWord()))) return false;
-    if (!Passed(comm::device::TestRun_SetDI(Comm(), StepOperationWord()))) return false;
+    if (!StepsendPassed(comm::device::TestRun_SetDI(StepsendComm(), StepStartWord()))) return false;
+    if (!StepsendPassed(comm::device::TestRun_SetDI(StepsendComm(), StepOperationWord()))) return false;
     if (Check3->Enabled()) Check3->SetFocus();
     return true;
 }
 
 bool stepsend_frm::Posstop() {
     try {
-        if (Passed(comm::device::TestRun_SetDI(Comm(), StepStopWord())) &&
-            Passed(comm::device::TestRun_SetDI(Comm(), StepOperationWord())))
+        if (StepsendPassed(comm::device::TestRun_SetDI(StepsendComm(), StepStopWord())) &&
+            StepsendPassed(comm::device::TestRun_SetDI(StepsendComm(), StepOperationWord())))
             return true;
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
@@ -296,7 +296,7 @@ bool stepsend_frm::Posstop() {
 }
 
 void stepsend_frm::Cancel() {
-    if (!Passed(comm::device::TestRun_SetDI(Comm(), StepServoWord()))) Fail();
+    if (!StepsendPassed(comm::device::TestRun_SetDI(StepsendComm(), StepServoWord()))) Fail();
 }
 
 void stepsend_frm::Timer2_Timer() {
@@ -336,7 +336,7 @@ bool stepsend_frm::TurretDriveChk() {
         return false;
     }
     if (!value.empty() && value[0] == '1') {
-        Warn("0368");
+        StepsendWarn("0368");
         CloseRequested = true;
         return false;
     }
@@ -364,7 +364,7 @@ void stepsend_frm::Form_Unload(int& /*cancel*/) {
 
 void stepsend_frm::DspDmyStep() {
     Text1->SetText("----");
-    Text1->SetBackColor(kGrey);
+    Text1->SetBackColor(kStepsendGrey);
     Text1->SetEnabled(false);
     for (forms::Control* c : std::initializer_list<forms::Control*>{Command1[0].get(), Command1[1].get(),
                                                                     Command2[0].get(), Command2[1].get(), Check3.get()})

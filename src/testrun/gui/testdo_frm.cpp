@@ -35,12 +35,12 @@ namespace {
 constexpr forms::VbColor kOnColour = 0x80FFFF;   // light yellow
 constexpr forms::VbColor kOffColour = 0xFFFFFF;  // white
 
-IDispTsSvCommunication* Comm() { return comm::CurrentComm.Get(); }
-LONG Code(LONG ret) { return ret == -1 ? 0 : ret; }
+IDispTsSvCommunication* TestdoComm() { return comm::CurrentComm.Get(); }
+LONG TestdoCode(LONG ret) { return ret == -1 ? 0 : ret; }
 
 // A failing result goes to the result checker; true when the call passed.
-bool Passed(LONG ret) {
-    const LONG code = Code(ret);
+bool TestdoPassed(LONG ret) {
+    const LONG code = TestdoCode(ret);
     if (code == 0) return true;
     comm::CheckComResult(code);
     return false;
@@ -48,8 +48,8 @@ bool Passed(LONG ret) {
 
 // A failing result goes to the result checker; true when the call passed or the checker lets the
 // caller go on.
-bool Checked(LONG ret) {
-    const LONG code = Code(ret);
+bool TestdoChecked(LONG ret) {
+    const LONG code = TestdoCode(ret);
     return code == 0 || comm::CheckComResult(code) != 0;
 }
 
@@ -58,8 +58,8 @@ bool FirstReads(const std::string& answer, int n) { return vb::Val(answer.substr
 // The board's test state (entry 0 of the window's block) on the board's link.
 bool ReadBoardState(const std::string& entry, std::string& answer) {
     answer.clear();
-    return Passed(comm::device::Generic_CommandData(comm::BoardComm.Get(), EntryCommand(entry), EntryDataNumber(entry),
-                                                    0, "", 4, answer));
+    return TestdoPassed(comm::device::Generic_CommandData(comm::BoardComm.Get(), EntryCommand(entry),
+                                                          EntryDataNumber(entry), 0, "", 4, answer));
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ void TestDo_frm::FailClose() {
 }
 
 bool TestDo_frm::Tolerated(LONG ret) {
-    const LONG code = Code(ret);
+    const LONG code = TestdoCode(ret);
     if (code == 0) return true;
     comm::CheckComResult(code);
     return code == ToleratedCode;
@@ -199,10 +199,10 @@ void TestDo_frm::Form_Activate() {
 void TestDo_frm::Activation() {
     // The amplifier's outputs by name; more than the window's ten rows are not shown.
     LONG count = 0;
-    if (!Checked(comm::device::Diagnosis_GetDioSize(Comm(), 2, count))) return FailClose();
+    if (!TestdoChecked(comm::device::Diagnosis_GetDioSize(TestdoComm(), 2, count))) return FailClose();
     for (LONG i = 0; i < count; ++i) {
         std::string name;
-        if (!Checked(comm::device::Diagnosis_GetDioInfo(Comm(), 2, i, name))) return FailClose();
+        if (!TestdoChecked(comm::device::Diagnosis_GetDioInfo(TestdoComm(), 2, i, name))) return FailClose();
         if (i >= kOwnRows) continue;
         const auto k = static_cast<std::size_t>(i);
         Option1[k]->SetCaption(name);
@@ -246,14 +246,14 @@ void TestDo_frm::Activation() {
     }
     // The first mode read: a warning is kept and tolerated from here on; an error ends the window.
     LONG mode = 0;
-    const LONG first = Code(comm::device::TestRun_GetCurrentMode(Comm(), mode));
+    const LONG first = TestdoCode(comm::device::TestRun_GetCurrentMode(TestdoComm(), mode));
     if (comm::device::IsFailure(first)) {
         comm::CheckComResult(first);
         return FailClose();
     }
     ToleratedCode = first;
     bool ready = false;
-    if (!Tolerated(comm::device::TestRun_GetCurrentMode2(Comm(), mode, ready))) return FailClose();
+    if (!Tolerated(comm::device::TestRun_GetCurrentMode2(TestdoComm(), mode, ready))) return FailClose();
     const std::string state = ready ? "0" : "1";
     if ((app::AmplifierType == 21 || app::AmplifierType == 22 || app::AmplifierType == 24) && app::HostStartMode != 2 &&
         !app::CheckSignalOff(state))
@@ -275,12 +275,12 @@ void TestDo_frm::Activation() {
     } else if (ConfirmTestStart() == 2) {
         return FailClose();
     }
-    if (!Tolerated(comm::device::TestRun_SetPermission(Comm(), 3, false))) return FailClose();
+    if (!Tolerated(comm::device::TestRun_SetPermission(TestdoComm(), 3, false))) return FailClose();
     if (app::HostStartMode == 2) {
         std::string reply;
-        if (!Passed(comm::device::Generic_CommandData(comm::BoardComm.Get(), EntryCommand(BoardCommands[1]),
-                                                      EntryDataNumber(BoardCommands[1]), 4, comm::CommandGuardWord(), 0,
-                                                      reply)))
+        if (!TestdoPassed(comm::device::Generic_CommandData(comm::BoardComm.Get(), EntryCommand(BoardCommands[1]),
+                                                            EntryDataNumber(BoardCommands[1]), 4,
+                                                            comm::CommandGuardWord(), 0, reply)))
             return FailClose();
         float wait = 0.1F;
         params::WaitSeconds(wait);
@@ -291,12 +291,12 @@ void TestDo_frm::Activation() {
             return FailClose();
         }
     }
-    if (!Tolerated(comm::device::TestRun_SelectRunMode(Comm(), TestRunMode::ForcedOutput))) return FailClose();
-    if (!Tolerated(comm::device::TestRun_GetCurrentMode(Comm(), mode))) return FailClose();
+    if (!Tolerated(comm::device::TestRun_SelectRunMode(TestdoComm(), TestRunMode::ForcedOutput))) return FailClose();
+    if (!Tolerated(comm::device::TestRun_GetCurrentMode(TestdoComm(), mode))) return FailClose();
     app::CurrentTestMode = static_cast<std::int32_t>(mode);
     Entered = 1;
     LONG outputs = 0;
-    if (!Passed(comm::device::TestRun_GetDOSize(Comm(), outputs))) return FailClose();
+    if (!TestdoPassed(comm::device::TestRun_GetDOSize(TestdoComm(), outputs))) return FailClose();
     OutputCount = static_cast<std::int16_t>(std::clamp<LONG>(outputs, 0, 32767));
     Timer1->SetInterval(10);
     Timer1->SetEnabled(true);
@@ -319,7 +319,7 @@ void TestDo_frm::Timer1_Timer() {
     }
     try {
         LONG mode = 0;
-        if (!Tolerated(comm::device::TestRun_GetCurrentMode(Comm(), mode))) return end();
+        if (!Tolerated(comm::device::TestRun_GetCurrentMode(TestdoComm(), mode))) return end();
         if (mode == 0) {
             Timer1->SetEnabled(false);
             const int t = app::AmplifierType;
@@ -338,14 +338,14 @@ bool TestDo_frm::DooutProc() {
     try {
         for (int i = 0; i < OwnRows(); ++i) {
             bool on = false;
-            if (!Tolerated(comm::device::TestRun_GetDO(Comm(), i, on))) return false;
+            if (!Tolerated(comm::device::TestRun_GetDO(TestdoComm(), i, on))) return false;
             if (Closing != 0) return false;
             Option1[static_cast<std::size_t>(i)]->SetBackColor(on ? kOnColour : kOffColour);
         }
         if (app::ExtUnitType != 0 && CardMatches == -1) {
             for (int i = 0; i < ExtOutputCount; ++i) {
                 bool on = false;
-                if (!Passed(comm::device::TestRun_GetDO2(Comm(), app::ExtUnitType, i, on))) return false;
+                if (!TestdoPassed(comm::device::TestRun_GetDO2(TestdoComm(), app::ExtUnitType, i, on))) return false;
                 if (Closing != 0) return false;
                 Option1[static_cast<std::size_t>(ExtOutputBase + i)]->SetBackColor(on ? kOnColour : kOffColour);
             }
@@ -364,12 +364,12 @@ void TestDo_frm::Command2_Click(int index) {
     try {
         for (int i = 0; i < OwnRows(); ++i) {
             if (!Option1[static_cast<std::size_t>(i)]->Value()) continue;
-            if (!Tolerated(comm::device::TestRun_SetDO(Comm(), i, on))) return FailClose();
+            if (!Tolerated(comm::device::TestRun_SetDO(TestdoComm(), i, on))) return FailClose();
         }
         if (app::ExtUnitType != 0 && CardMatches == -1) {
             for (int i = 0; i < ExtOutputCount; ++i) {
                 if (!Option1[static_cast<std::size_t>(ExtOutputBase + i)]->Value()) continue;
-                if (!Tolerated(comm::device::TestRun_SetDO2(Comm(), app::ExtUnitType, i, on))) return FailClose();
+                if (!Tolerated(comm::device::TestRun_SetDO2(TestdoComm(), app::ExtUnitType, i, on))) return FailClose();
             }
         }
     } catch (const vb::VbError& e) {
@@ -401,14 +401,14 @@ void TestDo_frm::Testrst() {
     if (Entered == 0) return;
     if (comm::AxisAlarmShown[0] == 0) {
         LONG mode = 0;
-        const LONG code = Code(comm::device::TestRun_GetCurrentMode(Comm(), mode));
+        const LONG code = TestdoCode(comm::device::TestRun_GetCurrentMode(TestdoComm(), mode));
         if (comm::device::IsFailure(code)) {
             comm::CheckComResult(code);
             return;
         }
         if (mode == TestRunMode::ForcedOutput) {
             for (int i = 0; i < OutputCount; ++i)
-                if (!Checked(comm::device::TestRun_SetDO(Comm(), i, false))) return;
+                if (!TestdoChecked(comm::device::TestRun_SetDO(TestdoComm(), i, false))) return;
         }
     }
     // The unit's outputs are released with the mode.
@@ -424,12 +424,12 @@ bool TestDo_frm::UnitSizeInfo(LONG extUnit) {
     try {
         ExtOutputBase = kOwnRows;
         LONG size = 0;
-        if (!Passed(comm::device::TestRun_GetDOSize2(Comm(), extUnit, size))) return false;
+        if (!TestdoPassed(comm::device::TestRun_GetDOSize2(TestdoComm(), extUnit, size))) return false;
         // The window has room for twenty of the unit's outputs.
         ExtOutputCount = static_cast<std::int16_t>(std::clamp<LONG>(size, 0, kRows - kOwnRows));
         for (int i = 0; i < ExtOutputCount; ++i) {
             std::string name;
-            if (!Checked(comm::device::Diagnosis_GetDioInfo2(Comm(), extUnit, 2, i, name))) return false;
+            if (!TestdoChecked(comm::device::Diagnosis_GetDioInfo2(TestdoComm(), extUnit, 2, i, name))) return false;
             const auto k = static_cast<std::size_t>(ExtOutputBase + i);
             Option1[k]->SetVisible(true);
             Shape1[k]->SetVisible(true);

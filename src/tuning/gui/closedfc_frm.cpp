@@ -33,22 +33,22 @@ namespace twr::tuning {
 
 namespace {
 
-constexpr int kTextCount = 100;
-constexpr int kBoxWidth = 1000, kAbbrevWidth = 2050, kCellWidth = 3150;
-constexpr int kBoxTop = 1920, kRowHeight = 360;
-constexpr int kMonitorTop = kBoxTop + 5 * kRowHeight + 240;
+constexpr int kClosedfcTextCount = 100;
+constexpr int kClosedfcBoxWidth = 1000, kAbbrevWidth = 2050, kClosedfcCellWidth = 3150;
+constexpr int kClosedfcBoxTop = 1920, kClosedfcRowHeight = 360;
+constexpr int kClosedfcMonitorTop = kClosedfcBoxTop + 5 * kClosedfcRowHeight + 240;
 constexpr int kMonitorRowHeight = 480;
 // The status-display items among the nine (the others are diagnosis items).
 bool StatusItem(std::size_t i) { return i <= 4 || i == 8; }
 // The menu kinds that stay off while the window is open in host-start mode 1.
-constexpr std::int16_t kHostMenuKinds[3] = {8, 9, 10};
+constexpr std::int16_t kClosedfcHostMenuKinds[3] = {8, 9, 10};
 
-void Lamp(forms::Label& lamp, bool on) { lamp.SetBackColor(on ? forms::vbRed : forms::vbWhite); }
+void ClosedfcLamp(forms::Label& lamp, bool on) { lamp.SetBackColor(on ? forms::vbRed : forms::vbWhite); }
 
 }  // namespace
 
 closedfc_frm::closedfc_frm()
-    : forms::Form("closedfc_frm", forms::FormKind::MdiChild), texts(static_cast<std::size_t>(kTextCount + 1)) {
+    : forms::Form("closedfc_frm", forms::FormKind::MdiChild), texts(static_cast<std::size_t>(kClosedfcTextCount + 1)) {
     using namespace forms;
     // The block diagram: its titles, the summing points and the gear block, the command line and
     // the two feedback line sets (the motor side, the load side), each in a band of its own.
@@ -114,10 +114,10 @@ closedfc_frm::closedfc_frm()
     for (int b = 0; b < 13; ++b) {
         Text1[b] = std::make_unique<TextBox>(*this, "Text1", b);
         const int row = b / 3, col = b % 3;
-        const int left = 120 + col * kCellWidth, top = kBoxTop + row * kRowHeight;
+        const int left = 120 + col * kClosedfcCellWidth, top = kClosedfcBoxTop + row * kClosedfcRowHeight;
         if (b < 12) {
             captionOf[b]->Move(left, top + 30, kAbbrevWidth - 60, 255);
-            Text1[b]->Move(left + kAbbrevWidth, top, kBoxWidth - 60, 300);
+            Text1[b]->Move(left + kAbbrevWidth, top, kClosedfcBoxWidth - 60, 300);
             Text1[b]->KeyPress = [this, b](int& key) {
                 if (key == 13) {
                     bool cancel = false;
@@ -129,17 +129,17 @@ closedfc_frm::closedfc_frm()
             Text1[b]->Move(left + kAbbrevWidth, top, 1600, 300);
         }
     }
-    const int lastRow = kBoxTop + 4 * kRowHeight;
+    const int lastRow = kClosedfcBoxTop + 4 * kClosedfcRowHeight;
     Command5 = std::make_unique<CommandButton>(*this, "Command5");
-    Command5->Move(120 + kCellWidth + kAbbrevWidth, lastRow, 375, 300);
+    Command5->Move(120 + kClosedfcCellWidth + kAbbrevWidth, lastRow, 375, 300);
     Command5->Click = [this] { Command5_Click(); };
     Command2 = std::make_unique<CommandButton>(*this, "Command2");
-    Command2->Move(120 + 2 * kCellWidth + kAbbrevWidth - 300, lastRow, 1300, 300);
+    Command2->Move(120 + 2 * kClosedfcCellWidth + kAbbrevWidth - 300, lastRow, 1300, 300);
     Command2->Click = [this] { Command2_Click(); };
     // The nine monitor items; the diagnosis items 5 to 7 under their heading.
     Label11 = std::make_unique<Label>(*this, "Label11", 0);
     for (int i = 0; i < 9; ++i) {
-        const int top = kMonitorTop + i * kMonitorRowHeight + (i >= 5 ? 300 : 0);
+        const int top = kClosedfcMonitorTop + i * kMonitorRowHeight + (i >= 5 ? 300 : 0);
         Label2[i] = std::make_unique<Label>(*this, "Label2", i);
         Label2[i]->Move(120, top, 3600, 450);
         Label3[i] = std::make_unique<Label>(*this, "Label3", i);
@@ -149,14 +149,14 @@ closedfc_frm::closedfc_frm()
         Label4[i] = std::make_unique<Label>(*this, "Label4", i);
         Label4[i]->Move(5760, top, 1300, 300);
     }
-    Label11->Move(120, kMonitorTop + 5 * kMonitorRowHeight, 4000, 255);
+    Label11->Move(120, kClosedfcMonitorTop + 5 * kMonitorRowHeight, 4000, 255);
     for (int k = 0; k < 4; ++k) {
         Command1[k] = std::make_unique<CommandButton>(*this, "Command1", k);
         const int item = ButtonItems[static_cast<std::size_t>(k)];
-        Command1[k]->Move(7200, kMonitorTop + item * kMonitorRowHeight + (item >= 5 ? 300 : 0), 1000, 300);
+        Command1[k]->Move(7200, kClosedfcMonitorTop + item * kMonitorRowHeight + (item >= 5 ? 300 : 0), 1000, 300);
         Command1[k]->Click = [this, k] { Command1_Click(k); };
     }
-    const int buttonTop = kMonitorTop + 9 * kMonitorRowHeight + 420;
+    const int buttonTop = kClosedfcMonitorTop + 9 * kMonitorRowHeight + 420;
     const int lefts[6] = {120, 1500, 3300, 4680, 6060, 8400};
     for (int k = 0; k < 2; ++k) {
         Command3[k] = std::make_unique<CommandButton>(*this, "Command3", k);
@@ -190,13 +190,13 @@ void closedfc_frm::LoseLink() {
 }
 
 void closedfc_frm::StopPolling() {
-    if (Label8[0]) Lamp(*Label8[0], false);
+    if (Label8[0]) ClosedfcLamp(*Label8[0], false);
     Timer1->SetInterval(0);
     Timer1->SetEnabled(false);
 }
 
 void closedfc_frm::StartPolling() {
-    Lamp(*Label8[0], true);
+    ClosedfcLamp(*Label8[0], true);
     Timer1->SetInterval(100);
     Timer1->SetEnabled(true);
 }
@@ -280,7 +280,7 @@ void closedfc_frm::Form_Load() {
             Label4[i]->SetCaption(text::Trim(unit));
         }
         if (app::HostStartMode == 1) {
-            for (std::int16_t kind : kHostMenuKinds) {
+            for (std::int16_t kind : kClosedfcHostMenuKinds) {
                 std::int16_t previous = 0;
                 app::ShellSetMainMenuEnabled(kind, 0, previous);
             }
@@ -548,12 +548,12 @@ void closedfc_frm::MoniRead() {
             }
             (j == 1 ? lamps.selected : j == 2 ? lamps.inEffect : lamps.encoderOk) = flag;
         }
-        Lamp(*Label8[1], lamps.selected);
-        Lamp(*Label8[2], lamps.inEffect);
+        ClosedfcLamp(*Label8[1], lamps.selected);
+        ClosedfcLamp(*Label8[2], lamps.inEffect);
         for (forms::LineShape* l : {Line25.get(), Line32.get(), Line33.get()}) l->SetVisible(!lamps.inEffect);
         for (forms::LineShape* l : {Line26.get(), Line34.get(), Line35.get()}) l->SetVisible(lamps.inEffect);
-        Lamp(*Label8[3], lamps.encoderOk);
-        Lamp(*Label8[4], !lamps.encoderOk);
+        ClosedfcLamp(*Label8[3], lamps.encoderOk);
+        ClosedfcLamp(*Label8[4], !lamps.encoderOk);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
         Unload();
@@ -627,7 +627,7 @@ void closedfc_frm::DspDmyCls() {
     for (auto& b : Command1) b->SetEnabled(false);
     for (auto& b : Command3) b->SetEnabled(false);
     for (auto& b : Command6) b->SetEnabled(false);
-    for (auto& l : Label8) Lamp(*l, false);
+    for (auto& l : Label8) ClosedfcLamp(*l, false);
     for (std::size_t k = 0; k < 12; ++k) {
         if (k < Label3.size()) Label3[k]->SetCaption("----");
         if (k >= Params.size()) continue;
@@ -714,7 +714,7 @@ void closedfc_frm::Form_Unload(int& cancel) {
     Timer1->SetInterval(0);
     Closing = true;
     if (app::HostStartMode == 1) {
-        for (std::int16_t kind : kHostMenuKinds) {
+        for (std::int16_t kind : kClosedfcHostMenuKinds) {
             std::int16_t previous = 0;
             app::ShellSetMainMenuEnabled(kind, -1, previous);
         }

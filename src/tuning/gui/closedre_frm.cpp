@@ -39,14 +39,14 @@ namespace twr::tuning {
 
 namespace {
 
-constexpr int kTextCount = 100;
-constexpr int kCellWidth = 3150, kCaptionWidth = 2050, kBoxWidth = 940;
-constexpr int kBoxTop = 1560, kRowHeight = 420;
-constexpr int kMonitorTop = kBoxTop + 4 * kRowHeight + 240;
+constexpr int kClosedreTextCount = 100;
+constexpr int kClosedreCellWidth = 3150, kClosedreCaptionWidth = 2050, kClosedreBoxWidth = 940;
+constexpr int kClosedreBoxTop = 1560, kClosedreRowHeight = 420;
+constexpr int kClosedreMonitorTop = kClosedreBoxTop + 4 * kClosedreRowHeight + 240;
 constexpr int kMonitorRow = 480;
-constexpr std::int16_t kHostMenuKinds[3] = {8, 9, 10};
+constexpr std::int16_t kClosedreHostMenuKinds[3] = {8, 9, 10};
 
-void Lamp(forms::Label& lamp, bool on) { lamp.SetBackColor(on ? forms::vbRed : forms::vbWhite); }
+void ClosedreLamp(forms::Label& lamp, bool on) { lamp.SetBackColor(on ? forms::vbRed : forms::vbWhite); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void BringToFront(forms::Form& dialog) {
 }
 
 closedre_frm::closedre_frm()
-    : forms::Form("closedre_frm", forms::FormKind::MdiChild), texts(static_cast<std::size_t>(kTextCount + 1)) {
+    : forms::Form("closedre_frm", forms::FormKind::MdiChild), texts(static_cast<std::size_t>(kClosedreTextCount + 1)) {
     using namespace forms;
     // The block diagram: its four titles, the summing points, the gear block and the command line.
     for (int k = 0; k < 4; ++k) {
@@ -106,9 +106,9 @@ closedre_frm::closedre_frm()
     for (int b = 0; b < 12; ++b) {
         Text1[b] = std::make_unique<TextBox>(*this, "Text1", b);
         const int row = b / 3, col = b % 3;
-        const int left = 120 + col * kCellWidth, top = kBoxTop + row * kRowHeight;
-        captionOf[b]->Move(left, top + 30, kCaptionWidth - 60, 255);
-        Text1[b]->Move(left + kCaptionWidth, top, kBoxWidth, 300);
+        const int left = 120 + col * kClosedreCellWidth, top = kClosedreBoxTop + row * kClosedreRowHeight;
+        captionOf[b]->Move(left, top + 30, kClosedreCaptionWidth - 60, 255);
+        Text1[b]->Move(left + kClosedreCaptionWidth, top, kClosedreBoxWidth, 300);
         Text1[b]->KeyPress = [this, b](int& key) {
             if (key == 13) {
                 bool cancel = false;
@@ -119,23 +119,23 @@ closedre_frm::closedre_frm()
     }
     // The names of the scale and of the option the selection word gives, right of the rows.
     Text1[12] = std::make_unique<TextBox>(*this, "Text1", 12);
-    Text1[12]->Move(120 + 3 * kCellWidth - 60, kBoxTop + kRowHeight, 1500, 300);
+    Text1[12]->Move(120 + 3 * kClosedreCellWidth - 60, kClosedreBoxTop + kClosedreRowHeight, 1500, 300);
     Text1[13] = std::make_unique<TextBox>(*this, "Text1", 13);
-    Text1[13]->Move(120 + 3 * kCellWidth - 60, kBoxTop + 2 * kRowHeight, 1500, 300);
+    Text1[13]->Move(120 + 3 * kClosedreCellWidth - 60, kClosedreBoxTop + 2 * kClosedreRowHeight, 1500, 300);
     Command2 = std::make_unique<CommandButton>(*this, "Command2");
-    Command2->Move(120 + 3 * kCellWidth - 60, kBoxTop, 1500, 300);
+    Command2->Move(120 + 3 * kClosedreCellWidth - 60, kClosedreBoxTop, 1500, 300);
     Command2->Click = [this] { Command2_Click(); };
     Command6 = std::make_unique<CommandButton>(*this, "Command6");
-    Command6->Move(120 + 3 * kCellWidth - 60, kBoxTop + 3 * kRowHeight, 375, 300);
+    Command6->Move(120 + 3 * kClosedreCellWidth - 60, kClosedreBoxTop + 3 * kClosedreRowHeight, 375, 300);
     Command6->Click = [this] { Command6_Click(); };
     // The monitor items: the three status items, then the diagnosis items in their frame.
     Frame2 = std::make_unique<Frame>(*this, "Frame2");
-    Frame2->Move(60, kMonitorTop + 3 * kMonitorRow, 7260, 3 * kMonitorRow + 420);
+    Frame2->Move(60, kClosedreMonitorTop + 3 * kMonitorRow, 7260, 3 * kMonitorRow + 420);
     Label11[0] = std::make_unique<Label>(*this, "Label11", 0, Frame2->Container());
     Label11[0]->Move(60, 60, 4000, 255);
     for (int i = 0; i < 6; ++i) {
         QWidget* in = i < 3 ? nullptr : Frame2->Container();
-        const int top = i < 3 ? kMonitorTop + i * kMonitorRow : 360 + (i - 3) * kMonitorRow;
+        const int top = i < 3 ? kClosedreMonitorTop + i * kMonitorRow : 360 + (i - 3) * kMonitorRow;
         const int left = i < 3 ? 120 : 60;
         Label2[i] = std::make_unique<Label>(*this, "Label2", i, in);
         Label2[i]->Move(left, top, 3600, 450);
@@ -148,10 +148,10 @@ closedre_frm::closedre_frm()
     }
     for (int k = 0; k < 2; ++k) {
         Command1[k] = std::make_unique<CommandButton>(*this, "Command1", k);
-        Command1[k]->Move(7200, kMonitorTop + 2 * k * kMonitorRow, 1000, 300);
+        Command1[k]->Move(7200, kClosedreMonitorTop + 2 * k * kMonitorRow, 1000, 300);
         Command1[k]->Click = [this, k] { Command1_Click(k); };
     }
-    const int buttonTop = kMonitorTop + 6 * kMonitorRow + 600;
+    const int buttonTop = kClosedreMonitorTop + 6 * kMonitorRow + 600;
     const int lefts[6] = {120, 1500, 3300, 4680, 6060, 8400};
     for (int k = 0; k < 2; ++k) {
         Command3[k] = std::make_unique<CommandButton>(*this, "Command3", k);
@@ -191,13 +191,13 @@ void closedre_frm::LoseLink() {
 }
 
 void closedre_frm::StopPolling() {
-    if (Label8[0]) Lamp(*Label8[0], false);
+    if (Label8[0]) ClosedreLamp(*Label8[0], false);
     Timer1->SetInterval(0);
     Timer1->SetEnabled(false);
 }
 
 void closedre_frm::StartPolling() {
-    Lamp(*Label8[0], true);
+    ClosedreLamp(*Label8[0], true);
     Timer1->SetInterval(100);
     Timer1->SetEnabled(true);
 }
@@ -278,7 +278,7 @@ void closedre_frm::Form_Load() {
             Label4[i]->SetCaption(used ? Items[i].unit : std::string());
             Label3[i]->SetVisible(used);
         }
-        Lamp(*Label8[0], false);
+        ClosedreLamp(*Label8[0], false);
         Scales = ReadFctPulseChoices();
         if (app::AmplifierType == 21 && app::AmplifierSubKind == 2) {
             // The unit takes its command from the controller: no gear block (its two parameters
@@ -290,7 +290,7 @@ void closedre_frm::Form_Load() {
             Line5->SetPoints(2520, Line5->Y1(), Line5->X2(), Line5->Y2());
         }
         if (app::HostStartMode == 1) {
-            for (std::int16_t kind : kHostMenuKinds) {
+            for (std::int16_t kind : kClosedreHostMenuKinds) {
                 std::int16_t previous = 0;
                 app::ShellSetMainMenuEnabled(kind, 0, previous);
             }
@@ -545,8 +545,8 @@ void closedre_frm::getmoni() {
             Command4_Click(2);
             return;
         }
-        Lamp(*Label13[0], flag);
-        Lamp(*Label13[1], !flag);
+        ClosedreLamp(*Label13[0], flag);
+        ClosedreLamp(*Label13[1], !flag);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
         Unload();
@@ -625,7 +625,7 @@ void closedre_frm::DspDmyCls() {
     for (auto& b : Command3) b->SetEnabled(false);
     Command4[0]->SetEnabled(false);
     Command4[1]->SetEnabled(false);
-    for (auto& l : Label13) Lamp(*l, false);
+    for (auto& l : Label13) ClosedreLamp(*l, false);
     for (std::size_t k = 0; k < 12; ++k) {
         if (k < Label3.size()) Label3[k]->SetCaption("----");
         if (k < ParamCount) {
@@ -742,7 +742,7 @@ void closedre_frm::Form_Unload(int& cancel) {
     Timer1->SetInterval(0);
     Closing = true;
     if (app::HostStartMode == 1) {
-        for (std::int16_t kind : kHostMenuKinds) {
+        for (std::int16_t kind : kClosedreHostMenuKinds) {
             std::int16_t previous = 0;
             app::ShellSetMainMenuEnabled(kind, -1, previous);
         }

@@ -29,11 +29,12 @@
 namespace twr::tuning {
 
 namespace {
-constexpr int kTextCount = 100;
+constexpr int kClosedreinfTextCount = 100;
 }  // namespace
 
 closedreinf_frm::closedreinf_frm()
-    : forms::Form("closedreinf_frm", forms::FormKind::Dialog), texts(static_cast<std::size_t>(kTextCount + 1)) {
+    : forms::Form("closedreinf_frm", forms::FormKind::Dialog),
+      texts(static_cast<std::size_t>(kClosedreinfTextCount + 1)) {
     using namespace forms;
     for (int k = 0; k < 2; ++k) {
         Label1[k] = std::make_unique<Label>(*this, "Label1", k);

@@ -40,17 +40,17 @@ using project::GainSearchData;
 namespace {
 
 // Layout in pixels (the map 400 x 400, the legend one pixel per colour index).
-constexpr int T(int pixels) { return forms::PixelsToTwips(pixels); }
+constexpr int GainT(int pixels) { return forms::PixelsToTwips(pixels); }
 constexpr int kMapLeft = 60, kMapTop = 50, kMapSize = 400;
 constexpr int kLegendLeft = kMapLeft, kLegendTop = 482, kLegendWidth = 258, kLegendHeight = 20;
 constexpr int kSideLeft = 475, kSideWidth = 230;
-constexpr int kFormWidth = 725, kFormHeight = 590;
+constexpr int kGainFormWidth = 725, kFormHeight = 590;
 
-constexpr int kTextCount = 42;
+constexpr int kGainTextCount = 42;
 
-bool ReadSucceeded(LONG result, LONG valueType) { return (result == -1 || result > 0) && valueType != 0; }
+bool GainReadSucceeded(LONG result, LONG valueType) { return (result == -1 || result > 0) && valueType != 0; }
 
-const std::string& GainCell(int row, int column) { return app::ParamListCell(app::GainParamTable, row, column); }
+const std::string& GainTableCell(int row, int column) { return app::ParamListCell(app::GainParamTable, row, column); }
 
 // "min-max": the trimmed parts before and after the first "-".
 std::pair<std::string, std::string> RangeEnds(const std::string& range) {
@@ -64,34 +64,34 @@ std::pair<std::string, std::string> RangeEnds(const std::string& range) {
 gain_frm::gain_frm() : Form("gain_frm", forms::FormKind::MdiChild) {
     using namespace forms;
     for (int i = 0; i < 2; ++i) Label10[i] = std::make_unique<Label>(*this, "Label10", i);
-    Label10[0]->Move(T(10), T(10), T(45), T(17));
-    Label10[1]->Move(T(60), T(10), T(kFormWidth - 75), T(17));
+    Label10[0]->Move(GainT(10), GainT(10), GainT(45), GainT(17));
+    Label10[1]->Move(GainT(60), GainT(10), GainT(kGainFormWidth - 75), GainT(17));
 
     // The map with its axis titles and ends.
     Label7[0] = std::make_unique<Label>(*this, "Label7", 0);
-    Label7[0]->Move(T(10), T(30), T(45), T(17));
+    Label7[0]->Move(GainT(10), GainT(30), GainT(45), GainT(17));
     for (int i = 0; i < 2; ++i) {
         Label8[i] = std::make_unique<Label>(*this, "Label8", i);
         Label9[i] = std::make_unique<Label>(*this, "Label9", i);
     }
-    Label8[1]->Move(T(5), T(kMapTop), T(50), T(17));
-    Label8[0]->Move(T(5), T(kMapTop + kMapSize - 17), T(50), T(17));
+    Label8[1]->Move(GainT(5), GainT(kMapTop), GainT(50), GainT(17));
+    Label8[0]->Move(GainT(5), GainT(kMapTop + kMapSize - 17), GainT(50), GainT(17));
     Label8[0]->SetAlignment(1);
     Label8[1]->SetAlignment(1);
-    Label9[0]->Move(T(kMapLeft), T(kMapTop + kMapSize + 4), T(70), T(17));
-    Label9[1]->Move(T(kMapLeft + kMapSize - 70), T(kMapTop + kMapSize + 4), T(70), T(17));
+    Label9[0]->Move(GainT(kMapLeft), GainT(kMapTop + kMapSize + 4), GainT(70), GainT(17));
+    Label9[1]->Move(GainT(kMapLeft + kMapSize - 70), GainT(kMapTop + kMapSize + 4), GainT(70), GainT(17));
     Label9[1]->SetAlignment(1);
     Label7[1] = std::make_unique<Label>(*this, "Label7", 1);
-    Label7[1]->Move(T(kMapLeft + kMapSize / 2 - 30), T(kMapTop + kMapSize + 4), T(60), T(17));
+    Label7[1]->Move(GainT(kMapLeft + kMapSize / 2 - 30), GainT(kMapTop + kMapSize + 4), GainT(60), GainT(17));
     Label7[1]->SetAlignment(2);
 
     Picture1 = std::make_unique<PictureBox>(*this, "Picture1");
-    Picture1->Move(T(kMapLeft), T(kMapTop), T(kMapSize), T(kMapSize));
+    Picture1->Move(GainT(kMapLeft), GainT(kMapTop), GainT(kMapSize), GainT(kMapSize));
     PicCursorH = std::make_unique<PictureBox>(*this, "PicCursorH", -1, Picture1->Widget());
     PicCursorV = std::make_unique<PictureBox>(*this, "PicCursorV", -1, Picture1->Widget());
     Shape1 = std::make_unique<ShapeControl>(*this, "Shape1", -1, Picture1->Widget());
-    PicCursorH->Move(0, 0, T(1), T(kMapSize));
-    PicCursorV->Move(0, 0, T(kMapSize), T(1));
+    PicCursorH->Move(0, 0, GainT(1), GainT(kMapSize));
+    PicCursorV->Move(0, 0, GainT(kMapSize), GainT(1));
     // The map takes the mouse wherever the cursor lines are.
     PicCursorH->Widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
     PicCursorV->Widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -100,9 +100,9 @@ gain_frm::gain_frm() : Form("gain_frm", forms::FormKind::MdiChild) {
 
     // The legend, its ends and the two-level switch.
     Picture2 = std::make_unique<PictureBox>(*this, "Picture2");
-    Picture2->Move(T(kLegendLeft), T(kLegendTop), T(kLegendWidth), T(kLegendHeight));
+    Picture2->Move(GainT(kLegendLeft), GainT(kLegendTop), GainT(kLegendWidth), GainT(kLegendHeight));
     Picture4 = std::make_unique<PictureBox>(*this, "Picture4", -1, Picture2->Widget());
-    Picture4->Move(0, 0, T(2), T(kLegendHeight));
+    Picture4->Move(0, 0, GainT(2), GainT(kLegendHeight));
     Picture4->Widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
     Picture2->MouseDown = [this](int b, int s, double x, double y) { Picture2_MouseDown(b, s, x, y); };
     Picture2->MouseMove = [this](int b, int s, double x, double y) { Picture2_MouseMove(b, s, x, y); };
@@ -111,32 +111,34 @@ gain_frm::gain_frm() : Form("gain_frm", forms::FormKind::MdiChild) {
         Label11[i] = std::make_unique<Label>(*this, "Label11", i);
         Label12[i] = std::make_unique<Label>(*this, "Label12", i);
     }
-    Label11[0]->Move(T(kLegendLeft), T(kLegendTop + kLegendHeight + 4), T(60), T(17));
-    Label12[0]->Move(T(kLegendLeft + 62), T(kLegendTop + kLegendHeight + 4), T(50), T(17));
-    Label11[1]->Move(T(kLegendLeft + kLegendWidth - 112), T(kLegendTop + kLegendHeight + 4), T(60), T(17));
+    Label11[0]->Move(GainT(kLegendLeft), GainT(kLegendTop + kLegendHeight + 4), GainT(60), GainT(17));
+    Label12[0]->Move(GainT(kLegendLeft + 62), GainT(kLegendTop + kLegendHeight + 4), GainT(50), GainT(17));
+    Label11[1]->Move(GainT(kLegendLeft + kLegendWidth - 112), GainT(kLegendTop + kLegendHeight + 4), GainT(60),
+                     GainT(17));
     Label11[1]->SetAlignment(1);
-    Label12[1]->Move(T(kLegendLeft + kLegendWidth - 50), T(kLegendTop + kLegendHeight + 4), T(50), T(17));
+    Label12[1]->Move(GainT(kLegendLeft + kLegendWidth - 50), GainT(kLegendTop + kLegendHeight + 4), GainT(50),
+                     GainT(17));
     Picture3 = std::make_unique<PictureBox>(*this, "Picture3");
-    Picture3->Move(T(kLegendLeft + kLegendWidth + 12), T(kLegendTop + 2), T(16), T(16));
+    Picture3->Move(GainT(kLegendLeft + kLegendWidth + 12), GainT(kLegendTop + 2), GainT(16), GainT(16));
     Command7 = std::make_unique<CommandButton>(*this, "Command7");
-    Command7->Move(T(kLegendLeft + kLegendWidth + 34), T(kLegendTop - 3),
-                   T(kMapLeft + kMapSize - kLegendLeft - kLegendWidth - 34), T(26));
+    Command7->Move(GainT(kLegendLeft + kLegendWidth + 34), GainT(kLegendTop - 3),
+                   GainT(kMapLeft + kMapSize - kLegendLeft - kLegendWidth - 34), GainT(26));
 
     // The display choices.
     Frame1 = std::make_unique<Frame>(*this, "Frame1");
-    Frame1->Move(T(kSideLeft), T(40), T(kSideWidth), T(100));
+    Frame1->Move(GainT(kSideLeft), GainT(40), GainT(kSideWidth), GainT(100));
     for (int i = 0; i < 5; ++i) {
         Option1[i] = std::make_unique<OptionButton>(*this, "Option1", i, Frame1->Container());
-        Option1[i]->Move(T(10), T(20 + 25 * std::min(i, 2)), T(kSideWidth - 20), T(22));
+        Option1[i]->Move(GainT(10), GainT(20 + 25 * std::min(i, 2)), GainT(kSideWidth - 20), GainT(22));
         Option1[i]->Click = [this, i] { Option1_Click(i); };
     }
     Check1 = std::make_unique<CheckBox>(*this, "Check1");
-    Check1->Move(T(kSideLeft + 10), T(146), T(kSideWidth - 10), T(22));
+    Check1->Move(GainT(kSideLeft + 10), GainT(146), GainT(kSideWidth - 10), GainT(22));
     Check1->Click = [this] { Check1_Click(); };
 
     // The read-out: gains on tab 0, results on tab 1.
     SSTab1 = std::make_unique<TabControl>(*this, "SSTab1", -1, nullptr, 2);
-    SSTab1->Move(T(kSideLeft), T(174), T(kSideWidth), T(150));
+    SSTab1->Move(GainT(kSideLeft), GainT(174), GainT(kSideWidth), GainT(150));
     SSTab1->Click = [this](int previous) { SSTab1_Click(previous); };
     for (int f = 0; f < 2; ++f) Frame2[f] = std::make_unique<Frame>(*this, "Frame2", f);
     for (int i = 0; i < 4; ++i) {
@@ -145,24 +147,24 @@ gain_frm::gain_frm() : Form("gain_frm", forms::FormKind::MdiChild) {
         Label3[i] = std::make_unique<Label>(*this, "Label3", i, Frame2[0]->Container());
         Label4[i] = std::make_unique<Label>(*this, "Label4", i, Frame2[1]->Container());
         Label5[i] = std::make_unique<Label>(*this, "Label5", i, Frame2[1]->Container());
-        const int top = T(8 + 26 * i);
-        Label1[i]->Move(T(5), top, T(80), T(18));
-        Label2[i]->Move(T(90), top, T(70), T(18));
+        const int top = GainT(8 + 26 * i);
+        Label1[i]->Move(GainT(5), top, GainT(80), GainT(18));
+        Label2[i]->Move(GainT(90), top, GainT(70), GainT(18));
         Label2[i]->SetAlignment(1);
-        Label3[i]->Move(T(165), top, T(40), T(18));
-        Label4[i]->Move(T(5), top, T(100), T(18));
-        Label5[i]->Move(T(110), top, T(55), T(18));
+        Label3[i]->Move(GainT(165), top, GainT(40), GainT(18));
+        Label4[i]->Move(GainT(5), top, GainT(100), GainT(18));
+        Label5[i]->Move(GainT(110), top, GainT(55), GainT(18));
         Label5[i]->SetAlignment(1);
     }
     for (int i = 0; i < 2; ++i) {
         Label6[i] = std::make_unique<Label>(*this, "Label6", i, Frame2[1]->Container());
-        Label6[i]->Move(T(170), T(8 + 26 * i), T(38), T(18));
+        Label6[i]->Move(GainT(170), GainT(8 + 26 * i), GainT(38), GainT(18));
     }
 
     // The buttons.
     const auto button = [this](const char* name, int left, int top, int width, int height) {
         auto b = std::make_unique<CommandButton>(*this, name);
-        b->Move(T(left), T(top), T(width), T(height));
+        b->Move(GainT(left), GainT(top), GainT(width), GainT(height));
         return b;
     };
     Command2 = button("Command2", kSideLeft, 334, 40, 36);
@@ -182,7 +184,7 @@ gain_frm::gain_frm() : Form("gain_frm", forms::FormKind::MdiChild) {
     Command8->Click = [this] { Command8_Click(); };
     Command9->Click = [this] { Command9_Click(); };
     Command10->Click = [this] { Command10_Click(); };
-    Move(0, 0, T(kFormWidth), T(kFormHeight));
+    Move(0, 0, GainT(kGainFormWidth), GainT(kFormHeight));
 }
 
 gain_frm::~gain_frm() = default;
@@ -266,7 +268,7 @@ void gain_frm::Form_Load() {
         d.AverageCount = 1;
         d.GridChoice = 1;
 
-        texts.assign(kTextCount + 1, "");
+        texts.assign(kGainTextCount + 1, "");
         if (app::LoadFormTexts(texts, "C501") != -1) {
             Unload();
             return;
@@ -339,7 +341,8 @@ void gain_frm::Form_Load() {
 
         // The read-out frames laid over the tab pages, borderless.
         for (auto& f : Frame2) {
-            f->Move(SSTab1->Left() + T(5), SSTab1->Top() + T(25), SSTab1->Width() - T(20), SSTab1->Height() - T(30));
+            f->Move(SSTab1->Left() + GainT(5), SSTab1->Top() + GainT(25), SSTab1->Width() - GainT(20),
+                    SSTab1->Height() - GainT(30));
             f->SetCaption("");
         }
         SSTab1->SetTab(0);
@@ -370,7 +373,7 @@ void gain_frm::LoadSteps() {
     const auto read = [this](const char* group, const char* number, std::string& value) {
         LONG valueType = 0;
         const LONG result = comm::ReadParameter(group, number, valueType, value);
-        if (ReadSucceeded(result, valueType)) return true;
+        if (GainReadSucceeded(result, valueType)) return true;
         if (result != 0) comm::CheckComResult(result, "", nullptr, nullptr, nullptr, 0);
         loaded_ = false;
         return false;
@@ -526,7 +529,7 @@ void gain_frm::Command3_Click() {
         if (axis < comm::AxisAlarmShown.size()) comm::AxisAlarmShown[axis] = 0;
         LONG valueType = 0;
         std::string value;
-        const LONG result = comm::ReadParameter(GainCell(3, 4), GainCell(3, 1), valueType, value);
+        const LONG result = comm::ReadParameter(GainTableCell(3, 4), GainTableCell(3, 1), valueType, value);
         // Only a plain success starts the run; a warning does not.
         if (result == -1 && valueType != 0) {
             Command1->SetEnabled(false);
@@ -571,9 +574,9 @@ void gain_frm::PlaceCursorOnMarkedCell() {
     // Positions in pixels of the map, the controls placed in twips.
     const int cx = w / 2 + w * (d.MarkCol - 1);
     const int cy = (n - d.MarkRow + 1) * h - h / 2;
-    PicCursorH->Move(T(cx), 0, PicCursorH->Width(), Picture1->Height());
-    PicCursorV->Move(0, T(cy), Picture1->Width(), PicCursorV->Height());
-    Shape1->Move(T(w * (d.MarkCol - 1)), T((n - d.MarkRow) * h), T(w), T(h));
+    PicCursorH->Move(GainT(cx), 0, PicCursorH->Width(), Picture1->Height());
+    PicCursorV->Move(0, GainT(cy), Picture1->Width(), PicCursorV->Height());
+    Shape1->Move(GainT(w * (d.MarkCol - 1)), GainT((n - d.MarkRow) * h), GainT(w), GainT(h));
 }
 
 void gain_frm::Command5_Click() {
@@ -610,11 +613,11 @@ void gain_frm::Command7_Click() {
 void gain_frm::Command8_Click() {
     try {
         if (app::ShowMessage("0096", "", app::kStyleOkCancel, 0) != app::kButtonOk) return;
-        const std::string& group = GainCell(2, 4);
+        const std::string& group = GainTableCell(2, 4);
         LONG valueType = 0;
         std::string mode;
         const LONG result = comm::ReadParameter(group, app::GainTableHex(2), valueType, mode);
-        if (!ReadSucceeded(result, valueType)) {
+        if (!GainReadSucceeded(result, valueType)) {
             if (result == 0) return;
             if (comm::CheckComResult(result, "", nullptr, nullptr, nullptr, 0) != -1) {
                 OfflineAfterFailure();
@@ -627,7 +630,7 @@ void gain_frm::Command8_Click() {
             {6, Label2[2]->Caption()},      {7, Label2[3]->Caption()},
         };
         for (const auto& [row, value] : writes) {
-            const LONG written = comm::WriteParameter(GainCell(row, 4), {GainCell(row, 1)}, {value}, 1);
+            const LONG written = comm::WriteParameter(GainTableCell(row, 4), {GainTableCell(row, 1)}, {value}, 1);
             if (written == -1 || written >= 0) continue;
             if (comm::CheckComResult(written, "", nullptr, nullptr, nullptr, 0) != -1) {
                 OfflineAfterFailure();
@@ -648,8 +651,9 @@ void gain_frm::Command9_Click() {
         for (std::size_t k = 0; k < 4; ++k) {
             LONG valueType = 0;
             std::string value;
-            const LONG result = comm::ReadParameter(GainCell(kRows[k], 4), GainCell(kRows[k], 1), valueType, value);
-            if (!ReadSucceeded(result, valueType)) {
+            const LONG result =
+                comm::ReadParameter(GainTableCell(kRows[k], 4), GainTableCell(kRows[k], 1), valueType, value);
+            if (!GainReadSucceeded(result, valueType)) {
                 if (result != 0) comm::CheckComResult(result, "", nullptr, nullptr, nullptr, 0);
                 OfflineAfterFailure();
                 return;
@@ -692,14 +696,14 @@ void gain_frm::SSTab1_Click(int /*previousTab*/) {
 
 void gain_frm::Picture1_MouseDown(int button, int /*shift*/, double x, double y) {
     if (button != 1 || !CursorLinesVisible()) return;
-    PicCursorH->SetLeft(T(static_cast<int>(x)));
-    PicCursorV->SetTop(T(static_cast<int>(y)));
+    PicCursorH->SetLeft(GainT(static_cast<int>(x)));
+    PicCursorV->SetTop(GainT(static_cast<int>(y)));
 }
 
 void gain_frm::Picture1_MouseMove(int button, int /*shift*/, double x, double y) {
     if (button != 1 || !CursorLinesVisible()) return;
-    PicCursorH->SetLeft(T(static_cast<int>(x)));
-    PicCursorV->SetTop(T(static_cast<int>(y)));
+    PicCursorH->SetLeft(GainT(static_cast<int>(x)));
+    PicCursorV->SetTop(GainT(static_cast<int>(y)));
     const int n = GainSearchData.GridPoints;
     if (n < 2 || n > kGainMaxGridPoints) return;
     // The nearest cell centre; on equal distances the first (left, upper) one.
@@ -720,7 +724,7 @@ void gain_frm::Picture1_MouseMove(int button, int /*shift*/, double x, double y)
     const auto [c, pitchX] = nearest(x, forms::TwipsToPixels(Picture1->Width()));
     const auto [u, pitchY] = nearest(y, forms::TwipsToPixels(Picture1->Height()));
     ShowCellValuesAt(*this, n - u + 1, c);
-    Shape1->Move(T(pitchX * (c - 1)), T(pitchY * (u - 1)), T(pitchX), T(pitchY));
+    Shape1->Move(GainT(pitchX * (c - 1)), GainT(pitchY * (u - 1)), GainT(pitchX), GainT(pitchY));
 }
 
 // ---- the legend's ends ----
@@ -732,7 +736,7 @@ double gain_frm::LegendValue(double x) const {
 }
 
 void gain_frm::Picture2_MouseDown(int /*button*/, int /*shift*/, double x, double /*y*/) {
-    Picture4->SetLeft(T(static_cast<int>(x)));
+    Picture4->SetLeft(GainT(static_cast<int>(x)));
     Picture4->SetVisible(true);
 }
 
@@ -766,7 +770,7 @@ void gain_frm::PreviewLegend(int button, double x, bool store) {
 }
 
 void gain_frm::Picture2_MouseMove(int button, int /*shift*/, double x, double /*y*/) {
-    Picture4->SetLeft(T(static_cast<int>(x)));
+    Picture4->SetLeft(GainT(static_cast<int>(x)));
     PreviewLegend(button, std::max(x, 1.0), false);
 }
 

@@ -31,16 +31,20 @@ using project::GainSearchData;
 
 namespace {
 
-constexpr int T(int pixels) { return forms::PixelsToTwips(pixels); }
+constexpr int GainSearchDialogsT(int pixels) { return forms::PixelsToTwips(pixels); }
 
-bool ReadSucceeded(LONG result, LONG valueType) { return (result == -1 || result > 0) && valueType != 0; }
+bool GainSearchDialogsReadSucceeded(LONG result, LONG valueType) {
+    return (result == -1 || result > 0) && valueType != 0;
+}
 
-const std::string& GainCell(int row, int column) { return app::ParamListCell(app::GainParamTable, row, column); }
+const std::string& GainSearchDialogsGainCell(int row, int column) {
+    return app::ParamListCell(app::GainParamTable, row, column);
+}
 
-gain_frm* MapWindow() { return dynamic_cast<gain_frm*>(forms::FindLoadedForm("gain_frm")); }
+gain_frm* GainSearchDialogsMapWindow() { return dynamic_cast<gain_frm*>(forms::FindLoadedForm("gain_frm")); }
 
 void FocusMap() {
-    if (gain_frm* map = MapWindow()) map->Activate();
+    if (gain_frm* map = GainSearchDialogsMapWindow()) map->Activate();
 }
 
 // A whole number typed in a box: not empty once trimmed, nothing but the digits 0-9 in the whole
@@ -56,7 +60,7 @@ bool WholeEntry(const std::string& entry, std::int64_t largest, std::int64_t& va
 }
 
 // The refusal of one entry: "0014", the box's whole text selected and the focus on it.
-void Refuse(forms::TextBox& box) {
+void GainSearchDialogsRefuse(forms::TextBox& box) {
     app::ShowMessage("0014", "", app::kStyleExclamation, 0);
     box.SetSelStart(0);
     box.SetSelLength(static_cast<int>(box.Text().size()));
@@ -74,45 +78,51 @@ constexpr int kCondWidth = 440, kCondHeight = 300;
 bfgainserch_frm::bfgainserch_frm() : Form("bfgainserch_frm", forms::FormKind::Dialog) {
     using namespace forms;
     Frame1 = std::make_unique<Frame>(*this, "Frame1");
-    Frame1->Move(T(12), T(8), T(kCondWidth - 24), T(206));
+    Frame1->Move(GainSearchDialogsT(12), GainSearchDialogsT(8), GainSearchDialogsT(kCondWidth - 24),
+                 GainSearchDialogsT(206));
     QWidget* in = Frame1->Container();
     for (int i = 0; i < 3; ++i) Label3[static_cast<std::size_t>(i)] = std::make_unique<Label>(*this, "Label3", i, in);
-    Label3[0]->Move(T(12), T(26), T(130), T(20));
-    Label3[1]->Move(T(32), T(84), T(110), T(20));
-    Label3[2]->Move(T(12), T(170), T(130), T(20));
+    Label3[0]->Move(GainSearchDialogsT(12), GainSearchDialogsT(26), GainSearchDialogsT(130), GainSearchDialogsT(20));
+    Label3[1]->Move(GainSearchDialogsT(32), GainSearchDialogsT(84), GainSearchDialogsT(110), GainSearchDialogsT(20));
+    Label3[2]->Move(GainSearchDialogsT(12), GainSearchDialogsT(170), GainSearchDialogsT(130), GainSearchDialogsT(20));
     Combo1 = std::make_unique<ComboBox>(*this, "Combo1", -1, in);
-    Combo1->Move(T(150), T(22), T(246), T(24));
+    Combo1->Move(GainSearchDialogsT(150), GainSearchDialogsT(22), GainSearchDialogsT(246), GainSearchDialogsT(24));
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<std::size_t>(i);
         Option2[k] = std::make_unique<OptionButton>(*this, "Option2", i, in);
-        Option2[k]->Move(T(12), T(54 + 56 * i), T(384), T(22));
+        Option2[k]->Move(GainSearchDialogsT(12), GainSearchDialogsT(54 + 56 * i), GainSearchDialogsT(384),
+                         GainSearchDialogsT(22));
         Option2[k]->Click = [this, i] { Option2_Click(i); };
         Text1[k] = std::make_unique<TextBox>(*this, "Text1", i, in);
-        Text1[k]->Move(T(150 + 150 * i), T(82), T(60), T(22));
+        Text1[k]->Move(GainSearchDialogsT(150 + 150 * i), GainSearchDialogsT(82), GainSearchDialogsT(60),
+                       GainSearchDialogsT(22));
         Text2[k] = std::make_unique<TextBox>(*this, "Text2", i, in);
-        Text2[k]->Move(T(150 + 150 * i), T(138), T(60), T(22));
+        Text2[k]->Move(GainSearchDialogsT(150 + 150 * i), GainSearchDialogsT(138), GainSearchDialogsT(60),
+                       GainSearchDialogsT(22));
         Label4[k] = std::make_unique<Label>(*this, "Label4", i, in);
     }
-    Label4[0]->Move(T(32), T(140), T(110), T(20));
-    Label4[1]->Move(T(216), T(140), T(80), T(20));
+    Label4[0]->Move(GainSearchDialogsT(32), GainSearchDialogsT(140), GainSearchDialogsT(110), GainSearchDialogsT(20));
+    Label4[1]->Move(GainSearchDialogsT(216), GainSearchDialogsT(140), GainSearchDialogsT(80), GainSearchDialogsT(20));
     Combo2 = std::make_unique<ComboBox>(*this, "Combo2", -1, in);
-    Combo2->Move(T(150), T(166), T(150), T(24));
+    Combo2->Move(GainSearchDialogsT(150), GainSearchDialogsT(166), GainSearchDialogsT(150), GainSearchDialogsT(24));
     Combo2->Click = [this] { Combo2_Click(); };
     // The averaging count is kept at one pass; its controls stay hidden.
     Combo3 = std::make_unique<ComboBox>(*this, "Combo3");
-    Combo3->Move(T(12), T(224), T(60), T(24));
+    Combo3->Move(GainSearchDialogsT(12), GainSearchDialogsT(224), GainSearchDialogsT(60), GainSearchDialogsT(24));
     Combo3->Click = [this] { Combo3_Click(); };
     for (int i = 0; i < 3; ++i) {
         Label5[static_cast<std::size_t>(i)] = std::make_unique<Label>(*this, "Label5", i);
-        Label5[static_cast<std::size_t>(i)]->Move(T(80 + 40 * i), T(226), T(36), T(20));
+        Label5[static_cast<std::size_t>(i)]->Move(GainSearchDialogsT(80 + 40 * i), GainSearchDialogsT(226),
+                                                  GainSearchDialogsT(36), GainSearchDialogsT(20));
     }
     for (int i = 0; i < 2; ++i) {
         auto& b = Command2[static_cast<std::size_t>(i)];
         b = std::make_unique<CommandButton>(*this, "Command2", i);
-        b->Move(T(kCondWidth - 220 + 106 * i), T(226), T(96), T(28));
+        b->Move(GainSearchDialogsT(kCondWidth - 220 + 106 * i), GainSearchDialogsT(226), GainSearchDialogsT(96),
+                GainSearchDialogsT(28));
         b->Click = [this, i] { Command2_Click(i); };
     }
-    Move(0, 0, T(kCondWidth), T(kCondHeight));
+    Move(0, 0, GainSearchDialogsT(kCondWidth), GainSearchDialogsT(kCondHeight));
 }
 
 bfgainserch_frm::~bfgainserch_frm() = default;
@@ -181,7 +191,7 @@ void bfgainserch_frm::Form_Load() {
             LONG valueType = 0;
             std::string value;
             const LONG result = comm::ReadParameter("0", "9", valueType, value);
-            if (!ReadSucceeded(result, valueType)) {
+            if (!GainSearchDialogsReadSucceeded(result, valueType)) {
                 if (result != 0) comm::CheckComResult(result, "", nullptr, nullptr, nullptr, 0);
                 closeOnActivation_ = true;
                 return;
@@ -234,26 +244,26 @@ void bfgainserch_frm::Ok() {
     constexpr std::int64_t kWhole16 = 32767;
     std::int64_t low = 0, high = 0;
     if (Option2[0]->Value()) {
-        if (!WholeEntry(Text1[0]->Text(), kWhole16, low)) return Refuse(*Text1[0]);
-        if (!WholeEntry(Text1[1]->Text(), kWhole16, high)) return Refuse(*Text1[1]);
+        if (!WholeEntry(Text1[0]->Text(), kWhole16, low)) return GainSearchDialogsRefuse(*Text1[0]);
+        if (!WholeEntry(Text1[1]->Text(), kWhole16, high)) return GainSearchDialogsRefuse(*Text1[1]);
         if (low >= high || high > vb::CLng(vb::Val(maximumLevel_)) || low < vb::CLng(vb::Val(minimumLevel_)))
-            return Refuse(*Text1[0]);
+            return GainSearchDialogsRefuse(*Text1[0]);
         GainLimitsFromResponse(Text1[0]->Text(), Text1[1]->Text());
     }
     d.LevelLow = Text1[0]->Text();
     d.LevelHigh = Text1[1]->Text();
     if (Option2[1]->Value()) {
-        if (!WholeEntry(Text2[0]->Text(), kWhole16, low)) return Refuse(*Text2[0]);
-        if (!WholeEntry(Text2[1]->Text(), kWhole16, high)) return Refuse(*Text2[1]);
-        if (low >= high || low < 50) return Refuse(*Text2[0]);
-        if (high > 100) return Refuse(*Text2[1]);
+        if (!WholeEntry(Text2[0]->Text(), kWhole16, low)) return GainSearchDialogsRefuse(*Text2[0]);
+        if (!WholeEntry(Text2[1]->Text(), kWhole16, high)) return GainSearchDialogsRefuse(*Text2[1]);
+        if (low >= high || low < 50) return GainSearchDialogsRefuse(*Text2[0]);
+        if (high > 100) return GainSearchDialogsRefuse(*Text2[1]);
         GainLimitsFromCurrent(Text2[0]->Text(), Text2[1]->Text());
     }
     d.PercentLow = Text2[0]->Text();
     d.PercentHigh = Text2[1]->Text();
     d.GridChoice = static_cast<std::int16_t>(Combo2->ListIndex());
 
-    if (gain_frm* map = MapWindow()) {
+    if (gain_frm* map = GainSearchDialogsMapWindow()) {
         map->Label8[0]->SetCaption(d.PG1Low);
         map->Label8[1]->SetCaption(vb::CStr(vb::Val(d.PG1High)));
         map->Label9[0]->SetCaption(d.VG2Low);
@@ -273,19 +283,23 @@ void bfgainserch_frm::Ok() {
 // ---- the plot settings ----
 
 namespace {
-constexpr int kPlotWidth = 580, kPlotHeight = 220, kColumnLeft = 150, kColumnWidth = 210;
+constexpr int kPlotWidth = 580, kPlotHeight = 220, kGainSearchDialogsColumnLeft = 150,
+              kGainSearchDialogsColumnWidth = 210;
 }  // namespace
 
 gainplot_frm::gainplot_frm() : Form("gainplot_frm", forms::FormKind::Dialog) {
     using namespace forms;
     Label1 = std::make_unique<Label>(*this, "Label1");
-    Label1->Move(T(12), T(14), T(130), T(20));
+    Label1->Move(GainSearchDialogsT(12), GainSearchDialogsT(14), GainSearchDialogsT(130), GainSearchDialogsT(20));
     for (int i = 0; i < 2; ++i) {
         Option1[static_cast<std::size_t>(i)] = std::make_unique<OptionButton>(*this, "Option1", i);
-        Option1[static_cast<std::size_t>(i)]->Move(T(kColumnLeft + kColumnWidth * i), T(12), T(200), T(22));
+        Option1[static_cast<std::size_t>(i)]->Move(
+            GainSearchDialogsT(kGainSearchDialogsColumnLeft + kGainSearchDialogsColumnWidth * i),
+            GainSearchDialogsT(12), GainSearchDialogsT(200), GainSearchDialogsT(22));
         Option1[static_cast<std::size_t>(i)]->Click = [this] { Option1_Click(); };
         Label2[static_cast<std::size_t>(i)] = std::make_unique<Label>(*this, "Label2", i);
-        Label2[static_cast<std::size_t>(i)]->Move(T(12), T(78 + 34 * i), T(134), T(20));
+        Label2[static_cast<std::size_t>(i)]->Move(GainSearchDialogsT(12), GainSearchDialogsT(78 + 34 * i),
+                                                  GainSearchDialogsT(134), GainSearchDialogsT(20));
     }
     for (int i = 0; i < 5; ++i) Label4[static_cast<std::size_t>(i)] = std::make_unique<Label>(*this, "Label4", i);
     std::array<std::array<std::unique_ptr<TextBox>, 3>*, 3> columns = {&Text1, &Text2, &Text3};
@@ -293,27 +307,34 @@ gainplot_frm::gainplot_frm() : Form("gainplot_frm", forms::FormKind::Dialog) {
     // Per column: the "to" label between the range ends (Label4 0, 3, 4).
     const std::array<int, 3> toLabel = {0, 3, 4};
     for (int c = 0; c < 3; ++c) {
-        const int x = kColumnLeft + kColumnWidth * c;
+        const int x = kGainSearchDialogsColumnLeft + kGainSearchDialogsColumnWidth * c;
         const auto k = static_cast<std::size_t>(c);
         Label3[k] = std::make_unique<Label>(*this, "Label3", c);
-        Label3[k]->Move(T(x), T(50), T(200), T(20));
+        Label3[k]->Move(GainSearchDialogsT(x), GainSearchDialogsT(50), GainSearchDialogsT(200), GainSearchDialogsT(20));
         for (int i = 0; i < 3; ++i) {
             auto& box = (*columns[k])[static_cast<std::size_t>(i)];
             box = std::make_unique<TextBox>(*this, names[k], i);
             const int left = i == 1 ? x + 90 : x;
-            box->Move(T(left), T(i == 2 ? 110 : 76), T(56), T(24));
+            box->Move(GainSearchDialogsT(left), GainSearchDialogsT(i == 2 ? 110 : 76), GainSearchDialogsT(56),
+                      GainSearchDialogsT(24));
         }
-        Label4[static_cast<std::size_t>(toLabel[k])]->Move(T(x + 60), T(78), T(26), T(20));
+        Label4[static_cast<std::size_t>(toLabel[k])]->Move(GainSearchDialogsT(x + 60), GainSearchDialogsT(78),
+                                                           GainSearchDialogsT(26), GainSearchDialogsT(20));
         Label5[k] = std::make_unique<Label>(*this, "Label5", c);
-        Label5[k]->Move(T(x + 104), T(112), T(96), T(20));
+        Label5[k]->Move(GainSearchDialogsT(x + 104), GainSearchDialogsT(112), GainSearchDialogsT(96),
+                        GainSearchDialogsT(20));
     }
-    Label4[1]->Move(T(kColumnLeft + 2 * kColumnWidth), T(140), T(26), T(20));
-    Label4[2]->Move(T(kColumnLeft + 2 * kColumnWidth + 30), T(140), T(26), T(20));
+    Label4[1]->Move(GainSearchDialogsT(kGainSearchDialogsColumnLeft + 2 * kGainSearchDialogsColumnWidth),
+                    GainSearchDialogsT(140), GainSearchDialogsT(26), GainSearchDialogsT(20));
+    Label4[2]->Move(GainSearchDialogsT(kGainSearchDialogsColumnLeft + 2 * kGainSearchDialogsColumnWidth + 30),
+                    GainSearchDialogsT(140), GainSearchDialogsT(26), GainSearchDialogsT(20));
     const auto unit = [this](std::array<std::unique_ptr<Label>, 2>& pair, const char* name, int column) {
-        const int x = kColumnLeft + kColumnWidth * column;
+        const int x = kGainSearchDialogsColumnLeft + kGainSearchDialogsColumnWidth * column;
         for (int i = 0; i < 2; ++i) {
             pair[static_cast<std::size_t>(i)] = std::make_unique<Label>(*this, name, i);
-            pair[static_cast<std::size_t>(i)]->Move(T(i == 0 ? x + 150 : x + 60), T(i == 0 ? 78 : 112), T(40), T(20));
+            pair[static_cast<std::size_t>(i)]->Move(GainSearchDialogsT(i == 0 ? x + 150 : x + 60),
+                                                    GainSearchDialogsT(i == 0 ? 78 : 112), GainSearchDialogsT(40),
+                                                    GainSearchDialogsT(20));
         }
     };
     unit(Label6, "Label6", 0);
@@ -322,10 +343,11 @@ gainplot_frm::gainplot_frm() : Form("gainplot_frm", forms::FormKind::Dialog) {
     for (int i = 0; i < 2; ++i) {
         auto& b = Command1[static_cast<std::size_t>(i)];
         b = std::make_unique<CommandButton>(*this, "Command1", i);
-        b->Move(T(kPlotWidth - 220 + 106 * i), T(150), T(96), T(28));
+        b->Move(GainSearchDialogsT(kPlotWidth - 220 + 106 * i), GainSearchDialogsT(150), GainSearchDialogsT(96),
+                GainSearchDialogsT(28));
         b->Click = [this, i] { Command1_Click(i); };
     }
-    Move(0, 0, T(kPlotWidth), T(kPlotHeight));
+    Move(0, 0, GainSearchDialogsT(kPlotWidth), GainSearchDialogsT(kPlotHeight));
 }
 
 gainplot_frm::~gainplot_frm() = default;
@@ -398,9 +420,10 @@ void gainplot_frm::Ok() {
     std::array<std::array<std::int64_t, 3>, 3> v{};
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t c = 0; c < 3; ++c)
-            if (!WholeEntry((*columns[c])[i]->Text(), kLargest[c], v[c][i])) return Refuse(*(*columns[c])[i]);
+            if (!WholeEntry((*columns[c])[i]->Text(), kLargest[c], v[c][i]))
+                return GainSearchDialogsRefuse(*(*columns[c])[i]);
     for (std::size_t c = 0; c < 3; ++c)
-        if (v[c][0] >= v[c][1]) return Refuse(*(*columns[c])[0]);
+        if (v[c][0] >= v[c][1]) return GainSearchDialogsRefuse(*(*columns[c])[0]);
 
     auto& d = GainSearchData;
     const std::array<std::string*, 9> fields = {&d.SettleMin,    &d.SettleMax,    &d.SettleThreshold,
@@ -409,7 +432,7 @@ void gainplot_frm::Ok() {
     for (std::size_t c = 0; c < 3; ++c)
         for (std::size_t i = 0; i < 3; ++i) *fields[3 * c + i] = (*columns[c])[i]->Text();
 
-    if (gain_frm* map = MapWindow()) {
+    if (gain_frm* map = GainSearchDialogsMapWindow()) {
         const auto labels = [map](const std::string& low, const std::string& high, const std::string& unit) {
             map->Label11[0]->SetCaption(low);
             map->Label11[1]->SetCaption(high);
@@ -436,17 +459,18 @@ void gainplot_frm::Ok() {
 inpset_frm::inpset_frm() : Form("inpset_frm", forms::FormKind::MdiChild) {
     using namespace forms;
     Label1 = std::make_unique<Label>(*this, "Label1");
-    Label1->Move(T(12), T(16), T(180), T(20));
+    Label1->Move(GainSearchDialogsT(12), GainSearchDialogsT(16), GainSearchDialogsT(180), GainSearchDialogsT(20));
     Text1 = std::make_unique<TextBox>(*this, "Text1");
-    Text1->Move(T(200), T(14), T(100), T(24));
+    Text1->Move(GainSearchDialogsT(200), GainSearchDialogsT(14), GainSearchDialogsT(100), GainSearchDialogsT(24));
     Text1->KeyPress = [this](int& key) { Text1_KeyPress(key); };
     for (int i = 0; i < 2; ++i) {
         auto& b = Command1[static_cast<std::size_t>(i)];
         b = std::make_unique<CommandButton>(*this, "Command1", i);
-        b->Move(T(108 + 106 * i), T(54), T(96), T(28));
+        b->Move(GainSearchDialogsT(108 + 106 * i), GainSearchDialogsT(54), GainSearchDialogsT(96),
+                GainSearchDialogsT(28));
         b->Click = [this, i] { Command1_Click(i); };
     }
-    Move(0, 0, T(330), T(130));
+    Move(0, 0, GainSearchDialogsT(330), GainSearchDialogsT(130));
 }
 
 inpset_frm::~inpset_frm() = default;
@@ -483,7 +507,8 @@ void inpset_frm::Form_Activate() {
     try {
         LONG valueType = 0;
         std::string value;
-        const LONG result = comm::ReadParameter(GainCell(9, 4), GainCell(9, 1), valueType, value);
+        const LONG result =
+            comm::ReadParameter(GainSearchDialogsGainCell(9, 4), GainSearchDialogsGainCell(9, 1), valueType, value);
         if (!(result == -1 && valueType != 0) && result != 0 &&
             comm::CheckComResult(result, "", nullptr, nullptr, nullptr, 0) != -1) {
             offline();
@@ -507,7 +532,8 @@ bool inpset_frm::EntryAccepted() const {
     if (text::Trim(entry).empty()) return false;
     if (app::HasNonDigit(entry, app::JpnLen(entry)) != 0) return false;
     std::string symbol, abbrev, name, unit, range, initial;
-    params::LookupParameterDefinition(GainCell(9, 4), GainCell(9, 1), symbol, abbrev, name, unit, range, initial);
+    params::LookupParameterDefinition(GainSearchDialogsGainCell(9, 4), GainSearchDialogsGainCell(9, 1), symbol, abbrev,
+                                      name, unit, range, initial);
     const auto& table = params::ParamDefTable;
     if (table.size() > 10) range = table[10][3];
     return app::ParseValueText(text::Trim(range), entry) == 1;
@@ -537,15 +563,17 @@ void inpset_frm::Set() {
     }
     if (app::ShowMessage("0259", "", app::kStyleOkCancelExclamation, 0) != app::kButtonOk) return;
     const std::string written = Text1->Text();
-    const LONG result = comm::WriteParameter(GainCell(9, 4), {GainCell(9, 1)}, {written}, 1);
+    const LONG result =
+        comm::WriteParameter(GainSearchDialogsGainCell(9, 4), {GainSearchDialogsGainCell(9, 1)}, {written}, 1);
     if (!(result == -1 || result > 0)) {
         if (result != 0) comm::CheckComResult(result, "", nullptr, nullptr, nullptr, 0);
         return;
     }
     LONG valueType = 0;
     std::string readBack;
-    const LONG read = comm::ReadParameter(GainCell(9, 4), GainCell(9, 1), valueType, readBack);
-    if (!ReadSucceeded(read, valueType)) {
+    const LONG read =
+        comm::ReadParameter(GainSearchDialogsGainCell(9, 4), GainSearchDialogsGainCell(9, 1), valueType, readBack);
+    if (!GainSearchDialogsReadSucceeded(read, valueType)) {
         if (read != 0) comm::CheckComResult(read, "", nullptr, nullptr, nullptr, 0);
         return;
     }

@@ -23,7 +23,7 @@ namespace twr::tuning {
 
 namespace {
 
-constexpr int T(int pixels) { return forms::PixelsToTwips(pixels); }
+constexpr int GainSearchPagesT(int pixels) { return forms::PixelsToTwips(pixels); }
 
 // The advanced gain-search window kind of IsHeaFormOpen.
 constexpr std::int16_t kAdvancedGainSearchKind = 10;
@@ -47,7 +47,9 @@ void ReportAndReset(const vb::VbError& e) {
     forms::SetMousePointer(0);
 }
 
-constexpr int kPageWidth = 720, kTextLeft = 200, kTextWidth = kPageWidth - kTextLeft - 16, kLine = 22;
+constexpr int kGainSearchPagesPageWidth = 720, kGainSearchPagesTextLeft = 200,
+              kGainSearchPagesTextWidth = kGainSearchPagesPageWidth - kGainSearchPagesTextLeft - 16,
+              kGainSearchPagesLine = 22;
 
 }  // namespace
 
@@ -75,19 +77,23 @@ void GainSearchMenuMemory::GiveBack() {
 gainsearchwiz1_frm::gainsearchwiz1_frm() : Form("gainsearchwiz1_frm", forms::FormKind::MdiChild) {
     using namespace forms;
     Picture2 = std::make_unique<PictureBox>(*this, "Picture2");
-    Picture2->Move(T(16), T(16), T(168), T(300));
+    Picture2->Move(GainSearchPagesT(16), GainSearchPagesT(16), GainSearchPagesT(168), GainSearchPagesT(300));
     for (int i = 0; i < 11; ++i) {
         auto& l = Label1[static_cast<std::size_t>(i)];
         l = std::make_unique<Label>(*this, "Label1", i);
-        l->Move(T(kTextLeft), T(16 + (i == 0 ? 0 : 8) + kLine * i), T(kTextWidth), T(20));
+        l->Move(GainSearchPagesT(kGainSearchPagesTextLeft),
+                GainSearchPagesT(16 + (i == 0 ? 0 : 8) + kGainSearchPagesLine * i),
+                GainSearchPagesT(kGainSearchPagesTextWidth), GainSearchPagesT(20));
     }
     Label1[0]->SetFontBold(true);
     Label3 = std::make_unique<Label>(*this, "Label3");
-    Label3->Move(T(kTextLeft), T(300), T(kTextWidth), T(20));
+    Label3->Move(GainSearchPagesT(kGainSearchPagesTextLeft), GainSearchPagesT(300),
+                 GainSearchPagesT(kGainSearchPagesTextWidth), GainSearchPagesT(20));
     Command1 = std::make_unique<CommandButton>(*this, "Command1");
-    Command1->Move(T(kPageWidth - 136), T(336), T(120), T(30));
+    Command1->Move(GainSearchPagesT(kGainSearchPagesPageWidth - 136), GainSearchPagesT(336), GainSearchPagesT(120),
+                   GainSearchPagesT(30));
     Command1->Click = [this] { Command1_Click(); };
-    Move(0, 0, T(kPageWidth), T(410));
+    Move(0, 0, GainSearchPagesT(kGainSearchPagesPageWidth), GainSearchPagesT(410));
 }
 
 gainsearchwiz1_frm::~gainsearchwiz1_frm() = default;
@@ -145,22 +151,27 @@ void gainsearchwiz1_frm::Form_Unload(int& /*cancel*/) {
 gainsearchwiz2_frm::gainsearchwiz2_frm() : Form("gainsearchwiz2_frm", forms::FormKind::MdiChild) {
     using namespace forms;
     Picture2 = std::make_unique<PictureBox>(*this, "Picture2");
-    Picture2->Move(T(16), T(16), T(168), T(300));
+    Picture2->Move(GainSearchPagesT(16), GainSearchPagesT(16), GainSearchPagesT(168), GainSearchPagesT(300));
     for (int i = 0; i < 15; ++i) {
         auto& l = Label1[static_cast<std::size_t>(i)];
         l = std::make_unique<Label>(*this, "Label1", i);
-        l->Move(T(kTextLeft), T(16 + (i == 0 ? 0 : 8) + kLine * i), T(kTextWidth), T(20));
+        l->Move(GainSearchPagesT(kGainSearchPagesTextLeft),
+                GainSearchPagesT(16 + (i == 0 ? 0 : 8) + kGainSearchPagesLine * i),
+                GainSearchPagesT(kGainSearchPagesTextWidth), GainSearchPagesT(20));
     }
     Label1[0]->SetFontBold(true);
     Label2 = std::make_unique<Label>(*this, "Label2");
-    Label2->Move(T(kTextLeft), T(372), T(kTextWidth), T(20));
+    Label2->Move(GainSearchPagesT(kGainSearchPagesTextLeft), GainSearchPagesT(372),
+                 GainSearchPagesT(kGainSearchPagesTextWidth), GainSearchPagesT(20));
     Command2 = std::make_unique<CommandButton>(*this, "Command2");
-    Command2->Move(T(kPageWidth - 272), T(404), T(120), T(30));
+    Command2->Move(GainSearchPagesT(kGainSearchPagesPageWidth - 272), GainSearchPagesT(404), GainSearchPagesT(120),
+                   GainSearchPagesT(30));
     Command2->Click = [this] { Command2_Click(); };
     Command1 = std::make_unique<CommandButton>(*this, "Command1");
-    Command1->Move(T(kPageWidth - 136), T(404), T(120), T(30));
+    Command1->Move(GainSearchPagesT(kGainSearchPagesPageWidth - 136), GainSearchPagesT(404), GainSearchPagesT(120),
+                   GainSearchPagesT(30));
     Command1->Click = [this] { Command1_Click(); };
-    Move(0, 0, T(kPageWidth), T(480));
+    Move(0, 0, GainSearchPagesT(kGainSearchPagesPageWidth), GainSearchPagesT(480));
 }
 
 gainsearchwiz2_frm::~gainsearchwiz2_frm() = default;
@@ -231,12 +242,13 @@ void gainsearchwiz2_frm::Form_Unload(int& /*cancel*/) {
 gainsearchmsg_frm::gainsearchmsg_frm() : Form("gainsearchmsg_frm", forms::FormKind::Dialog) {
     using namespace forms;
     Label1 = std::make_unique<Label>(*this, "Label1");
-    Label1->Move(T(16), T(12), T(448), T(40));
+    Label1->Move(GainSearchPagesT(16), GainSearchPagesT(12), GainSearchPagesT(448), GainSearchPagesT(40));
     Label2 = std::make_unique<Label>(*this, "Label2");
-    Label2->Move(T(16), T(58), T(448), T(20));
+    Label2->Move(GainSearchPagesT(16), GainSearchPagesT(58), GainSearchPagesT(448), GainSearchPagesT(20));
     for (int i = 0; i < 2; ++i) {
         Label3[static_cast<std::size_t>(i)] = std::make_unique<Label>(*this, "Label3", i);
-        Label3[static_cast<std::size_t>(i)]->Move(T(256 + 104 * i), T(86), T(100), T(20));
+        Label3[static_cast<std::size_t>(i)]->Move(GainSearchPagesT(256 + 104 * i), GainSearchPagesT(86),
+                                                  GainSearchPagesT(100), GainSearchPagesT(20));
         Label3[static_cast<std::size_t>(i)]->SetAlignment(1);
     }
     for (int r = 0; r < 6; ++r)
@@ -245,15 +257,17 @@ gainsearchmsg_frm::gainsearchmsg_frm() : Form("gainsearchmsg_frm", forms::FormKi
             auto& l = Label4[static_cast<std::size_t>(i)];
             l = std::make_unique<Label>(*this, "Label4", i);
             if (c == 0)
-                l->Move(T(16), T(110 + 24 * r), T(236), T(20));
+                l->Move(GainSearchPagesT(16), GainSearchPagesT(110 + 24 * r), GainSearchPagesT(236),
+                        GainSearchPagesT(20));
             else
-                l->Move(T(256 + 104 * (c - 1)), T(110 + 24 * r), T(100), T(20));
+                l->Move(GainSearchPagesT(256 + 104 * (c - 1)), GainSearchPagesT(110 + 24 * r), GainSearchPagesT(100),
+                        GainSearchPagesT(20));
             if (c > 0) l->SetAlignment(1);
         }
     Command1 = std::make_unique<CommandButton>(*this, "Command1");
-    Command1->Move(T(360), T(262), T(104), T(30));
+    Command1->Move(GainSearchPagesT(360), GainSearchPagesT(262), GainSearchPagesT(104), GainSearchPagesT(30));
     Command1->Click = [this] { Command1_Click(); };
-    Move(0, 0, T(480), T(340));
+    Move(0, 0, GainSearchPagesT(480), GainSearchPagesT(340));
 }
 
 gainsearchmsg_frm::~gainsearchmsg_frm() = default;

@@ -31,13 +31,15 @@ using project::GainSearchData;
 
 namespace {
 
-constexpr int T(int pixels) { return forms::PixelsToTwips(pixels); }
-constexpr int kRows[4] = {3, 4, 6, 7};  // PG1, PG2, VG2, VIC in the gain list
-constexpr int kWidth = 600, kHeight = 300;
+constexpr int GainsearchT(int pixels) { return forms::PixelsToTwips(pixels); }
+constexpr int kGainsearchRows[4] = {3, 4, 6, 7};  // PG1, PG2, VG2, VIC in the gain list
+constexpr int kGainsearchWidth = 600, kGainsearchHeight = 300;
 
-const std::string& GainCell(int row, int column) { return app::ParamListCell(app::GainParamTable, row, column); }
+const std::string& GainsearchGainCell(int row, int column) {
+    return app::ParamListCell(app::GainParamTable, row, column);
+}
 
-gain_frm* MapWindow() { return dynamic_cast<gain_frm*>(forms::FindLoadedForm("gain_frm")); }
+gain_frm* GainsearchMapWindow() { return dynamic_cast<gain_frm*>(forms::FindLoadedForm("gain_frm")); }
 
 void RunTimeError(const vb::VbError& e) { app::ShowMessage("0039", e.what(), app::kStyleExclamation, 0); }
 
@@ -48,31 +50,31 @@ gainsearch_frm::gainsearch_frm() : Form("gainsearch_frm", forms::FormKind::Dialo
     for (int i = 0; i < 4; ++i) {
         auto& l = Label1[static_cast<std::size_t>(i)];
         l = std::make_unique<Label>(*this, "Label1", i);
-        l->Move(T(16), T(12 + 34 * i), T(kWidth - 32), T(30));
+        l->Move(GainsearchT(16), GainsearchT(12 + 34 * i), GainsearchT(kGainsearchWidth - 32), GainsearchT(30));
         l->SetWordWrap(true);
     }
     ProgressBar1 = std::make_unique<ProgressBar>(*this, "ProgressBar1");
-    ProgressBar1->Move(T(16), T(154), T(kWidth - 120), T(22));
+    ProgressBar1->Move(GainsearchT(16), GainsearchT(154), GainsearchT(kGainsearchWidth - 120), GainsearchT(22));
     ProgressBar1->SetMin(0);
     ProgressBar1->SetMax(100);
     Label7 = std::make_unique<Label>(*this, "Label7");
-    Label7->Move(T(kWidth - 96), T(154), T(80), T(22));
+    Label7->Move(GainsearchT(kGainsearchWidth - 96), GainsearchT(154), GainsearchT(80), GainsearchT(22));
     for (int i = 0; i < 3; ++i) {
         auto& b = Command1[static_cast<std::size_t>(i)];
         b = std::make_unique<CommandButton>(*this, "Command1", i);
-        b->Move(T(16 + 100 * i), T(244), T(92), T(30));
+        b->Move(GainsearchT(16 + 100 * i), GainsearchT(244), GainsearchT(92), GainsearchT(30));
         b->Click = [this, i] { Command1_Click(i); };
     }
     Command2 = std::make_unique<CommandButton>(*this, "Command2");
-    Command2->Move(T(kWidth - 108), T(244), T(92), T(30));
+    Command2->Move(GainsearchT(kGainsearchWidth - 108), GainsearchT(244), GainsearchT(92), GainsearchT(30));
     Command2->Click = [this] { Command2_Click(); };
     Animation1 = std::make_unique<Animation>(*this, "Animation1");
-    Animation1->Move(T(16), T(186), T(48), T(48));
+    Animation1->Move(GainsearchT(16), GainsearchT(186), GainsearchT(48), GainsearchT(48));
     Timer1 = std::make_unique<Timer>(*this, "Timer1");
     Timer1->SetInterval(10);
     Timer1->SetEnabled(false);
     Timer1->TimerEvent = [this] { Timer1_Timer(); };
-    Move(0, 0, T(kWidth), T(kHeight));
+    Move(0, 0, GainsearchT(kGainsearchWidth), GainsearchT(kGainsearchHeight));
 }
 
 gainsearch_frm::~gainsearch_frm() = default;
@@ -100,7 +102,7 @@ void gainsearch_frm::Form_Load() {
     app::CenterForm(*this);
     run_.SetState(kGainReady);
     GainRunWindowOpen = true;
-    if (gain_frm* map = MapWindow()) map->Command10->SetEnabled(false);
+    if (gain_frm* map = GainsearchMapWindow()) map->Command10->SetEnabled(false);
     if (app::IsOnline) BefoGain();
 }
 
@@ -109,7 +111,8 @@ void gainsearch_frm::BefoGain() {
     for (int i = 0; i < 4; ++i) {
         LONG valueType = 0;
         std::string value;
-        const LONG r = comm::ReadParameter(GainCell(kRows[i], 4), GainCell(kRows[i], 1), valueType, value);
+        const LONG r = comm::ReadParameter(GainsearchGainCell(kGainsearchRows[i], 4),
+                                           GainsearchGainCell(kGainsearchRows[i], 1), valueType, value);
         if (!((r == -1 || r > 0) && valueType != 0)) {
             if (r != 0) comm::CheckComResult(r, "", nullptr, nullptr, nullptr, 0);
             break;
@@ -249,7 +252,7 @@ void gainsearch_frm::Timer1_Timer() {
         Command1[0]->SetEnabled(true);
         GainSearchData.ResultValid = true;
         FitSettleRange();
-        if (gain_frm* map = MapWindow()) RedrawGainMap(map->MapView());
+        if (gain_frm* map = GainsearchMapWindow()) RedrawGainMap(map->MapView());
         app::ShellSetMenuState(1, 0);
         app::ShowMessage("0094", "", app::kStyleInformation, 0);
         Unload();
@@ -281,7 +284,7 @@ void gainsearch_frm::Form_Unload(int& cancel) {
     }
     app::ShellSetMainMenuEnabled(13, 1, unused);
     bool refocus = false;
-    gain_frm* map = MapWindow();
+    gain_frm* map = GainsearchMapWindow();
     if (GainRunCloseRequest && run_.State() == kGainReady && !run_.InProgress()) {
         // The opening failed: nothing was started.
         GainRunWindowOpen = false;
@@ -312,7 +315,8 @@ void gainsearch_frm::Form_Unload(int& cancel) {
                     const std::string& value = saved_[static_cast<std::size_t>(i)];
                     // A gain that was never read is not written.
                     if (value.empty()) continue;
-                    const LONG r = comm::WriteParameter(GainCell(kRows[i], 4), {GainCell(kRows[i], 1)}, {value}, 1);
+                    const LONG r = comm::WriteParameter(GainsearchGainCell(kGainsearchRows[i], 4),
+                                                        {GainsearchGainCell(kGainsearchRows[i], 1)}, {value}, 1);
                     if (r < 0 && r != -1 && comm::CheckComResult(r, "", nullptr, nullptr, nullptr, 0) == 0) break;
                 }
             }

@@ -32,11 +32,13 @@ namespace twr::tuning {
 
 namespace {
 
-constexpr int T(int pixels) { return forms::PixelsToTwips(pixels); }
+constexpr int RobustT(int pixels) { return forms::PixelsToTwips(pixels); }
 constexpr const char* kOffline = "----";
 constexpr int kKeyK = 'K';
 
-bool ReadSucceeded(LONG result, std::int16_t typeZeroFlag) { return (result == -1 || result > 0) && typeZeroFlag != 1; }
+bool RobustReadSucceeded(LONG result, std::int16_t typeZeroFlag) {
+    return (result == -1 || result > 0) && typeZeroFlag != 1;
+}
 
 // Reads `numbers` of `group`; false after the result checker's report of a failure.
 bool ReadList(const char* group, const std::vector<std::string>& numbers, std::vector<std::string>& values) {
@@ -46,7 +48,7 @@ bool ReadList(const char* group, const std::vector<std::string>& numbers, std::v
     values.clear();
     const LONG result =
         comm::ReadParameterList(group, numbers, types, typeZero, values, warning, static_cast<LONG>(numbers.size()));
-    if (ReadSucceeded(result, typeZero) && values.size() >= numbers.size()) return true;
+    if (RobustReadSucceeded(result, typeZero) && values.size() >= numbers.size()) return true;
     if (result != 0) comm::CheckComResult(result, "", nullptr, nullptr, nullptr, 0);
     return false;
 }
@@ -63,41 +65,41 @@ robust_frm::robust_frm() : Form("robust_frm", forms::FormKind::MdiChild) {
     using namespace forms;
     // Captions (block "CC01") sit left, the values and their buttons right of them.
     Label1[0] = std::make_unique<Label>(*this, "Label1", 0);
-    Label1[0]->Move(T(12), T(10), T(560), T(20));
+    Label1[0]->Move(RobustT(12), RobustT(10), RobustT(560), RobustT(20));
     Label1[0]->SetFontBold(true);
     for (int m = 0; m < 3; ++m) {
         auto& o = Option1[static_cast<std::size_t>(m)];
         o = std::make_unique<OptionButton>(*this, "Option1", m);
-        o->Move(T(24), T(36 + 26 * m), T(540), T(24));
+        o->Move(RobustT(24), RobustT(36 + 26 * m), RobustT(540), RobustT(24));
         o->Click = [this, m] { Option1_Click(m); };
     }
     Label1[1] = std::make_unique<Label>(*this, "Label1", 1);
-    Label1[1]->Move(T(12), T(122), T(560), T(20));
+    Label1[1]->Move(RobustT(12), RobustT(122), RobustT(560), RobustT(20));
     Label1[1]->SetFontBold(true);
 
     Label3[0] = std::make_unique<Label>(*this, "Label3", 0);
-    Label3[0]->Move(T(24), T(150), T(170), T(20));
+    Label3[0]->Move(RobustT(24), RobustT(150), RobustT(170), RobustT(20));
     Label6 = std::make_unique<Label>(*this, "Label6");
-    Label6->Move(T(200), T(148), T(250), T(24));
+    Label6->Move(RobustT(200), RobustT(148), RobustT(250), RobustT(24));
     Label6->SetBorderStyle(1);
     Command1 = std::make_unique<CommandButton>(*this, "Command1");
-    Command1->Move(T(460), T(146), T(110), T(28));
+    Command1->Move(RobustT(460), RobustT(146), RobustT(110), RobustT(28));
     Command1->Click = [this] { Command1_Click(); };
 
     Label3[1] = std::make_unique<Label>(*this, "Label3", 1);
-    Label3[1]->Move(T(24), T(184), T(170), T(20));
+    Label3[1]->Move(RobustT(24), RobustT(184), RobustT(170), RobustT(20));
     Label5 = std::make_unique<Label>(*this, "Label5");
-    Label5->Move(T(200), T(182), T(80), T(24));
+    Label5->Move(RobustT(200), RobustT(182), RobustT(80), RobustT(24));
     Label5->SetBorderStyle(1);
     Label5->SetAlignment(1);
     Label3[2] = std::make_unique<Label>(*this, "Label3", 2);
-    Label3[2]->Move(T(24), T(216), T(170), T(20));
+    Label3[2]->Move(RobustT(24), RobustT(216), RobustT(170), RobustT(20));
     Label3[3] = std::make_unique<Label>(*this, "Label3", 3);
-    Label3[3]->Move(T(24), T(248), T(170), T(20));
+    Label3[3]->Move(RobustT(24), RobustT(248), RobustT(170), RobustT(20));
     for (int i = 1; i < 3; ++i) {
         auto& t = Text1[static_cast<std::size_t>(i)];
         t = std::make_unique<TextBox>(*this, "Text1", i);
-        t->Move(T(200), T(182 + 32 * i), T(80), T(24));
+        t->Move(RobustT(200), RobustT(182 + 32 * i), RobustT(80), RobustT(24));
         t->SetAlignment(1);
         t->Validate = [this, i](bool& cancel) { Text1_Validate(i, cancel); };
         t->KeyPress = [this, i](int& key) {
@@ -110,7 +112,7 @@ robust_frm::robust_frm() : Form("robust_frm", forms::FormKind::MdiChild) {
     for (int i = 0; i < 3; ++i) {
         auto& u = UpDown1[static_cast<std::size_t>(i)];
         u = std::make_unique<UpDown>(*this, "UpDown1", i);
-        u->Move(T(282), T(182 + 32 * i), T(18), T(24));
+        u->Move(RobustT(282), RobustT(182 + 32 * i), RobustT(18), RobustT(24));
         // The arrows step the texts; the control's own value only stays where both can move.
         u->SetMin(0);
         u->SetMax(2);
@@ -123,29 +125,29 @@ robust_frm::robust_frm() : Form("robust_frm", forms::FormKind::MdiChild) {
     for (int i = 0; i < 3; ++i) {
         auto& l = Label2[static_cast<std::size_t>(i)];
         l = std::make_unique<Label>(*this, "Label2", i);
-        l->Move(T(330), T(184 + 32 * i), T(150), T(20));
+        l->Move(RobustT(330), RobustT(184 + 32 * i), RobustT(150), RobustT(20));
     }
     for (int i = 0; i < 2; ++i) {
         auto& l = Label4[static_cast<std::size_t>(i)];
         l = std::make_unique<Label>(*this, "Label4", i);
-        l->Move(T(486), T(182 + 32 * i), T(84), T(24));
+        l->Move(RobustT(486), RobustT(182 + 32 * i), RobustT(84), RobustT(24));
         l->SetBorderStyle(1);
         l->SetAlignment(1);
     }
     for (int k = 0; k < 2; ++k) {
         auto& b = Command2[static_cast<std::size_t>(k)];
         b = std::make_unique<CommandButton>(*this, "Command2", k);
-        b->Move(T(330 + 122 * k), T(282), T(118), T(28));
+        b->Move(RobustT(330 + 122 * k), RobustT(282), RobustT(118), RobustT(28));
         b->Click = [this, k] { Command2_Click(k); };
     }
     const int buttonWidth = 108;
     for (int i = 0; i < 5; ++i) {
         auto& b = Command3[static_cast<std::size_t>(i)];
         b = std::make_unique<CommandButton>(*this, "Command3", i);
-        b->Move(T(12 + (buttonWidth + 5) * i), T(330), T(buttonWidth), T(30));
+        b->Move(RobustT(12 + (buttonWidth + 5) * i), RobustT(330), RobustT(buttonWidth), RobustT(30));
         b->Click = [this, i] { Command3_Click(i); };
     }
-    Move(0, 0, T(590), T(410));
+    Move(0, 0, RobustT(590), RobustT(410));
 }
 
 robust_frm::~robust_frm() = default;
@@ -612,23 +614,25 @@ void robust_frm::EnableResultButtons() {
 // ---- the start page ----
 
 namespace {
-constexpr int kPageWidth = 720, kTextLeft = 200, kTextWidth = kPageWidth - kTextLeft - 16, kLine = 20;
+constexpr int kRobustPageWidth = 720, kRobustTextLeft = 200, kRobustTextWidth = kRobustPageWidth - kRobustTextLeft - 16,
+              kRobustLine = 20;
 }
 
 robustwiz_frm::robustwiz_frm() : Form("robustwiz_frm", forms::FormKind::MdiChild) {
     using namespace forms;
     Picture2 = std::make_unique<PictureBox>(*this, "Picture2");
-    Picture2->Move(T(16), T(16), T(168), T(300));
+    Picture2->Move(RobustT(16), RobustT(16), RobustT(168), RobustT(300));
     for (int i = 0; i < 19; ++i) {
         auto& l = Label1[static_cast<std::size_t>(i)];
         l = std::make_unique<Label>(*this, "Label1", i);
-        l->Move(T(kTextLeft), T(16 + (i == 0 ? 0 : 8) + kLine * i), T(kTextWidth), T(18));
+        l->Move(RobustT(kRobustTextLeft), RobustT(16 + (i == 0 ? 0 : 8) + kRobustLine * i), RobustT(kRobustTextWidth),
+                RobustT(18));
     }
     Label1[0]->SetFontBold(true);
     Command1 = std::make_unique<CommandButton>(*this, "Command1");
-    Command1->Move(T(kPageWidth - 136), T(412), T(120), T(30));
+    Command1->Move(RobustT(kRobustPageWidth - 136), RobustT(412), RobustT(120), RobustT(30));
     Command1->Click = [this] { Command1_Click(); };
-    Move(0, 0, T(kPageWidth), T(486));
+    Move(0, 0, RobustT(kRobustPageWidth), RobustT(486));
 }
 
 robustwiz_frm::~robustwiz_frm() = default;

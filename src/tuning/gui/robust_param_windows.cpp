@@ -20,9 +20,9 @@ namespace twr::tuning {
 namespace {
 
 // Row heights and the cells' size (twips).
-constexpr int kRowHeight = 360, kCellHeight = 285;
-constexpr int kSymbolWidth = 660, kLabelWidth = 780, kValueWidth = 900;
-constexpr int kButtonWidth = 1455, kButtonHeight = 495;
+constexpr int kRobustParamWindowsRowHeight = 360, kCellHeight = 285;
+constexpr int kSymbolWidth = 660, kLabelWidth = 780, kRobustParamWindowsValueWidth = 900;
+constexpr int kRobustParamWindowsButtonWidth = 1455, kRobustParamWindowsButtonHeight = 495;
 
 robust_frm* TuningWindow() { return dynamic_cast<robust_frm*>(forms::FindLoadedForm("robust_frm")); }
 
@@ -47,21 +47,23 @@ robust_paramet_frm::robust_paramet_frm() : Form("robust_paramet_frm", forms::For
     MakeCell(Label2[0], *this, "Label2", 0, 480, 720, 2460, false);
     Label2[0]->SetFontBold(true);
     for (int i = 0; i < 7; ++i) {
-        const int top = kTop + kRowHeight * i;
+        const int top = kTop + kRobustParamWindowsRowHeight * i;
         MakeCell(Label3[static_cast<std::size_t>(i)], *this, "Label3", i, 480, top, kSymbolWidth, false);
         MakeCell(Label3[static_cast<std::size_t>(7 + i)], *this, "Label3", 7 + i, 1200, top, kLabelWidth, false);
-        MakeCell(Label3[static_cast<std::size_t>(14 + i)], *this, "Label3", 14 + i, 2040, top, kValueWidth, true);
+        MakeCell(Label3[static_cast<std::size_t>(14 + i)], *this, "Label3", 14 + i, 2040, top,
+                 kRobustParamWindowsValueWidth, true);
     }
     for (int i = 0; i < 2; ++i) {
-        const int top = kTop + kRowHeight * i;
+        const int top = kTop + kRobustParamWindowsRowHeight * i;
         MakeCell(Label2[static_cast<std::size_t>(1 + i)], *this, "Label2", 1 + i, 3120, top, kSymbolWidth, false);
         MakeCell(Label2[static_cast<std::size_t>(3 + i)], *this, "Label2", 3 + i, 3840, top, kLabelWidth, false);
-        MakeCell(Label2[static_cast<std::size_t>(5 + i)], *this, "Label2", 5 + i, 4680, top, kValueWidth, true);
+        MakeCell(Label2[static_cast<std::size_t>(5 + i)], *this, "Label2", 5 + i, 4680, top,
+                 kRobustParamWindowsValueWidth, true);
     }
     for (int k = 0; k < 2; ++k) {
         auto& b = Command1[static_cast<std::size_t>(k)];
         b = std::make_unique<forms::CommandButton>(*this, "Command1", k);
-        b->Move(k == 0 ? 3240 : 4850, 3000, kButtonWidth, kButtonHeight);
+        b->Move(k == 0 ? 3240 : 4850, 3000, kRobustParamWindowsButtonWidth, kRobustParamWindowsButtonHeight);
         b->Click = [this, k] { Command1_Click(k); };
     }
     Move(0, 0, 6660, 4200);
@@ -163,21 +165,23 @@ robust_flg_frm::robust_flg_frm() : Form("robust_flg_frm", forms::FormKind::MdiCh
     Label1[1]->SetFontBold(true);
     Label1[2]->SetFontBold(true);
     for (int i = 0; i < 3; ++i) {
-        const int top = kTop + kRowHeight * i;
+        const int top = kTop + kRobustParamWindowsRowHeight * i;
         MakeCell(Label2[static_cast<std::size_t>(i)], *this, "Label2", i, 480, top, kSymbolWidth, false);
         MakeCell(Label2[static_cast<std::size_t>(3 + i)], *this, "Label2", 3 + i, 1200, top, kLabelWidth, false);
-        MakeCell(Label2[static_cast<std::size_t>(6 + i)], *this, "Label2", 6 + i, 2040, top, kValueWidth, true);
+        MakeCell(Label2[static_cast<std::size_t>(6 + i)], *this, "Label2", 6 + i, 2040, top,
+                 kRobustParamWindowsValueWidth, true);
     }
     for (int i = 0; i < 7; ++i) {
-        const int top = kTop + kRowHeight * i;
+        const int top = kTop + kRobustParamWindowsRowHeight * i;
         MakeCell(Label3[static_cast<std::size_t>(i)], *this, "Label3", i, 3240, top, kSymbolWidth, false);
         MakeCell(Label3[static_cast<std::size_t>(7 + i)], *this, "Label3", 7 + i, 3960, top, kLabelWidth, false);
-        MakeCell(Label3[static_cast<std::size_t>(14 + i)], *this, "Label3", 14 + i, 4800, top, kValueWidth, true);
+        MakeCell(Label3[static_cast<std::size_t>(14 + i)], *this, "Label3", 14 + i, 4800, top,
+                 kRobustParamWindowsValueWidth, true);
     }
     for (int k = 0; k < 2; ++k) {
         auto& b = Command1[static_cast<std::size_t>(k)];
         b = std::make_unique<forms::CommandButton>(*this, "Command1", k);
-        b->Move(k == 0 ? 2640 : 4245, 3600, kButtonWidth, kButtonHeight);
+        b->Move(k == 0 ? 2640 : 4245, 3600, kRobustParamWindowsButtonWidth, kRobustParamWindowsButtonHeight);
         b->Click = [this, k] { Command1_Click(k); };
     }
     Move(0, 0, 6060, 4800);

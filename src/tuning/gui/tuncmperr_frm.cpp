@@ -18,22 +18,22 @@ namespace {
 // and the PC values' column for the longest symbol and abbreviation, so that no two labels
 // share a pixel.
 constexpr int kGroupLeft[2][3] = {{120, 1440, 2400}, {3615, 4920, 5880}};
-constexpr int kColumnWidth[3] = {1305, 960, 1200};
+constexpr int kTuncmperrColumnWidth[3] = {1305, 960, 1200};
 constexpr int kRowsTop = 1800;
-constexpr int kPitch = 240;
+constexpr int kTuncmperrPitch = 240;
 constexpr int kLabelHeight = 240;
 constexpr int kHeaderTop = 1440;
 constexpr int kRowsPerGroup = 16;
-constexpr int kButtonTop = kRowsTop + kPitch * kRowsPerGroup + 120;
-constexpr int kButtonHeight = 375;
+constexpr int kTuncmperrButtonTop = kRowsTop + kTuncmperrPitch * kRowsPerGroup + 120;
+constexpr int kTuncmperrButtonHeight = 375;
 constexpr int kFullWidth = 7500;
 constexpr int kNarrowWidth = 5010;
-constexpr int kHeight = kButtonTop + kButtonHeight + 780;
+constexpr int kTuncmperrHeight = kTuncmperrButtonTop + kTuncmperrButtonHeight + 780;
 constexpr forms::VbColor kHeaderColor = 0xE0E0E0;
 
 // Rows 0 to 15 the first group, 16 to 31 the second, the rows after them below the second group.
 int RowGroup(int row) { return row < kRowsPerGroup ? 0 : 1; }
-int RowTop(int row) { return kRowsTop + kPitch * (row < kRowsPerGroup ? row : row - kRowsPerGroup); }
+int RowTop(int row) { return kRowsTop + kTuncmperrPitch * (row < kRowsPerGroup ? row : row - kRowsPerGroup); }
 
 const std::string& Symbol(int item) { return app::ParamListCell(app::TuningParamTable, item, 5); }
 
@@ -49,23 +49,23 @@ TunCmpErr_frm::TunCmpErr_frm() : Form("TunCmpErr_frm", forms::FormKind::MdiChild
         Label2[g] = std::make_unique<Label>(*this, "Label2", g);
         Label5[g] = std::make_unique<Label>(*this, "Label5", g);
         Label6[g] = std::make_unique<Label>(*this, "Label6", g);
-        Label2[g]->Move(kGroupLeft[g][0], kHeaderTop, kColumnWidth[0], 255);
-        Label5[g]->Move(kGroupLeft[g][1], kHeaderTop, kColumnWidth[1], 255);
-        Label6[g]->Move(kGroupLeft[g][2], kHeaderTop, kColumnWidth[2], 255);
+        Label2[g]->Move(kGroupLeft[g][0], kHeaderTop, kTuncmperrColumnWidth[0], 255);
+        Label5[g]->Move(kGroupLeft[g][1], kHeaderTop, kTuncmperrColumnWidth[1], 255);
+        Label6[g]->Move(kGroupLeft[g][2], kHeaderTop, kTuncmperrColumnWidth[2], 255);
     }
     for (int r = 0; r < kRows; ++r) {
         const int g = RowGroup(r);
         Label7[r] = std::make_unique<Label>(*this, "Label7", r);
         Label8[r] = std::make_unique<Label>(*this, "Label8", r);
         Label9[r] = std::make_unique<Label>(*this, "Label9", r);
-        Label7[r]->Move(kGroupLeft[g][0], RowTop(r), kColumnWidth[0], kLabelHeight);
-        Label8[r]->Move(kGroupLeft[g][1], RowTop(r), kColumnWidth[1], kLabelHeight);
-        Label9[r]->Move(kGroupLeft[g][2], RowTop(r), kColumnWidth[2], kLabelHeight);
+        Label7[r]->Move(kGroupLeft[g][0], RowTop(r), kTuncmperrColumnWidth[0], kLabelHeight);
+        Label8[r]->Move(kGroupLeft[g][1], RowTop(r), kTuncmperrColumnWidth[1], kLabelHeight);
+        Label9[r]->Move(kGroupLeft[g][2], RowTop(r), kTuncmperrColumnWidth[2], kLabelHeight);
     }
     Command1 = std::make_unique<forms::CommandButton>(*this, "Command1", 0);
-    Command1->Move(kNarrowWidth / 2 - 600, kButtonTop, 1200, kButtonHeight);
+    Command1->Move(kNarrowWidth / 2 - 600, kTuncmperrButtonTop, 1200, kTuncmperrButtonHeight);
     Command1->Click = [this] { Command1_Click(); };
-    Move(0, 0, kFullWidth, kHeight);
+    Move(0, 0, kFullWidth, kTuncmperrHeight);
 }
 
 TunCmpErr_frm::~TunCmpErr_frm() = default;
@@ -74,8 +74,8 @@ void TunCmpErr_frm::Form_Load() {
     try {
         // A window loaded again starts from its full size.
         SetWidth(kFullWidth);
-        SetHeight(kHeight);
-        Command1->Move(kNarrowWidth / 2 - 600, kButtonTop);
+        SetHeight(kTuncmperrHeight);
+        Command1->Move(kNarrowWidth / 2 - 600, kTuncmperrButtonTop);
         for (int g = 0; g < 2; ++g) {
             Label2[g]->SetVisible(true);
             Label5[g]->SetVisible(true);
@@ -136,9 +136,9 @@ void TunCmpErr_frm::Form_Load() {
         }
         if (count > 2 * kRowsPerGroup) {
             // The rows after the 32nd continue the second group below its last row.
-            const int more = kPitch * (count - 2 * kRowsPerGroup);
-            Command1->SetTop(kButtonTop + more);
-            SetHeight(kHeight + more);
+            const int more = kTuncmperrPitch * (count - 2 * kRowsPerGroup);
+            Command1->SetTop(kTuncmperrButtonTop + more);
+            SetHeight(kTuncmperrHeight + more);
         }
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);

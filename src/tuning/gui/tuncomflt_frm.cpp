@@ -22,22 +22,26 @@ namespace twr::tuning {
 
 namespace {
 
-const std::string& Cell(int row, int col) { return app::ParamListCell(app::TuningParamTable, row, col); }
-std::string& Value(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
+const std::string& TuncomfltCell(int row, int col) { return app::ParamListCell(app::TuningParamTable, row, col); }
+std::string& TuncomfltValue(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
 // " (symbol:abbreviation)" of a tuning item, as the item labels end.
-std::string SymbolText(int row) { return "(" + Cell(row, 5) + ":" + Cell(row, 6) + ")"; }
-std::string Text(const std::vector<std::string>& texts, std::size_t n) { return n < texts.size() ? texts[n] : ""; }
+std::string TuncomfltSymbolText(int row) { return "(" + TuncomfltCell(row, 5) + ":" + TuncomfltCell(row, 6) + ")"; }
+std::string TuncomfltText(const std::vector<std::string>& texts, std::size_t n) {
+    return n < texts.size() ? texts[n] : "";
+}
 
-bool Written(LONG code) { return code == -1 || code > 0; }
+bool TuncomfltWritten(LONG code) { return code == -1 || code > 0; }
 
 template <class C>
-std::unique_ptr<C> Make(forms::Form& w, const char* name, int index, int left, int top, int width, int height) {
+std::unique_ptr<C> TuncomfltMake(forms::Form& w, const char* name, int index, int left, int top, int width,
+                                 int height) {
     auto c = std::make_unique<C>(w, name, index);
     c->Move(left, top, width, height);
     return c;
 }
 
-constexpr int kBoxLeft = 4440, kBoxWidth = 1080, kUnitLeft = 5580, kButtonWidth = 1260, kFormWidth = 6720;
+constexpr int kBoxLeft = 4440, kTuncomfltBoxWidth = 1080, kTuncomfltUnitLeft = 5580, kTuncomfltButtonWidth = 1260,
+              kTuncomfltFormWidth = 6720;
 
 }  // namespace
 
@@ -115,10 +119,10 @@ void CommandFilterDialog::Text1_Validate(int index, bool& cancel) {
             return;
         }
         if (ContinuousWrite != 1) return;
-        const std::string& group = Cell(item, 4);
-        const std::string& number = Cell(item, 1);
+        const std::string& group = TuncomfltCell(item, 4);
+        const std::string& number = TuncomfltCell(item, 1);
         const LONG code = comm::WriteParameter(group, {number}, {text}, 1);
-        if (!Written(code)) {
+        if (!TuncomfltWritten(code)) {
             if (code != 0) comm::CheckComResult(code);
             ShowTuningWindowsOffline();
             WriteFailed = -1;
@@ -126,7 +130,7 @@ void CommandFilterDialog::Text1_Validate(int index, bool& cancel) {
         }
         // The PC-side value follows the amplifier at once: a Cancel afterwards must not leave an
         // old value for the next write of the tuning set.
-        Value(item) = text;
+        TuncomfltValue(item) = text;
         VerifyWrittenParam(group, number, text);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
@@ -141,19 +145,19 @@ void CommandFilterDialog::Command1_Click(int index) {
 // ============================================================== TunComFltPT_frm
 
 TunComFltPT_frm::TunComFltPT_frm() : CommandFilterDialog("TunComFltPT_frm", 1, 19) {
-    Label1[0] = Make<forms::Label>(*this, "Label1", 0, 120, 180, 4200, 255);
-    Text1[0]->Move(kBoxLeft, 150, kBoxWidth, 315);
-    Label1[1] = Make<forms::Label>(*this, "Label1", 1, kUnitLeft, 180, 900, 255);
-    Label1[2] = Make<forms::Label>(*this, "Label1", 2, 120, 660, 6360, 255);
+    Label1[0] = TuncomfltMake<forms::Label>(*this, "Label1", 0, 120, 180, 4200, 255);
+    Text1[0]->Move(kBoxLeft, 150, kTuncomfltBoxWidth, 315);
+    Label1[1] = TuncomfltMake<forms::Label>(*this, "Label1", 1, kTuncomfltUnitLeft, 180, 900, 255);
+    Label1[2] = TuncomfltMake<forms::Label>(*this, "Label1", 2, 120, 660, 6360, 255);
     for (int i = 0; i < 2; ++i) {
         auto& o = Option1[static_cast<std::size_t>(i)];
-        o = Make<forms::OptionButton>(*this, "Option1", i, 360 + i * 3120, 990, 3000, 300);
+        o = TuncomfltMake<forms::OptionButton>(*this, "Option1", i, 360 + i * 3120, 990, 3000, 300);
         o->Click = [this, i] { Option1_Click(i); };
     }
     Label2->Move(120, 1500, 6360, 375);
-    Command1[0]->Move(kFormWidth - 240 - 2 * kButtonWidth - 120, 2040, kButtonWidth, 375);
-    Command1[1]->Move(kFormWidth - 240 - kButtonWidth, 2040, kButtonWidth, 375);
-    Move(0, 0, kFormWidth, 3060);
+    Command1[0]->Move(kTuncomfltFormWidth - 240 - 2 * kTuncomfltButtonWidth - 120, 2040, kTuncomfltButtonWidth, 375);
+    Command1[1]->Move(kTuncomfltFormWidth - 240 - kTuncomfltButtonWidth, 2040, kTuncomfltButtonWidth, 375);
+    Move(0, 0, kTuncomfltFormWidth, 3060);
 }
 
 TunComFltPT_frm::~TunComFltPT_frm() = default;
@@ -164,14 +168,14 @@ void TunComFltPT_frm::Form_Load() {
         ResetControls();
         for (auto& o : Option1) o->SetValue(false);
         if (!LoadCommon("7801", 79)) return;
-        Label1[0]->SetCaption(texts[2] + SymbolText(19));
-        Label1[2]->SetCaption(texts[3] + SymbolText(20));
+        Label1[0]->SetCaption(texts[2] + TuncomfltSymbolText(19));
+        Label1[2]->SetCaption(texts[3] + TuncomfltSymbolText(20));
         Label1[1]->SetCaption(texts[6]);
         Option1[0]->SetCaption(texts[4]);
         Option1[1]->SetCaption(texts[5]);
         ShowNotice(texts[7]);
-        Text1[0]->SetText(Value(19));
-        const int shape = OptionOfDigit(MiddleDigit(Value(20), app::AmplifierType), 1);
+        Text1[0]->SetText(TuncomfltValue(19));
+        const int shape = OptionOfDigit(MiddleDigit(TuncomfltValue(20), app::AmplifierType), 1);
         if (shape >= 0) {
             Option1[static_cast<std::size_t>(shape)]->SetValue(true);
             Loaded = 1;
@@ -184,13 +188,13 @@ void TunComFltPT_frm::Form_Load() {
 void TunComFltPT_frm::Option1_Click(int index) {
     if (!Option1[static_cast<std::size_t>(index)]->Value() || Loaded != 1 || ContinuousWrite == 0) return;
     try {
-        const std::string before = Value(20);
+        const std::string before = TuncomfltValue(20);
         const std::string text = WithMiddleDigit(before, Option1[0]->Value() ? 0 : 1, app::AmplifierType);
-        Value(20) = text;
-        const std::string& group = Cell(20, 4);
-        const std::string& number = Cell(20, 1);
+        TuncomfltValue(20) = text;
+        const std::string& group = TuncomfltCell(20, 4);
+        const std::string& number = TuncomfltCell(20, 1);
         const LONG code = comm::WriteParameter(group, {number}, {text}, 1);
-        if (!Written(code)) {
+        if (!TuncomfltWritten(code)) {
             if (code != 0) comm::CheckComResult(code);
             ShowTuningWindowsOffline();
             Unload();
@@ -206,14 +210,14 @@ void TunComFltPT_frm::Option1_Click(int index) {
 }
 
 void TunComFltPT_frm::SetCmdFltpt() {
-    Value(19) = Text1[0]->Text();
-    const std::string before = Value(20);
+    TuncomfltValue(19) = Text1[0]->Text();
+    const std::string before = TuncomfltValue(20);
     // A shape of no option stays as the amplifier holds it unless the user chose one.
     if (Option1[0]->Value())
-        Value(20) = WithMiddleDigit(before, 0, app::AmplifierType);
+        TuncomfltValue(20) = WithMiddleDigit(before, 0, app::AmplifierType);
     else if (Option1[1]->Value())
-        Value(20) = WithMiddleDigit(before, 1, app::AmplifierType);
-    if (Value(20) != before) PendingChangeNotice = true;
+        TuncomfltValue(20) = WithMiddleDigit(before, 1, app::AmplifierType);
+    if (TuncomfltValue(20) != before) PendingChangeNotice = true;
 }
 
 // ============================================================== TunComFltVT_frm
@@ -222,16 +226,16 @@ TunComFltVT_frm::TunComFltVT_frm() : CommandFilterDialog("TunComFltVT_frm", 3, 2
     for (int i = 0; i < 3; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int top = 180 + i * 450;
-        Label1[k] = Make<forms::Label>(*this, "Label1", i, 120, top, 4200, 255);
-        Text1[k]->Move(kBoxLeft, top - 30, kBoxWidth, 315);
-        Label3[k] = Make<forms::Label>(*this, "Label3", i, kUnitLeft, top, 900, 255);
+        Label1[k] = TuncomfltMake<forms::Label>(*this, "Label1", i, 120, top, 4200, 255);
+        Text1[k]->Move(kBoxLeft, top - 30, kTuncomfltBoxWidth, 315);
+        Label3[k] = TuncomfltMake<forms::Label>(*this, "Label3", i, kTuncomfltUnitLeft, top, 900, 255);
     }
     Picture1 = std::make_unique<forms::PictureBox>(*this, "Picture1");
     Picture1->Move(120, 1560, 6360, 2160);
     Label2->Move(120, 3840, 6360, 375);
-    Command1[0]->Move(kFormWidth - 240 - 2 * kButtonWidth - 120, 4380, kButtonWidth, 375);
-    Command1[1]->Move(kFormWidth - 240 - kButtonWidth, 4380, kButtonWidth, 375);
-    Move(0, 0, kFormWidth, 5400);
+    Command1[0]->Move(kTuncomfltFormWidth - 240 - 2 * kTuncomfltButtonWidth - 120, 4380, kTuncomfltButtonWidth, 375);
+    Command1[1]->Move(kTuncomfltFormWidth - 240 - kTuncomfltButtonWidth, 4380, kTuncomfltButtonWidth, 375);
+    Move(0, 0, kTuncomfltFormWidth, 5400);
 }
 
 TunComFltVT_frm::~TunComFltVT_frm() = default;
@@ -242,7 +246,7 @@ void TunComFltVT_frm::Form_Load() {
         if (!LoadCommon("7901", 80)) return;
         for (int i = 0; i < 3; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            Label1[k]->SetCaption(Text(texts, k + 2) + SymbolText(21 + i));
+            Label1[k]->SetCaption(TuncomfltText(texts, k + 2) + TuncomfltSymbolText(21 + i));
             Label3[k]->SetCaption(texts[5]);
         }
         // A drawing that cannot be shown is reported once; the values are still shown and kept.
@@ -253,7 +257,7 @@ void TunComFltVT_frm::Form_Load() {
             app::ReportRunTimeError(e);
         }
         ShowNotice(texts[6]);
-        for (int i = 0; i < 3; ++i) Text1[static_cast<std::size_t>(i)]->SetText(Value(21 + i));
+        for (int i = 0; i < 3; ++i) Text1[static_cast<std::size_t>(i)]->SetText(TuncomfltValue(21 + i));
         if (app::AmplifierType == 25 && (ControlModeDigit == 6 || ControlModeDigit == 7)) {
             for (std::size_t k = 0; k < 2; ++k) {
                 Label1[k]->SetEnabled(false);
@@ -267,7 +271,7 @@ void TunComFltVT_frm::Form_Load() {
 }
 
 void TunComFltVT_frm::SetCmdFltvt() {
-    for (int i = 0; i < 3; ++i) Value(21 + i) = Text1[static_cast<std::size_t>(i)]->Text();
+    for (int i = 0; i < 3; ++i) TuncomfltValue(21 + i) = Text1[static_cast<std::size_t>(i)]->Text();
 }
 
 }  // namespace twr::tuning

@@ -26,59 +26,60 @@ namespace twr::tuning {
 
 namespace {
 
-constexpr int kTextCount = 13;
+constexpr int kTunfltrmndtlTextCount = 13;
 constexpr int kValueItem = 11, kSwitchItem = 28, kNotchItem = 31;
-constexpr forms::VbColor kLineGrey = 0xC0C0C0;
+constexpr forms::VbColor kTunfltrmndtlLineGrey = 0xC0C0C0;
 
-const std::string& Cell(int row, int col) { return app::ParamListCell(app::TuningParamTable, row, col); }
-std::string& Value(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
-std::string Pair(int row) { return Cell(row, 5) + ":" + Cell(row, 6); }
-bool Written(LONG code) { return code == -1 || code > 0; }
-bool EditsWritten() { return ContinuousWrite == 1 && !AnalyzerActive; }
+const std::string& TunfltrmndtlCell(int row, int col) { return app::ParamListCell(app::TuningParamTable, row, col); }
+std::string& TunfltrmndtlValue(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
+std::string TunfltrmndtlPair(int row) { return TunfltrmndtlCell(row, 5) + ":" + TunfltrmndtlCell(row, 6); }
+bool TunfltrmndtlWritten(LONG code) { return code == -1 || code > 0; }
+bool TunfltrmndtlEditsWritten() { return ContinuousWrite == 1 && !AnalyzerActive; }
 
 template <class C>
-std::unique_ptr<C> Make(forms::Form& w, const char* name, int index, int left, int top, int width, int height) {
+std::unique_ptr<C> TunfltrmndtlMake(forms::Form& w, const char* name, int index, int left, int top, int width,
+                                    int height) {
     auto c = std::make_unique<C>(w, name, index);
     c->Move(left, top, width, height);
     return c;
 }
 
 // The row whose code is `code`; -1 for none.
-int RowOfCode(const FilterChoiceTable& table, const std::string& code) {
+int TunfltrmndtlRowOfCode(const FilterChoiceTable& table, const std::string& code) {
     for (std::size_t r = 0; r < table.size(); ++r)
         if (table[r][0] == code) return static_cast<int>(r);
     return -1;
 }
 
-constexpr int kFormWidth = 6960, kButtonWidth = 1260;
+constexpr int kTunfltrmndtlFormWidth = 6960, kTunfltrmndtlButtonWidth = 1260;
 
 }  // namespace
 
 TunFltrMnDtl_frm::TunFltrMnDtl_frm() : Form("TunFltrMnDtl_frm", forms::FormKind::MdiChild) {
     // The low-pass section.
-    Label4[0] = Make<forms::Label>(*this, "Label4", 0, 120, 120, 6600, 255);
-    Picture1[1] = Make<forms::PictureBox>(*this, "Picture1", 1, 120, 420, 600, 600);
-    Combo1[0] = Make<forms::ComboBox>(*this, "Combo1", 0, 840, 420, 1560, 315);
-    Label1[0] = Make<forms::Label>(*this, "Label1", 0, 2520, 450, 1800, 255);
-    Text1 = Make<forms::TextBox>(*this, "Text1", -1, 4380, 420, 1080, 315);
-    Label2[0] = Make<forms::Label>(*this, "Label2", 0, 5520, 450, 1200, 255);
+    Label4[0] = TunfltrmndtlMake<forms::Label>(*this, "Label4", 0, 120, 120, 6600, 255);
+    Picture1[1] = TunfltrmndtlMake<forms::PictureBox>(*this, "Picture1", 1, 120, 420, 600, 600);
+    Combo1[0] = TunfltrmndtlMake<forms::ComboBox>(*this, "Combo1", 0, 840, 420, 1560, 315);
+    Label1[0] = TunfltrmndtlMake<forms::Label>(*this, "Label1", 0, 2520, 450, 1800, 255);
+    Text1 = TunfltrmndtlMake<forms::TextBox>(*this, "Text1", -1, 4380, 420, 1080, 315);
+    Label2[0] = TunfltrmndtlMake<forms::Label>(*this, "Label2", 0, 5520, 450, 1200, 255);
     Line1[0] = std::make_unique<forms::LineShape>(*this, "Line1", 0);
-    Line1[0]->SetPoints(120, 1140, kFormWidth - 240, 1140);
+    Line1[0]->SetPoints(120, 1140, kTunfltrmndtlFormWidth - 240, 1140);
     // The notch section, shown after the chord.
-    Label4[1] = Make<forms::Label>(*this, "Label4", 1, 120, 1260, 6600, 255);
-    Picture1[0] = Make<forms::PictureBox>(*this, "Picture1", 0, 120, 1560, 600, 600);
-    Combo1[1] = Make<forms::ComboBox>(*this, "Combo1", 1, 840, 1560, 1560, 315);
+    Label4[1] = TunfltrmndtlMake<forms::Label>(*this, "Label4", 1, 120, 1260, 6600, 255);
+    Picture1[0] = TunfltrmndtlMake<forms::PictureBox>(*this, "Picture1", 0, 120, 1560, 600, 600);
+    Combo1[1] = TunfltrmndtlMake<forms::ComboBox>(*this, "Combo1", 1, 840, 1560, 1560, 315);
     for (int i = 1; i <= 2; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int top = 1560 + (i - 1) * 420;
-        Label1[k] = Make<forms::Label>(*this, "Label1", i, 2520, top + 30, 1800, 255);
-        Combo2[k - 1] = Make<forms::ComboBox>(*this, "Combo2", i - 1, 4380, top, 1320, 315);
-        Label2[k] = Make<forms::Label>(*this, "Label2", i, 5760, top + 30, 960, 255);
+        Label1[k] = TunfltrmndtlMake<forms::Label>(*this, "Label1", i, 2520, top + 30, 1800, 255);
+        Combo2[k - 1] = TunfltrmndtlMake<forms::ComboBox>(*this, "Combo2", i - 1, 4380, top, 1320, 315);
+        Label2[k] = TunfltrmndtlMake<forms::Label>(*this, "Label2", i, 5760, top + 30, 960, 255);
     }
     Line1[1] = std::make_unique<forms::LineShape>(*this, "Line1", 1);
-    Line1[1]->SetPoints(120, 2460, kFormWidth - 240, 2460);
-    Label3 = Make<forms::Label>(*this, "Label3", -1, 120, 2580, 6600, 255);
-    Label5 = Make<forms::Label>(*this, "Label5", -1, 120, 2940, 6600, 375);
+    Line1[1]->SetPoints(120, 2460, kTunfltrmndtlFormWidth - 240, 2460);
+    Label3 = TunfltrmndtlMake<forms::Label>(*this, "Label3", -1, 120, 2580, 6600, 255);
+    Label5 = TunfltrmndtlMake<forms::Label>(*this, "Label5", -1, 120, 2940, 6600, 375);
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<std::size_t>(i);
         Combo1[k]->Click = [this, i] {
@@ -92,8 +93,9 @@ TunFltrMnDtl_frm::TunFltrMnDtl_frm() : Form("TunFltrMnDtl_frm", forms::FormKind:
         Combo1[k]->LostFocus = [this] { CloseAfterFailedWrite(*this, ContinuousWrite, WriteFailed); };
         Combo2[k]->LostFocus = [this] { CloseAfterFailedWrite(*this, ContinuousWrite, WriteFailed); };
         auto& b = Command1[k];
-        b = Make<forms::CommandButton>(*this, "Command1", i, kFormWidth - 240 - (2 - i) * kButtonWidth - (1 - i) * 120,
-                                       3480, kButtonWidth, 375);
+        b = TunfltrmndtlMake<forms::CommandButton>(
+            *this, "Command1", i, kTunfltrmndtlFormWidth - 240 - (2 - i) * kTunfltrmndtlButtonWidth - (1 - i) * 120,
+            3480, kTunfltrmndtlButtonWidth, 375);
         b->Click = [this, i] { Command1_Click(i); };
     }
     Text1->Validate = [this](bool& cancel) { Text1_Validate(cancel); };
@@ -107,7 +109,7 @@ TunFltrMnDtl_frm::TunFltrMnDtl_frm() : Form("TunFltrMnDtl_frm", forms::FormKind:
     // Close leaves whatever the box holds: it never waits for a correction.
     Command1[1]->SetCausesValidation(false);
     SetKeyPreview(true);
-    Move(0, 0, kFormWidth, 4500);
+    Move(0, 0, kTunfltrmndtlFormWidth, 4500);
 }
 
 TunFltrMnDtl_frm::~TunFltrMnDtl_frm() = default;
@@ -128,20 +130,22 @@ void TunFltrMnDtl_frm::Form_Load() {
         app::ApplyFormLook(*this, -1);
         FitTuningWindow(*this);
         if (const QMdiArea* area = forms::MdiArea()) SetLeft((forms::PixelsToTwips(area->width()) - Width()) / 2);
-        texts.assign(kTextCount + 1, "");
+        texts.assign(kTunfltrmndtlTextCount + 1, "");
         if (app::LoadFormTexts(texts, "C001") != -1) {
             Unload();
             return;
         }
         SetCaption(texts[1]);
-        Label4[0]->SetCaption(texts[2] + "(" + Pair(kValueItem) + "," + Pair(kSwitchItem) + ")");
-        Label4[1]->SetCaption(texts[3] + "(" + Pair(kNotchItem) + "," + Pair(kSwitchItem) + ")");
+        Label4[0]->SetCaption(texts[2] + "(" + TunfltrmndtlPair(kValueItem) + "," + TunfltrmndtlPair(kSwitchItem) +
+                              ")");
+        Label4[1]->SetCaption(texts[3] + "(" + TunfltrmndtlPair(kNotchItem) + "," + TunfltrmndtlPair(kSwitchItem) +
+                              ")");
         for (int i = 0; i < 3; ++i) {
             Label1[static_cast<std::size_t>(i)]->SetCaption(texts[static_cast<std::size_t>(4 + i)]);
             Label2[static_cast<std::size_t>(i)]->SetCaption(texts[static_cast<std::size_t>(7 + i)]);
         }
         Label3->SetCaption(texts[10]);
-        if (EditsWritten()) {
+        if (TunfltrmndtlEditsWritten()) {
             Label5->SetCaption(texts[13]);
             Label5->SetBackColor(forms::vbRed);
             Label5->SetForeColor(forms::vbWhite);  // dark text on that red reads poorly
@@ -170,17 +174,18 @@ void TunFltrMnDtl_frm::Form_Load() {
                 c->SetListIndex(c->ListCount() - 1);
             }
         }
-        const int lowPassSwitch = OptionOfDigit(MiddleDigit(Value(kSwitchItem), type), 1);
-        const int notchSwitch = OptionOfDigit(LastDigit(Value(kSwitchItem)), 1);
+        const int lowPassSwitch = OptionOfDigit(MiddleDigit(TunfltrmndtlValue(kSwitchItem), type), 1);
+        const int notchSwitch = OptionOfDigit(LastDigit(TunfltrmndtlValue(kSwitchItem)), 1);
         if (lowPassSwitch < 0 || notchSwitch < 0) vb::RaiseVbError(vb::VbErrInvalidCall);
         Combo1[0]->SetListIndex(lowPassSwitch);
         Combo1[1]->SetListIndex(notchSwitch);
-        const int frequency = RowOfCode(FrequencyTable, NotchFrequencyCode(Value(kNotchItem), type));
-        const int depth = RowOfCode(DepthTable, NotchDepthCode(Value(kNotchItem), type));
+        const int frequency =
+            TunfltrmndtlRowOfCode(FrequencyTable, NotchFrequencyCode(TunfltrmndtlValue(kNotchItem), type));
+        const int depth = TunfltrmndtlRowOfCode(DepthTable, NotchDepthCode(TunfltrmndtlValue(kNotchItem), type));
         if (frequency < 0 || depth < 0) vb::RaiseVbError(vb::VbErrInvalidCall);
         Combo2[0]->SetListIndex(frequency);
         Combo2[1]->SetListIndex(depth);
-        Text1->SetText(Value(kValueItem));
+        Text1->SetText(TunfltrmndtlValue(kValueItem));
         ShowSection(false);
         loaded_ = true;
     } catch (const vb::VbError& e) {
@@ -194,7 +199,7 @@ void TunFltrMnDtl_frm::ShowSection(bool shown) {
                                                                     Combo2[0].get(), Combo2[1].get(), Label1[1].get(),
                                                                     Label1[2].get(), Label2[1].get(), Label2[2].get()})
         c->SetVisible(shown);
-    for (auto& l : Line1) l->SetBorderColor(shown ? forms::vbBlack : kLineGrey);
+    for (auto& l : Line1) l->SetBorderColor(shown ? forms::vbBlack : kTunfltrmndtlLineGrey);
 }
 
 void TunFltrMnDtl_frm::Form_KeyDown(int& keyCode, int shift) {
@@ -202,11 +207,11 @@ void TunFltrMnDtl_frm::Form_KeyDown(int& keyCode, int shift) {
 }
 
 void TunFltrMnDtl_frm::WriteItem(int item, const std::string& text) {
-    Value(item) = text;
-    const std::string& group = Cell(item, 4);
-    const std::string& number = Cell(item, 1);
+    TunfltrmndtlValue(item) = text;
+    const std::string& group = TunfltrmndtlCell(item, 4);
+    const std::string& number = TunfltrmndtlCell(item, 1);
     const LONG code = comm::WriteParameter(group, {number}, {text}, 1);
-    if (Written(code)) {
+    if (TunfltrmndtlWritten(code)) {
         VerifyWrittenParam(group, number, text);
         return;
     }
@@ -231,11 +236,11 @@ void TunFltrMnDtl_frm::WtNhf(int combo, int index) {
         if (!loaded_ || ContinuousWrite == 0 || AnalyzerActive || position < 0) return;
         const std::int16_t type = app::AmplifierType;
         if (combo == 1)
-            WriteItem(kSwitchItem, WithFilterSwitch(Value(kSwitchItem), index == 1, position, type));
+            WriteItem(kSwitchItem, WithFilterSwitch(TunfltrmndtlValue(kSwitchItem), index == 1, position, type));
         else if (index == 0)
-            WriteItem(kNotchItem, WithNotchFrequency(Value(kNotchItem), position, type));
+            WriteItem(kNotchItem, WithNotchFrequency(TunfltrmndtlValue(kNotchItem), position, type));
         else
-            WriteItem(kNotchItem, WithNotchDepth(Value(kNotchItem), position, type));
+            WriteItem(kNotchItem, WithNotchDepth(TunfltrmndtlValue(kNotchItem), position, type));
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -243,17 +248,19 @@ void TunFltrMnDtl_frm::WtNhf(int combo, int index) {
 
 bool TunFltrMnDtl_frm::SetNhf() {
     const std::int16_t type = app::AmplifierType;
-    std::string switches = WithFilterSwitch(Value(kSwitchItem), false, Combo1[0]->ListIndex(), type);
+    std::string switches = WithFilterSwitch(TunfltrmndtlValue(kSwitchItem), false, Combo1[0]->ListIndex(), type);
     switches = WithFilterSwitch(switches, true, Combo1[1]->ListIndex(), type);
-    std::string notch = WithNotchDepth(Value(kNotchItem), Combo2[1]->ListIndex(), type);
+    std::string notch = WithNotchDepth(TunfltrmndtlValue(kNotchItem), Combo2[1]->ListIndex(), type);
     notch = WithNotchFrequency(notch, Combo2[0]->ListIndex(), type);
     // Kept before any write: a cancelled confirmation keeps them.
-    Value(kSwitchItem) = switches;
-    Value(kNotchItem) = notch;
-    Value(kValueItem) = Text1->Text();
+    TunfltrmndtlValue(kSwitchItem) = switches;
+    TunfltrmndtlValue(kNotchItem) = notch;
+    TunfltrmndtlValue(kValueItem) = Text1->Text();
     if (!AnalyzerActive) return true;
-    return ConfirmWriteParams(Cell(kNotchItem, 4), {Cell(kNotchItem, 1), Cell(kValueItem, 1), Cell(kSwitchItem, 1)},
-                              {notch, Value(kValueItem), switches});
+    return ConfirmWriteParams(
+        TunfltrmndtlCell(kNotchItem, 4),
+        {TunfltrmndtlCell(kNotchItem, 1), TunfltrmndtlCell(kValueItem, 1), TunfltrmndtlCell(kSwitchItem, 1)},
+        {notch, TunfltrmndtlValue(kValueItem), switches});
 }
 
 void TunFltrMnDtl_frm::Text1_Validate(bool& cancel) {
@@ -267,7 +274,7 @@ void TunFltrMnDtl_frm::Text1_Validate(bool& cancel) {
             cancel = true;
             return;
         }
-        if (EditsWritten()) WriteItem(kValueItem, text);
+        if (TunfltrmndtlEditsWritten()) WriteItem(kValueItem, text);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }

@@ -25,53 +25,54 @@ namespace twr::tuning {
 
 namespace {
 
-constexpr int kTextCount = 23;
-constexpr int kModeItem = 29;
+constexpr int kTunfltrmnulTextCount = 23;
+constexpr int kTunfltrmnulModeItem = 29;
 constexpr int kFreq1 = 9, kShape1 = 26, kFreq2 = 10, kShape2 = 27;
 constexpr forms::VbColor kInputGrey = 0xE0E0E0;
-constexpr forms::VbColor kButtonGrey = 0xC0C0C0;
-constexpr forms::VbColor kButtonChosen = 0xFFFFC0;  // RGB(192, 255, 255)
-constexpr forms::VbColor kRobustPink = 0xC0C0FF;    // RGB(255, 192, 192)
-constexpr forms::VbColor kLineGrey = 0xE0E0E0;
-constexpr std::int16_t kOkCancelExclamation = 49;
+constexpr forms::VbColor kTunfltrmnulButtonGrey = 0xC0C0C0;
+constexpr forms::VbColor kTunfltrmnulButtonChosen = 0xFFFFC0;  // RGB(192, 255, 255)
+constexpr forms::VbColor kRobustPink = 0xC0C0FF;               // RGB(255, 192, 192)
+constexpr forms::VbColor kTunfltrmnulLineGrey = 0xE0E0E0;
+constexpr std::int16_t kTunfltrmnulOkCancelExclamation = 49;
 
-const std::string& Cell(int row, int col) { return app::ParamListCell(app::TuningParamTable, row, col); }
-std::string& Value(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
-std::string Pair(int row) { return Cell(row, 5) + ":" + Cell(row, 6); }
-bool Written(LONG code) { return code == -1 || code > 0; }
-bool EditsWritten() { return ContinuousWrite == 1 && !AnalyzerActive; }
+const std::string& TunfltrmnulCell(int row, int col) { return app::ParamListCell(app::TuningParamTable, row, col); }
+std::string& TunfltrmnulValue(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
+std::string TunfltrmnulPair(int row) { return TunfltrmnulCell(row, 5) + ":" + TunfltrmnulCell(row, 6); }
+bool TunfltrmnulWritten(LONG code) { return code == -1 || code > 0; }
+bool TunfltrmnulEditsWritten() { return ContinuousWrite == 1 && !AnalyzerActive; }
 // The mode digit of an item-29 text: its last character; -1 when it is no digit.
 int ModeOf(const std::string& mode) {
     const char c = TuningStateDigit(text::Trim(mode));
     return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 // The list row whose code is the digit at the part's place; -1 for none.
-int RowOfCode(const NotchChoiceTable& table, const std::string& code) {
+int TunfltrmnulRowOfCode(const NotchChoiceTable& table, const std::string& code) {
     for (std::size_t r = 0; r < table.size(); ++r)
         if (table[r][0] == code) return static_cast<int>(r);
     return -1;
 }
 
 template <class C>
-std::unique_ptr<C> Make(forms::Form& w, const char* name, int index, int left, int top, int width, int height) {
+std::unique_ptr<C> TunfltrmnulMake(forms::Form& w, const char* name, int index, int left, int top, int width,
+                                   int height) {
     auto c = std::make_unique<C>(w, name, index);
     c->Move(left, top, width, height);
     return c;
 }
 
-constexpr int kFormWidth = 8400, kButtonWidth = 1260;
+constexpr int kTunfltrmnulFormWidth = 8400, kTunfltrmnulButtonWidth = 1260;
 
 }  // namespace
 
 TunFltrMnul_frm::TunFltrMnul_frm() : Form("TunFltrMnul_frm", forms::FormKind::MdiChild) {
-    Label8 = Make<forms::Label>(*this, "Label8", -1, 120, 120, 8040, 255);
+    Label8 = TunfltrmnulMake<forms::Label>(*this, "Label8", -1, 120, 120, 8040, 255);
     for (int i = 0; i < 3; ++i) {
         auto& b = Command3[static_cast<std::size_t>(i)];
-        b = Make<forms::CommandButton>(*this, "Command3", i, 120 + i * 2700, 420, 2580, 375);
+        b = TunfltrmnulMake<forms::CommandButton>(*this, "Command3", i, 120 + i * 2700, 420, 2580, 375);
         b->Click = [this, i] { Command3_Click(i); };
     }
     Line2 = std::make_unique<forms::LineShape>(*this, "Line2");
-    Line2->SetPoints(120, 900, kFormWidth - 240, 900);
+    Line2->SetPoints(120, 900, kTunfltrmnulFormWidth - 240, 900);
     // Two columns: notch 1 on the left, notch 2 on the right.
     for (int n = 0; n < 2; ++n) {
         const auto k = static_cast<std::size_t>(n);
@@ -79,17 +80,20 @@ TunFltrMnul_frm::TunFltrMnul_frm() : Form("TunFltrMnul_frm", forms::FormKind::Md
         auto& items = n == 0 ? Label2 : Label3;
         auto& units = n == 0 ? Label4 : Label5;
         auto& lists = n == 0 ? Combo1 : Combo2;
-        Label6[k] = Make<forms::Label>(*this, "Label6", n, left, 1020, 3900, 255);
-        Label1[k] = Make<forms::Label>(*this, "Label1", n, left, 1320, 3900, 255);
+        Label6[k] = TunfltrmnulMake<forms::Label>(*this, "Label6", n, left, 1020, 3900, 255);
+        Label1[k] = TunfltrmnulMake<forms::Label>(*this, "Label1", n, left, 1320, 3900, 255);
         for (int r = 0; r < 3; ++r) {
             const auto j = static_cast<std::size_t>(r);
             const int top = 1680 + r * 420;
-            items[j] = Make<forms::Label>(*this, n == 0 ? "Label2" : "Label3", r, left, top + 30, 1800, 255);
-            units[j] = Make<forms::Label>(*this, n == 0 ? "Label4" : "Label5", r, left + 3360, top + 30, 540, 255);
+            items[j] = TunfltrmnulMake<forms::Label>(*this, n == 0 ? "Label2" : "Label3", r, left, top + 30, 1800, 255);
+            units[j] =
+                TunfltrmnulMake<forms::Label>(*this, n == 0 ? "Label4" : "Label5", r, left + 3360, top + 30, 540, 255);
         }
-        Text1[k] = Make<forms::TextBox>(*this, "Text1", n, left + 1860, 1680, 1440, 315);
-        lists[0] = Make<forms::ComboBox>(*this, n == 0 ? "Combo1" : "Combo2", 0, left + 1860, 2100, 1440, 315);
-        lists[1] = Make<forms::ComboBox>(*this, n == 0 ? "Combo1" : "Combo2", 1, left + 1860, 2520, 1440, 315);
+        Text1[k] = TunfltrmnulMake<forms::TextBox>(*this, "Text1", n, left + 1860, 1680, 1440, 315);
+        lists[0] =
+            TunfltrmnulMake<forms::ComboBox>(*this, n == 0 ? "Combo1" : "Combo2", 0, left + 1860, 2100, 1440, 315);
+        lists[1] =
+            TunfltrmnulMake<forms::ComboBox>(*this, n == 0 ? "Combo1" : "Combo2", 1, left + 1860, 2520, 1440, 315);
         auto& box = *Text1[k];
         box.Validate = [this, n](bool& cancel) { Text1_Validate(n, cancel); };
         box.KeyDown = [this, n](int& key, int) {
@@ -108,16 +112,17 @@ TunFltrMnul_frm::TunFltrMnul_frm() : Form("TunFltrMnul_frm", forms::FormKind::Md
             list.LostFocus = [this] { CloseAfterFailedWrite(*this, ContinuousWrite, WriteFailed); };
         }
     }
-    Check2 = Make<forms::CheckBox>(*this, "Check2", -1, 4260, 2940, 3900, 315);
+    Check2 = TunfltrmnulMake<forms::CheckBox>(*this, "Check2", -1, 4260, 2940, 3900, 315);
     Check2->Click = [this] { Check2_Click(); };
-    Label10 = Make<forms::Label>(*this, "Label10", -1, 120, 3360, 8040, 255);
-    Label7 = Make<forms::Label>(*this, "Label7", -1, 120, 3720, 8040, 375);
-    Command2 = Make<forms::CommandButton>(*this, "Command2", -1, 120, 4260, 2580, 375);
+    Label10 = TunfltrmnulMake<forms::Label>(*this, "Label10", -1, 120, 3360, 8040, 255);
+    Label7 = TunfltrmnulMake<forms::Label>(*this, "Label7", -1, 120, 3720, 8040, 375);
+    Command2 = TunfltrmnulMake<forms::CommandButton>(*this, "Command2", -1, 120, 4260, 2580, 375);
     Command2->Click = [this] { Command2_Click(); };
     for (int i = 0; i < 2; ++i) {
         auto& b = Command1[static_cast<std::size_t>(i)];
-        b = Make<forms::CommandButton>(*this, "Command1", i, kFormWidth - 240 - (2 - i) * kButtonWidth - (1 - i) * 120,
-                                       4260, kButtonWidth, 375);
+        b = TunfltrmnulMake<forms::CommandButton>(
+            *this, "Command1", i, kTunfltrmnulFormWidth - 240 - (2 - i) * kTunfltrmnulButtonWidth - (1 - i) * 120, 4260,
+            kTunfltrmnulButtonWidth, 375);
         b->Click = [this, i] { Command1_Click(i); };
     }
     // Cancel leaves whatever a box holds: it never waits for a correction.
@@ -125,7 +130,7 @@ TunFltrMnul_frm::TunFltrMnul_frm() : Form("TunFltrMnul_frm", forms::FormKind::Md
     Timer1 = std::make_unique<forms::Timer>(*this, "Timer1");
     Timer1->SetEnabled(false);
     Timer1->TimerEvent = [this] { Timer1_Timer(); };
-    Move(0, 0, kFormWidth, 5160);
+    Move(0, 0, kTunfltrmnulFormWidth, 5160);
 }
 
 TunFltrMnul_frm::~TunFltrMnul_frm() = default;
@@ -155,24 +160,24 @@ void TunFltrMnul_frm::Form_Load() {
         for (auto& c : Combo2) c->Clear();
         app::ApplyFormLook(*this, -1);
         FitTuningWindow(*this);
-        texts.assign(kTextCount + 1, "");
+        texts.assign(kTunfltrmnulTextCount + 1, "");
         if (app::LoadFormTexts(texts, "BF01") != -1) {
             Unload();
             return;
         }
         const auto t = [this](int n) -> const std::string& { return texts[static_cast<std::size_t>(n)]; };
         SetCaption(t(1));
-        Label8->SetCaption(t(17) + "(" + Pair(kModeItem) + ")");
+        Label8->SetCaption(t(17) + "(" + TunfltrmnulPair(kTunfltrmnulModeItem) + ")");
         for (int i = 0; i < 3; ++i) Command3[static_cast<std::size_t>(i)]->SetCaption(t(18 + i));
-        Label6[0]->SetCaption(t(2) + "(" + Pair(kFreq1) + ")");
-        Label6[1]->SetCaption(t(7) + "(" + Pair(kFreq2) + ")");
-        Label1[0]->SetCaption(t(3) + "(" + Pair(kShape1) + ")");
-        Label1[1]->SetCaption(t(8) + "(" + Pair(kShape2) + ")");
+        Label6[0]->SetCaption(t(2) + "(" + TunfltrmnulPair(kFreq1) + ")");
+        Label6[1]->SetCaption(t(7) + "(" + TunfltrmnulPair(kFreq2) + ")");
+        Label1[0]->SetCaption(t(3) + "(" + TunfltrmnulPair(kShape1) + ")");
+        Label1[1]->SetCaption(t(8) + "(" + TunfltrmnulPair(kShape2) + ")");
         const int rows1[3] = {kFreq1, kShape1, kShape1}, rows2[3] = {kFreq2, kShape2, kShape2};
         for (int r = 0; r < 3; ++r) {
             const auto j = static_cast<std::size_t>(r);
-            Label2[j]->SetCaption(t(4 + r) + "(" + Cell(rows1[r], 5) + ")");
-            Label3[j]->SetCaption(t(9 + r) + "(" + Cell(rows2[r], 5) + ")");
+            Label2[j]->SetCaption(t(4 + r) + "(" + TunfltrmnulCell(rows1[r], 5) + ")");
+            Label3[j]->SetCaption(t(9 + r) + "(" + TunfltrmnulCell(rows2[r], 5) + ")");
             Label4[j]->SetCaption(t(12 + r));
             Label5[j]->SetCaption(t(12 + r));
         }
@@ -180,12 +185,12 @@ void TunFltrMnul_frm::Form_Load() {
         Command2->SetCaption(t(15));
         Command1[0]->SetCaption(app::CommonButtonTexts[1]);
         Command1[1]->SetCaption(app::CommonButtonTexts[2]);
-        Line2->SetBorderColor(kLineGrey);
+        Line2->SetBorderColor(kTunfltrmnulLineGrey);
         if (!LoadNotchTables()) {
             Unload();
             return;
         }
-        if (EditsWritten()) {
+        if (TunfltrmnulEditsWritten()) {
             Label7->SetCaption(t(16));
             Label7->SetBackColor(forms::vbRed);
             Label7->SetForeColor(forms::vbWhite);  // dark text on that red reads poorly
@@ -214,7 +219,7 @@ void TunFltrMnul_frm::Form_Load() {
             LONG valueType = 0;
             std::string robust;
             const LONG code = comm::ReadParameter("4", "17", valueType, robust);
-            if (Written(code)) {
+            if (TunfltrmnulWritten(code)) {
                 if (text::Mid(text::Trim(robust), 3, 1) == "1") {
                     Label10->SetCaption(t(23));
                     Label10->SetBackColor(kRobustPink);
@@ -236,9 +241,11 @@ void TunFltrMnul_frm::Form_Load() {
 
 void TunFltrMnul_frm::DspNh1() {
     const std::int16_t type = app::AmplifierType;
-    Text1[0]->SetText(Value(kFreq1));
-    const int depth = RowOfCode(NotchDbTable, NotchShapeCode(text::Trim(Value(kShape1)), NotchShapePart::Depth, type));
-    const int width = RowOfCode(NotchATable, NotchShapeCode(text::Trim(Value(kShape1)), NotchShapePart::Width, type));
+    Text1[0]->SetText(TunfltrmnulValue(kFreq1));
+    const int depth = TunfltrmnulRowOfCode(
+        NotchDbTable, NotchShapeCode(text::Trim(TunfltrmnulValue(kShape1)), NotchShapePart::Depth, type));
+    const int width = TunfltrmnulRowOfCode(
+        NotchATable, NotchShapeCode(text::Trim(TunfltrmnulValue(kShape1)), NotchShapePart::Width, type));
     // A code that no row holds shows an empty list.
     Combo1[0]->SetListIndex(depth);
     Combo1[1]->SetListIndex(width);
@@ -246,12 +253,12 @@ void TunFltrMnul_frm::DspNh1() {
 
 void TunFltrMnul_frm::DspNh2() {
     const std::int16_t type = app::AmplifierType;
-    const std::string shape = text::Trim(Value(kShape2));
+    const std::string shape = text::Trim(TunfltrmnulValue(kShape2));
     Check2->SetValueQuiet(NotchShapeCode(shape, NotchShapePart::Switch, type) == "1" ? 1 : 0);
     Check2_Click();  // writes nothing before Loaded
-    Text1[1]->SetText(Value(kFreq2));
-    Combo2[0]->SetListIndex(RowOfCode(NotchDbTable, NotchShapeCode(shape, NotchShapePart::Depth, type)));
-    Combo2[1]->SetListIndex(RowOfCode(NotchATable, NotchShapeCode(shape, NotchShapePart::Width, type)));
+    Text1[1]->SetText(TunfltrmnulValue(kFreq2));
+    Combo2[0]->SetListIndex(TunfltrmnulRowOfCode(NotchDbTable, NotchShapeCode(shape, NotchShapePart::Depth, type)));
+    Combo2[1]->SetListIndex(TunfltrmnulRowOfCode(NotchATable, NotchShapeCode(shape, NotchShapePart::Width, type)));
 }
 
 void TunFltrMnul_frm::DspStt(int& mode) {
@@ -260,13 +267,13 @@ void TunFltrMnul_frm::DspStt(int& mode) {
              std::initializer_list<forms::Control*>{Text1[0].get(), Combo1[0].get(), Combo1[1].get()})
             SetInputEnabled(*c, mode == 2);
     }
-    for (auto& b : Command3) b->SetBackColor(kButtonGrey);
+    for (auto& b : Command3) b->SetBackColor(kTunfltrmnulButtonGrey);
     const std::int16_t type = app::AmplifierType;
     if (type == 24 || type == 25) {
         Command3[1]->SetEnabled(false);
         if (mode == 1) mode = 0;
     }
-    if (mode >= 0 && mode <= 2) Command3[static_cast<std::size_t>(mode)]->SetBackColor(kButtonChosen);
+    if (mode >= 0 && mode <= 2) Command3[static_cast<std::size_t>(mode)]->SetBackColor(kTunfltrmnulButtonChosen);
 }
 
 void TunFltrMnul_frm::NotUseBtn() {
@@ -283,9 +290,9 @@ void TunFltrMnul_frm::Form_Activate() {
     try {
         std::string mode;
         LONG code = 0;
-        if (ReadTuningItem(kModeItem, mode, code)) {
-            Value(kModeItem) = text::Trim(mode);
-            int state = ModeOf(Value(kModeItem));
+        if (ReadTuningItem(kTunfltrmnulModeItem, mode, code)) {
+            TunfltrmnulValue(kTunfltrmnulModeItem) = text::Trim(mode);
+            int state = ModeOf(TunfltrmnulValue(kTunfltrmnulModeItem));
             const bool running = state == 1;
             DspStt(state);
             if (running) {
@@ -307,7 +314,7 @@ void TunFltrMnul_frm::Form_Activate() {
 std::int16_t TunFltrMnul_frm::SetFltTun(int mode, int displayFlag) {
     const std::int16_t result = tuning::SetFltTun(mode);
     if (result == -1 && displayFlag != 1 && IsLoaded()) {
-        int shown = ModeOf(Value(kModeItem));
+        int shown = ModeOf(TunfltrmnulValue(kTunfltrmnulModeItem));
         DspStt(shown);
     }
     return result;
@@ -317,7 +324,7 @@ void TunFltrMnul_frm::Command3_Click(int index) {
     try {
         const std::int16_t type = app::AmplifierType;
         if (index == 0) {
-            if (app::ShowMessage("0256", "", kOkCancelExclamation, 0) != forms::vbOK) return;
+            if (app::ShowMessage("0256", "", kTunfltrmnulOkCancelExclamation, 0) != forms::vbOK) return;
             OffRequested = 1;
             const std::int16_t result = SetFltTun(0, 0);
             if (type != 24 && type != 25) Command3[1]->SetEnabled(true);
@@ -358,7 +365,7 @@ void TunFltrMnul_frm::Timer1_Timer() {
             return;
         }
         // The mode digit is the last character on every type (three characters on type 25).
-        const int state = ModeOf(Value(kModeItem));
+        const int state = ModeOf(TunfltrmnulValue(kTunfltrmnulModeItem));
         if (state == 0 || state == 2) {
             if (!ReportTuningEnd(ManualRequested != 0, OffRequested != 0, 2)) {
                 Unload();
@@ -385,11 +392,11 @@ void TunFltrMnul_frm::Timer1_Timer() {
 }
 
 void TunFltrMnul_frm::WriteItem(int item, const std::string& text) {
-    Value(item) = text;
-    const std::string& group = Cell(item, 4);
-    const std::string& number = Cell(item, 1);
+    TunfltrmnulValue(item) = text;
+    const std::string& group = TunfltrmnulCell(item, 4);
+    const std::string& number = TunfltrmnulCell(item, 1);
     const LONG code = comm::WriteParameter(group, {number}, {text}, 1);
-    if (Written(code)) {
+    if (TunfltrmnulWritten(code)) {
         VerifyWrittenParam(group, number, text);
         return;
     }
@@ -404,9 +411,9 @@ void TunFltrMnul_frm::Check2_Click() {
         for (forms::Control* c :
              std::initializer_list<forms::Control*>{Text1[1].get(), Combo2[0].get(), Combo2[1].get()})
             SetInputEnabled(*c, on);
-        if (Loaded != 1 || !EditsWritten()) return;
-        const std::string next =
-            WithNotchShape(text::Trim(Value(kShape2)), NotchShapePart::Switch, on ? 1 : 0, app::AmplifierType);
+        if (Loaded != 1 || !TunfltrmnulEditsWritten()) return;
+        const std::string next = WithNotchShape(text::Trim(TunfltrmnulValue(kShape2)), NotchShapePart::Switch,
+                                                on ? 1 : 0, app::AmplifierType);
         WriteItem(kShape2, next);
         if (WriteFailed == -1) {
             WriteFailed = 0;
@@ -420,13 +427,13 @@ void TunFltrMnul_frm::Check2_Click() {
 void TunFltrMnul_frm::WtNhq(int combo, int index) {
     if (index < 0 || index > 1 || combo < 1 || combo > 2) return;
     try {
-        if (Loaded != 1 || !EditsWritten()) return;
+        if (Loaded != 1 || !TunfltrmnulEditsWritten()) return;
         const int position = (combo == 1 ? Combo1 : Combo2)[static_cast<std::size_t>(index)]->ListIndex();
         if (position < 0) return;
         const int item = combo == 1 ? kShape1 : kShape2;
-        WriteItem(item,
-                  WithNotchShape(text::Trim(Value(item)), index == 0 ? NotchShapePart::Depth : NotchShapePart::Width,
-                                 position, app::AmplifierType));
+        WriteItem(item, WithNotchShape(text::Trim(TunfltrmnulValue(item)),
+                                       index == 0 ? NotchShapePart::Depth : NotchShapePart::Width, position,
+                                       app::AmplifierType));
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -444,7 +451,7 @@ void TunFltrMnul_frm::Text1_Validate(int index, bool& cancel) {
             cancel = true;
             return;
         }
-        if (EditsWritten()) WriteItem(kFreq1 + index, text);
+        if (TunfltrmnulEditsWritten()) WriteItem(kFreq1 + index, text);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -452,9 +459,9 @@ void TunFltrMnul_frm::Text1_Validate(int index, bool& cancel) {
 
 bool TunFltrMnul_frm::SetNh() {
     const std::int16_t type = app::AmplifierType;
-    Value(kFreq1) = Text1[0]->Text();
-    Value(kFreq2) = Text1[1]->Text();
-    std::string shape1 = text::Trim(Value(kShape1)), shape2 = text::Trim(Value(kShape2));
+    TunfltrmnulValue(kFreq1) = Text1[0]->Text();
+    TunfltrmnulValue(kFreq2) = Text1[1]->Text();
+    std::string shape1 = text::Trim(TunfltrmnulValue(kShape1)), shape2 = text::Trim(TunfltrmnulValue(kShape2));
     if (Combo1[0]->ListIndex() >= 0)
         shape1 = WithNotchShape(shape1, NotchShapePart::Depth, Combo1[0]->ListIndex(), type);
     if (Combo1[1]->ListIndex() >= 0)
@@ -464,13 +471,14 @@ bool TunFltrMnul_frm::SetNh() {
     if (Combo2[1]->ListIndex() >= 0)
         shape2 = WithNotchShape(shape2, NotchShapePart::Width, Combo2[1]->ListIndex(), type);
     shape2 = WithNotchShape(shape2, NotchShapePart::Switch, Check2->Value() == 1 ? 1 : 0, type);
-    Value(kShape1) = shape1;
-    Value(kShape2) = shape2;
+    TunfltrmnulValue(kShape1) = shape1;
+    TunfltrmnulValue(kShape2) = shape2;
     if (AnalyzerActive)
-        return ConfirmWriteParams(Cell(kFreq1, 4),
-                                  {Cell(kFreq1, 1), Cell(kShape1, 1), Cell(kFreq2, 1), Cell(kShape2, 1)},
-                                  {Value(kFreq1), shape1, Value(kFreq2), shape2});
-    NoteManualTuningMode(static_cast<std::int16_t>(ModeOf(Value(kModeItem))));
+        return ConfirmWriteParams(TunfltrmnulCell(kFreq1, 4),
+                                  {TunfltrmnulCell(kFreq1, 1), TunfltrmnulCell(kShape1, 1), TunfltrmnulCell(kFreq2, 1),
+                                   TunfltrmnulCell(kShape2, 1)},
+                                  {TunfltrmnulValue(kFreq1), shape1, TunfltrmnulValue(kFreq2), shape2});
+    NoteManualTuningMode(static_cast<std::int16_t>(ModeOf(TunfltrmnulValue(kTunfltrmnulModeItem))));
     return true;
 }
 
@@ -502,7 +510,7 @@ void TunFltrMnul_frm::Form_Unload(int& cancel) {
     Timer1->SetEnabled(false);
     Timer1->SetInterval(0);
     // A running adaptive tuning goes on under the tuning windows' own watch.
-    FilterTuningRunning = ModeOf(Value(kModeItem)) == 1 && !AnalyzerActive;
+    FilterTuningRunning = ModeOf(TunfltrmnulValue(kTunfltrmnulModeItem)) == 1 && !AnalyzerActive;
 }
 
 }  // namespace twr::tuning

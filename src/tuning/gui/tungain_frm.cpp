@@ -16,7 +16,7 @@
 namespace twr::tuning {
 
 namespace {
-constexpr int kTextCount = 8;
+constexpr int kTungainTextCount = 8;
 }  // namespace
 
 TunGain_frm::TunGain_frm() : Form("TunGain_frm", forms::FormKind::MdiChild) {
@@ -42,7 +42,7 @@ void TunGain_frm::Form_Load() {
     try {
         app::ApplyFormLook(*this, -1);
         FitTuningWindow(*this);
-        texts.assign(kTextCount + 1, "");
+        texts.assign(kTungainTextCount + 1, "");
         if (app::LoadFormTexts(texts, "8501") != -1) {
             Unload();
             return;

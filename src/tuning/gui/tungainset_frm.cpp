@@ -26,16 +26,16 @@ namespace {
 constexpr forms::VbColor kNoticeColor = forms::vbRed;
 constexpr forms::VbColor kNoticeTextColor = forms::vbWhite;  // dark text on that red reads poorly
 constexpr forms::VbColor kGreyed = forms::SystemColor(0);
-constexpr int kTextCount = 78;
+constexpr int kTungainsetTextCount = 78;
 
-const std::string& Cell(int row, int col) { return app::ParamListCell(app::TuningParamTable, row, col); }
-std::string& Value(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
+const std::string& TungainsetCell(int row, int col) { return app::ParamListCell(app::TuningParamTable, row, col); }
+std::string& TungainsetValue(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
 // "symbol:abbreviation" of a tuning item.
-std::string SymbolText(int row) { return Cell(row, 5) + ":" + Cell(row, 6); }
+std::string TungainsetSymbolText(int row) { return TungainsetCell(row, 5) + ":" + TungainsetCell(row, 6); }
 
 template <class C>
-std::unique_ptr<C> Make(forms::Form& w, const char* name, int index, int left, int top, int width, int height,
-                        QWidget* container) {
+std::unique_ptr<C> TungainsetMake(forms::Form& w, const char* name, int index, int left, int top, int width, int height,
+                                  QWidget* container) {
     auto c = std::make_unique<C>(w, name, index, container);
     c->Move(left, top, width, height);
     return c;
@@ -48,48 +48,48 @@ void SetBoxEnabled(forms::TextBox& box, bool enabled) {
 }
 
 // The vibration-suppression tuning mode (item 30) is manual.
-bool VibrationManual() { return text::Right(Value(30), 1) == "2"; }
+bool VibrationManual() { return text::Right(TungainsetValue(30), 1) == "2"; }
 
-bool Written(LONG code) { return code == -1 || code > 0; }
+bool TungainsetWritten(LONG code) { return code == -1 || code > 0; }
 
 }  // namespace
 
 TunGainSet_frm::TunGainSet_frm() : Form("TunGainSet_frm", forms::FormKind::MdiChild) {
-    Frame1[0] = Make<forms::Frame>(*this, "Frame1", 0, 120, 120, 3840, 2160, nullptr);
-    Frame1[1] = Make<forms::Frame>(*this, "Frame1", 1, 4080, 120, 4440, 1560, nullptr);
-    Frame1[2] = Make<forms::Frame>(*this, "Frame1", 2, 4080, 1800, 4440, 1080, nullptr);
-    Frame1[3] = Make<forms::Frame>(*this, "Frame1", 3, 120, 3000, 8400, 2160, nullptr);
+    Frame1[0] = TungainsetMake<forms::Frame>(*this, "Frame1", 0, 120, 120, 3840, 2160, nullptr);
+    Frame1[1] = TungainsetMake<forms::Frame>(*this, "Frame1", 1, 4080, 120, 4440, 1560, nullptr);
+    Frame1[2] = TungainsetMake<forms::Frame>(*this, "Frame1", 2, 4080, 1800, 4440, 1080, nullptr);
+    Frame1[3] = TungainsetMake<forms::Frame>(*this, "Frame1", 3, 120, 3000, 8400, 2160, nullptr);
     QWidget* selection = Frame1[0]->Widget();
     QWidget* condition = Frame1[1]->Widget();
     QWidget* timeConstant = Frame1[2]->Widget();
     QWidget* after = Frame1[3]->Widget();
     for (int i = 0; i < 5; ++i) {
         auto& o = Option1[static_cast<std::size_t>(i)];
-        o = Make<forms::OptionButton>(*this, "Option1", i, 120, 300 + i * 360, 3600, 300, selection);
+        o = TungainsetMake<forms::OptionButton>(*this, "Option1", i, 120, 300 + i * 360, 3600, 300, selection);
         o->Click = [this, i] { Option1_Click(i); };
     }
-    Label7 = Make<forms::Label>(*this, "Label7", -1, 120, 2340, 3840, 480, nullptr);
+    Label7 = TungainsetMake<forms::Label>(*this, "Label7", -1, 120, 2340, 3840, 480, nullptr);
     Label7->SetWordWrap(true);
-    Label1[0] = Make<forms::Label>(*this, "Label1", 0, 120, 300, 4200, 255, condition);
-    Text1[0] = Make<forms::TextBox>(*this, "Text1", 0, 120, 630, 1200, 315, condition);
-    Label2[0] = Make<forms::Label>(*this, "Label2", 0, 1440, 660, 2880, 255, condition);
+    Label1[0] = TungainsetMake<forms::Label>(*this, "Label1", 0, 120, 300, 4200, 255, condition);
+    Text1[0] = TungainsetMake<forms::TextBox>(*this, "Text1", 0, 120, 630, 1200, 315, condition);
+    Label2[0] = TungainsetMake<forms::Label>(*this, "Label2", 0, 1440, 660, 2880, 255, condition);
     for (int i = 0; i < 2; ++i) {
         auto& o = Option2[static_cast<std::size_t>(i)];
-        o = Make<forms::OptionButton>(*this, "Option2", i, 120 + i * 2160, 1080, 2040, 300, condition);
+        o = TungainsetMake<forms::OptionButton>(*this, "Option2", i, 120 + i * 2160, 1080, 2040, 300, condition);
         o->Click = [this, i] { Option2_Click(i); };
     }
-    Label1[1] = Make<forms::Label>(*this, "Label1", 1, 120, 300, 4200, 255, timeConstant);
-    Text1[1] = Make<forms::TextBox>(*this, "Text1", 1, 120, 630, 1200, 315, timeConstant);
-    Label2[1] = Make<forms::Label>(*this, "Label2", 1, 1440, 660, 2880, 255, timeConstant);
+    Label1[1] = TungainsetMake<forms::Label>(*this, "Label1", 1, 120, 300, 4200, 255, timeConstant);
+    Text1[1] = TungainsetMake<forms::TextBox>(*this, "Text1", 1, 120, 630, 1200, 315, timeConstant);
+    Label2[1] = TungainsetMake<forms::Label>(*this, "Label2", 1, 1440, 660, 2880, 255, timeConstant);
     for (int i = 0; i < 4; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int top = 330 + i * 450;
-        Label5[k] = Make<forms::Label>(*this, "Label5", i, 120, top + 30, 2160, 255, after);
-        Text3[k] = Make<forms::TextBox>(*this, "Text3", i, 2340, top, 1080, 315, after);
-        Label6[k] = Make<forms::Label>(*this, "Label6", i, 3480, top + 30, 720, 255, after);
-        Label8[k] = Make<forms::Label>(*this, "Label8", i, 4320, top + 30, 2160, 255, after);
-        Text7[k] = Make<forms::TextBox>(*this, "Text7", i, 6540, top, 1080, 315, after);
-        if (i < 2) Label3[k] = Make<forms::Label>(*this, "Label3", i, 7680, top + 30, 600, 255, after);
+        Label5[k] = TungainsetMake<forms::Label>(*this, "Label5", i, 120, top + 30, 2160, 255, after);
+        Text3[k] = TungainsetMake<forms::TextBox>(*this, "Text3", i, 2340, top, 1080, 315, after);
+        Label6[k] = TungainsetMake<forms::Label>(*this, "Label6", i, 3480, top + 30, 720, 255, after);
+        Label8[k] = TungainsetMake<forms::Label>(*this, "Label8", i, 4320, top + 30, 2160, 255, after);
+        Text7[k] = TungainsetMake<forms::TextBox>(*this, "Text7", i, 6540, top, 1080, 315, after);
+        if (i < 2) Label3[k] = TungainsetMake<forms::Label>(*this, "Label3", i, 7680, top + 30, 600, 255, after);
     }
     for (int i = 0; i < 2; ++i) {
         auto& box = *Text1[static_cast<std::size_t>(i)];
@@ -116,10 +116,10 @@ TunGainSet_frm::TunGainSet_frm() : Form("TunGainSet_frm", forms::FormKind::MdiCh
             box.LostFocus = [this] { CloseAfterFailedWrite(*this, ContinuousWrite, WriteFailed); };
         }
     }
-    Label4 = Make<forms::Label>(*this, "Label4", -1, 120, 5310, 5640, 375, nullptr);
+    Label4 = TungainsetMake<forms::Label>(*this, "Label4", -1, 120, 5310, 5640, 375, nullptr);
     for (int i = 0; i < 2; ++i) {
         auto& b = Command1[static_cast<std::size_t>(i)];
-        b = Make<forms::CommandButton>(*this, "Command1", i, 5880 + i * 1380, 5310, 1260, 375, nullptr);
+        b = TungainsetMake<forms::CommandButton>(*this, "Command1", i, 5880 + i * 1380, 5310, 1260, 375, nullptr);
         b->Click = [this, i] { Command1_Click(i); };
     }
     // Cancel leaves whatever a box holds: it never waits for a correction.
@@ -143,7 +143,7 @@ void TunGainSet_frm::Form_Load() {
         app::ApplyFormLook(*this, -1);
         FitTuningWindow(*this);
         WriteFailed = 0;
-        texts.assign(kTextCount + 1, "");
+        texts.assign(kTungainsetTextCount + 1, "");
         if (app::LoadFormTexts(texts, "7701") != -1) {
             loading_ = false;
             Unload();
@@ -152,7 +152,7 @@ void TunGainSet_frm::Form_Load() {
         SetCaption(texts[1]);
         for (int i = 0; i < 3; ++i)
             Frame1[static_cast<std::size_t>(i)]->SetCaption(texts[static_cast<std::size_t>(2 + i)] + "(" +
-                                                            SymbolText(16 + i) + ")");
+                                                            TungainsetSymbolText(16 + i) + ")");
         Frame1[3]->SetCaption(texts[5]);
         for (int i = 0; i < 5; ++i)
             Option1[static_cast<std::size_t>(i)]->SetCaption(texts[static_cast<std::size_t>(7 + i)]);
@@ -161,8 +161,8 @@ void TunGainSet_frm::Form_Load() {
         Option2[0]->SetCaption(texts[14]);
         Option2[1]->SetCaption(texts[15]);
         for (int i = 0; i < 4; ++i) {
-            Label5[static_cast<std::size_t>(i)]->SetCaption(SymbolText(12 + i));
-            Label8[static_cast<std::size_t>(i)]->SetCaption(SymbolText(36 + i));
+            Label5[static_cast<std::size_t>(i)]->SetCaption(TungainsetSymbolText(12 + i));
+            Label8[static_cast<std::size_t>(i)]->SetCaption(TungainsetSymbolText(36 + i));
         }
         Label6[1]->SetCaption(texts[29]);
         Label6[2]->SetCaption(texts[29]);
@@ -171,15 +171,15 @@ void TunGainSet_frm::Form_Load() {
         Command1[1]->SetCaption(app::CommonButtonTexts[2]);
 
         const std::int16_t type = app::AmplifierType;
-        const int selection = OptionOfDigit(LastDigit(Value(16)), 4);
-        const int condition = OptionOfDigit(MiddleDigit(Value(16), type), 1);
+        const int selection = OptionOfDigit(LastDigit(TungainsetValue(16)), 4);
+        const int condition = OptionOfDigit(MiddleDigit(TungainsetValue(16), type), 1);
         if (selection < 0 || condition < 0) vb::RaiseVbError(vb::VbErrInvalidCall);
         Option1[static_cast<std::size_t>(selection)]->SetValue(true);
         Option2[static_cast<std::size_t>(condition)]->SetValue(true);
         ShowSelection(selection);
 
-        Text1[0]->SetText(Value(17));
-        Text1[1]->SetText(Value(18));
+        Text1[0]->SetText(TungainsetValue(17));
+        Text1[1]->SetText(TungainsetValue(18));
         if (ContinuousWrite == 1) {
             Label4->SetCaption(texts[32]);
             Label4->SetBackColor(kNoticeColor);
@@ -190,8 +190,8 @@ void TunGainSet_frm::Form_Load() {
         std::string symbol, abbrev, name, unit, range, initial;
         for (int k = 0; k < 2; ++k) {
             const int row = k == 0 ? 12 : 15;
-            if (params::LookupParameterDefinition(Cell(row, 4), Cell(row, 1), symbol, abbrev, name, unit, range,
-                                                  initial) != -1) {
+            if (params::LookupParameterDefinition(TungainsetCell(row, 4), TungainsetCell(row, 1), symbol, abbrev, name,
+                                                  unit, range, initial) != -1) {
                 loading_ = false;
                 Unload();
                 return;
@@ -199,11 +199,11 @@ void TunGainSet_frm::Form_Load() {
             gainDecimals_[static_cast<std::size_t>(k)] = static_cast<int>(vb::Val(CountDecimals(initial)));
             Label6[k == 0 ? 0 : 3]->SetCaption(text::Trim(unit));
         }
-        for (int i = 0; i < 4; ++i) Text3[static_cast<std::size_t>(i)]->SetText(Value(12 + i));
+        for (int i = 0; i < 4; ++i) Text3[static_cast<std::size_t>(i)]->SetText(TungainsetValue(12 + i));
         for (int i = 0; i < 4; ++i) {
             const int row = 36 + i;
-            if (params::LookupParameterDefinition(Cell(row, 4), Cell(row, 1), symbol, abbrev, name, unit, range,
-                                                  initial) != -1) {
+            if (params::LookupParameterDefinition(TungainsetCell(row, 4), TungainsetCell(row, 1), symbol, abbrev, name,
+                                                  unit, range, initial) != -1) {
                 loading_ = false;
                 Unload();
                 return;
@@ -211,7 +211,7 @@ void TunGainSet_frm::Form_Load() {
             vibrationDecimals_[static_cast<std::size_t>(i)] = static_cast<int>(vb::Val(CountDecimals(initial)));
             if (i < 2) Label3[static_cast<std::size_t>(i)]->SetCaption(text::Trim(unit));
         }
-        for (int i = 0; i < 4; ++i) Text7[static_cast<std::size_t>(i)]->SetText(Value(36 + i));
+        for (int i = 0; i < 4; ++i) Text7[static_cast<std::size_t>(i)]->SetText(TungainsetValue(36 + i));
         for (int i = 2; i < 4; ++i) {
             Text7[static_cast<std::size_t>(i)]->SetVisible(false);
             Label8[static_cast<std::size_t>(i)]->SetVisible(false);
@@ -267,7 +267,7 @@ void TunGainSet_frm::Option1_Click(int index) {
     try {
         ShowSelection(index);
         if (loading_) return;
-        WtCdp(WithLastDigit(Value(16), index, app::AmplifierType));
+        WtCdp(WithLastDigit(TungainsetValue(16), index, app::AmplifierType));
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -276,7 +276,7 @@ void TunGainSet_frm::Option1_Click(int index) {
 void TunGainSet_frm::Option2_Click(int index) {
     if (!Option2[static_cast<std::size_t>(index)]->Value() || loading_) return;
     try {
-        WtCdp(WithMiddleDigit(Value(16), index, app::AmplifierType));
+        WtCdp(WithMiddleDigit(TungainsetValue(16), index, app::AmplifierType));
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -285,12 +285,12 @@ void TunGainSet_frm::Option2_Click(int index) {
 void TunGainSet_frm::WtCdp(const std::string& wtdt) {
     if (ContinuousWrite == 0) return;
     try {
-        const std::string before = Value(16);
-        Value(16) = wtdt;
-        const std::string& group = Cell(16, 4);
-        const std::string& number = Cell(16, 1);
+        const std::string before = TungainsetValue(16);
+        TungainsetValue(16) = wtdt;
+        const std::string& group = TungainsetCell(16, 4);
+        const std::string& number = TungainsetCell(16, 1);
         const LONG code = comm::WriteParameter(group, {number}, {wtdt}, 1);
-        if (!Written(code)) {
+        if (!TungainsetWritten(code)) {
             if (code != 0) comm::CheckComResult(code);
             ShowTuningWindowsOffline();
             Unload();
@@ -304,10 +304,10 @@ void TunGainSet_frm::WtCdp(const std::string& wtdt) {
 }
 
 void TunGainSet_frm::WriteItem(int item, const std::string& text) {
-    const std::string& group = Cell(item, 4);
-    const std::string& number = Cell(item, 1);
+    const std::string& group = TungainsetCell(item, 4);
+    const std::string& number = TungainsetCell(item, 1);
     const LONG code = comm::WriteParameter(group, {number}, {text}, 1);
-    if (Written(code)) {
+    if (TungainsetWritten(code)) {
         VerifyWrittenParam(group, number, text);
         return;
     }
@@ -330,7 +330,7 @@ void TunGainSet_frm::Text1_Validate(int index, bool& cancel) {
             return;
         }
         if (ContinuousWrite == 0) return;
-        Value(item) = text;
+        TungainsetValue(item) = text;
         WriteItem(item, text);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
@@ -358,7 +358,7 @@ std::int16_t TunGainSet_frm::ChkGeinTxt(int md, forms::TextBox& TrgCnt, int idx)
             SetGain2b(idx);
         else
             SetVrfnb(idx);
-        WriteItem(item, Value(item));
+        WriteItem(item, TungainsetValue(item));
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -367,26 +367,26 @@ std::int16_t TunGainSet_frm::ChkGeinTxt(int md, forms::TextBox& TrgCnt, int idx)
 
 void TunGainSet_frm::SetGain2b(int idx) {
     if (idx < 0 || idx > 3) return;
-    Value(12 + idx) = Text3[static_cast<std::size_t>(idx)]->Text();
+    TungainsetValue(12 + idx) = Text3[static_cast<std::size_t>(idx)]->Text();
 }
 
 void TunGainSet_frm::SetVrfnb(int idx) {
     if (idx < 0 || idx > 3) return;
-    Value(36 + idx) = Text7[static_cast<std::size_t>(idx)]->Text();
+    TungainsetValue(36 + idx) = Text7[static_cast<std::size_t>(idx)]->Text();
 }
 
 void TunGainSet_frm::SetGainAll() {
     const std::int16_t type = app::AmplifierType;
-    const std::string before = Value(16);
+    const std::string before = TungainsetValue(16);
     std::string text = before;
     for (int n = 0; n < 5; ++n)
         if (Option1[static_cast<std::size_t>(n)]->Value()) text = WithLastDigit(text, n, type);
     for (int m = 0; m < 2; ++m)
         if (Option2[static_cast<std::size_t>(m)]->Value()) text = WithMiddleDigit(text, m, type);
-    Value(16) = text;
+    TungainsetValue(16) = text;
     if (text != before) PendingChangeNotice = true;
-    Value(17) = Text1[0]->Text();
-    Value(18) = Text1[1]->Text();
+    TungainsetValue(17) = Text1[0]->Text();
+    TungainsetValue(18) = Text1[1]->Text();
     for (int i = 0; i < 4; ++i) {
         SetGain2b(i);
         SetVrfnb(i);

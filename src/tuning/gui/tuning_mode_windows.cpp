@@ -41,17 +41,22 @@ constexpr int kParametersColumn = 6, kTuningRow = 2;
 constexpr int kAdvancedColumn = 8, kGainSearchRow = 4;
 constexpr forms::VbColor kSystemButtonColor = static_cast<forms::VbColor>(0x80000000U);
 
-const std::string& Cell(int row, int col) { return app::ParamListCell(app::TuningParamTable, row, col); }
-std::string& Value(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
-std::string Text(const std::vector<std::string>& texts, std::size_t n) { return n < texts.size() ? texts[n] : ""; }
+const std::string& TuningModeWindowsCell(int row, int col) {
+    return app::ParamListCell(app::TuningParamTable, row, col);
+}
+std::string& TuningModeWindowsValue(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
+std::string TuningModeWindowsText(const std::vector<std::string>& texts, std::size_t n) {
+    return n < texts.size() ? texts[n] : "";
+}
 
-forms::Picture Picture(const std::string& file) { return forms::LoadPicture(app::DataFolder + file); }
+forms::Picture TuningModeWindowsPicture(const std::string& file) { return forms::LoadPicture(app::DataFolder + file); }
 
 // Reads a tuning row's value: true when the read succeeded with a value type (a failure other
 // than a bare success code goes to the result checker).
 bool ReadRow(int row, std::string& value) {
     LONG valueType = 0;
-    const LONG code = comm::ReadParameter(Cell(row, 4), Cell(row, 1), valueType, value);
+    const LONG code =
+        comm::ReadParameter(TuningModeWindowsCell(row, 4), TuningModeWindowsCell(row, 1), valueType, value);
     if ((code == -1 || code > 0) && valueType != 0) return true;
     if (code != 0 && code != -1) comm::CheckComResult(code);
     return false;
@@ -61,13 +66,14 @@ bool ReadRow(int row, std::string& value) {
 bool DefinedRow(int row, std::string& value) {
     std::string minimum, maximum;
     std::int16_t base = 0;
-    return params::ReadParameterDefinition(Cell(row, 4), Cell(row, 1), minimum, maximum, value, base) == -1;
+    return params::ReadParameterDefinition(TuningModeWindowsCell(row, 4), TuningModeWindowsCell(row, 1), minimum,
+                                           maximum, value, base) == -1;
 }
 
 bool LookupRow(int row, std::string& initial) {
     std::string symbol, abbrev, name, unit, range;
-    return params::LookupParameterDefinition(Cell(row, 4), Cell(row, 1), symbol, abbrev, name, unit, range, initial) ==
-           -1;
+    return params::LookupParameterDefinition(TuningModeWindowsCell(row, 4), TuningModeWindowsCell(row, 1), symbol,
+                                             abbrev, name, unit, range, initial) == -1;
 }
 
 void SetMenuItems(std::int16_t flag) {
@@ -90,8 +96,8 @@ std::unique_ptr<forms::CommandButton> Button(forms::Form& w, const char* name, i
     b->Move(left, top, width, height);
     return b;
 }
-std::unique_ptr<forms::Label> MakeLabel(forms::Form& w, const char* name, int index, int left, int top, int width,
-                                        QWidget* container = nullptr, int height = 255) {
+std::unique_ptr<forms::Label> TuningModeWindowsMakeLabel(forms::Form& w, const char* name, int index, int left, int top,
+                                                         int width, QWidget* container = nullptr, int height = 255) {
     auto l = std::make_unique<forms::Label>(w, name, index, container);
     l->Move(left, top, width, height);
     return l;
@@ -99,7 +105,7 @@ std::unique_ptr<forms::Label> MakeLabel(forms::Form& w, const char* name, int in
 
 // A window is loaded again on the same instance: every control starts enabled and shown, as at
 // its first load (the timers stay as they are).
-void ResetControls(forms::Form& w) {
+void TuningModeWindowsResetControls(forms::Form& w) {
     for (forms::Control* c : w.Controls()) {
         if (dynamic_cast<forms::Timer*>(c)) continue;
         c->SetEnabled(true);
@@ -108,7 +114,8 @@ void ResetControls(forms::Form& w) {
 }
 
 // The column of buttons at the right of both windows.
-constexpr int kButtonsLeft = 6480, kButtonWidth = 1800, kButtonHeight = 375, kButtonStep = 435;
+constexpr int kButtonsLeft = 6480, kTuningModeWindowsButtonWidth = 1800, kTuningModeWindowsButtonHeight = 375,
+              kButtonStep = 435;
 
 }  // namespace
 
@@ -125,18 +132,18 @@ TunMnul_frm::TunMnul_frm() : Form("TunMnul_frm", forms::FormKind::MdiChild) {
     QWidget* frame = Frame2->Widget();
     for (int i = 0; i < 5; ++i) {
         const int top = 360 + i * 480;
-        Label1[static_cast<std::size_t>(i)] = MakeLabel(*this, "Label1", i, 120, top, 2100, frame);
-        Label3[static_cast<std::size_t>(i)] = MakeLabel(*this, "Label3", i, 2280, top, 1800, frame);
+        Label1[static_cast<std::size_t>(i)] = TuningModeWindowsMakeLabel(*this, "Label1", i, 120, top, 2100, frame);
+        Label3[static_cast<std::size_t>(i)] = TuningModeWindowsMakeLabel(*this, "Label3", i, 2280, top, 1800, frame);
         Text8[static_cast<std::size_t>(i)] = std::make_unique<forms::TextBox>(*this, "Text8", i, frame);
         Text8[static_cast<std::size_t>(i)]->Move(4140, top - 30, 900, 315);
-        Label4[static_cast<std::size_t>(i)] = MakeLabel(*this, "Label4", i, 5400, top, 720, frame);
+        Label4[static_cast<std::size_t>(i)] = TuningModeWindowsMakeLabel(*this, "Label4", i, 5400, top, 720, frame);
         auto& box = *Text8[static_cast<std::size_t>(i)];
         box.Validate = [this, i](bool& cancel) { Text8_Validate(i, cancel); };
         box.LostFocus = [this, i] {
             auto& box = *Text8[static_cast<std::size_t>(i)];
             WhenLeftForAnotherWindow(*this, box, [this, &box, i] {
                 static constexpr int kRows[5] = {8, 3, 4, 6, 7};
-                const std::string& held = Value(kRows[i]);
+                const std::string& held = TuningModeWindowsValue(kRows[i]);
                 const std::string shown = i == 0 && vb::IsNumeric(held) ? vb::Format(held, "0.0") : held;
                 if (shown.empty() || box.Text() == shown) return;
                 syncing_ = true;  // the spinner follows without a step
@@ -179,10 +186,10 @@ TunMnul_frm::TunMnul_frm() : Form("TunMnul_frm", forms::FormKind::MdiChild) {
     Picture2->Move(120, 2760, 240, 240);
     Check1 = std::make_unique<forms::CheckBox>(*this, "Check1", -1, frame);
     Check1->Move(480, 2745, 2400, 285);
-    Command2 = Button(*this, "Command2", 3000, 2700, 1800, kButtonHeight, frame);
+    Command2 = Button(*this, "Command2", 3000, 2700, 1800, kTuningModeWindowsButtonHeight, frame);
     Check2 = std::make_unique<forms::CheckBox>(*this, "Check2");
     Check2->Move(120, 4500, 200, 200);
-    Label16 = MakeLabel(*this, "Label16", -1, 120, 3390, 2400);
+    Label16 = TuningModeWindowsMakeLabel(*this, "Label16", -1, 120, 3390, 2400);
     Command14 = Button(*this, "Command14", 120, 3720, 1080, 600);
     Command5 = Button(*this, "Command5", 1320, 3720, 1080, 600);
     Command15 = Button(*this, "Command15", 2520, 3720, 1080, 600);
@@ -191,12 +198,13 @@ TunMnul_frm::TunMnul_frm() : Form("TunMnul_frm", forms::FormKind::MdiChild) {
         static const char* names[] = {"Command1",  "Command8",  "Command9", "Command10",
                                       "Command11", "Command17", "Command18"};
         const std::size_t n = static_cast<std::size_t>((top - 120) / kButtonStep);
-        *b = Button(*this, names[n], kButtonsLeft, top, kButtonWidth, kButtonHeight);
+        *b = Button(*this, names[n], kButtonsLeft, top, kTuningModeWindowsButtonWidth, kTuningModeWindowsButtonHeight);
         top += kButtonStep;
     }
     Picture10 = std::make_unique<forms::PictureBox>(*this, "Picture10");
-    Picture10->Move(kButtonsLeft + kButtonWidth + 60, 120 + 2 * kButtonStep + 67, 240, 240);
-    Command7 = Button(*this, "Command7", kButtonsLeft, 3945, kButtonWidth, kButtonHeight);
+    Picture10->Move(kButtonsLeft + kTuningModeWindowsButtonWidth + 60, 120 + 2 * kButtonStep + 67, 240, 240);
+    Command7 =
+        Button(*this, "Command7", kButtonsLeft, 3945, kTuningModeWindowsButtonWidth, kTuningModeWindowsButtonHeight);
     TmrMoniVrfFlt = std::make_unique<forms::Timer>(*this, "TmrMoniVrfFlt");
     TmrMoniVrfFlt->TimerEvent = [this] { TmrMoniVrfFlt_Timer(); };
 
@@ -239,7 +247,7 @@ TunMnul_frm::TunMnul_frm() : Form("TunMnul_frm", forms::FormKind::MdiChild) {
     };
     Command7->SetCausesValidation(false);
     SetKeyPreview(true);
-    Move(0, 0, kButtonsLeft + kButtonWidth + 480, 4320 + 780);
+    Move(0, 0, kButtonsLeft + kTuningModeWindowsButtonWidth + 480, 4320 + 780);
 }
 
 TunMnul_frm::~TunMnul_frm() = default;
@@ -252,7 +260,7 @@ void TunMnul_frm::Form_Load() {
     Activated = false;
     LoadFailed = false;
     try {
-        ResetControls(*this);
+        TuningModeWindowsResetControls(*this);
         app::ApplyFormLook(*this, -1);
         CreateNotchDetailForm();
         texts.assign(101, "");
@@ -260,28 +268,28 @@ void TunMnul_frm::Form_Load() {
             Unload();
             return;
         }
-        SetCaption(Text(texts, 1));
-        Frame2->SetCaption(Text(texts, 2));
+        SetCaption(TuningModeWindowsText(texts, 1));
+        Frame2->SetCaption(TuningModeWindowsText(texts, 2));
         static constexpr int kRows[5] = {8, 3, 4, 6, 7};
         for (std::size_t i = 0; i < 5; ++i) {
-            Label1[i]->SetCaption(Text(texts, 3 + i));
-            Label3[i]->SetCaption(Cell(kRows[i], 5) + ":" + Cell(kRows[i], 6));
-            Label4[i]->SetCaption(Text(texts, 22 + i));
+            Label1[i]->SetCaption(TuningModeWindowsText(texts, 3 + i));
+            Label3[i]->SetCaption(TuningModeWindowsCell(kRows[i], 5) + ":" + TuningModeWindowsCell(kRows[i], 6));
+            Label4[i]->SetCaption(TuningModeWindowsText(texts, 22 + i));
         }
-        Check1->SetCaption(Text(texts, 8));
-        Command2->SetCaption(Text(texts, 9));
-        Label16->SetCaption(Text(texts, 10));
-        Command1->SetCaption(Text(texts, 12));
-        Command8->SetCaption(Text(texts, 13));
-        Command9->SetCaption(Text(texts, 14));
-        Command10->SetCaption(Text(texts, 15));
-        Command11->SetCaption(Text(texts, 16));
-        Command17->SetCaption(Text(texts, 28));
-        Command18->SetCaption(Text(texts, 29));
+        Check1->SetCaption(TuningModeWindowsText(texts, 8));
+        Command2->SetCaption(TuningModeWindowsText(texts, 9));
+        Label16->SetCaption(TuningModeWindowsText(texts, 10));
+        Command1->SetCaption(TuningModeWindowsText(texts, 12));
+        Command8->SetCaption(TuningModeWindowsText(texts, 13));
+        Command9->SetCaption(TuningModeWindowsText(texts, 14));
+        Command10->SetCaption(TuningModeWindowsText(texts, 15));
+        Command11->SetCaption(TuningModeWindowsText(texts, 16));
+        Command17->SetCaption(TuningModeWindowsText(texts, 28));
+        Command18->SetCaption(TuningModeWindowsText(texts, 29));
         Command7->SetCaption(app::CommonButtonTexts[3]);
-        Command14->SetPicture(Picture("Tun_CmdFlt.bmp"));
-        Command5->SetPicture(Picture("Tun_Vrf.bmp"));
-        Command15->SetPicture(Picture("Tun_Flt.bmp"));
+        Command14->SetPicture(TuningModeWindowsPicture("Tun_CmdFlt.bmp"));
+        Command5->SetPicture(TuningModeWindowsPicture("Tun_Vrf.bmp"));
+        Command15->SetPicture(TuningModeWindowsPicture("Tun_Flt.bmp"));
         Check2->SetVisible(false);
         Command17->SetVisible(false);
         // The variable gain box and the gain switching button are revealed by the key chord.
@@ -320,7 +328,7 @@ void TunMnul_frm::Form_Load() {
             LoadFailed = true;
             return;
         }
-        Value(8) = gd2;
+        TuningModeWindowsValue(8) = gd2;
         ChkLine();
         dspmode();
         UpDnInit();
@@ -357,7 +365,7 @@ void TunMnul_frm::Form_Activate() {
             GainMark();
         }
         if (Text8[0]->Enabled()) Text8[0]->SetFocus();
-        if (!Value(7).empty()) VicLast = static_cast<float>(vb::Val(Value(7)));
+        if (!TuningModeWindowsValue(7).empty()) VicLast = static_cast<float>(vb::Val(TuningModeWindowsValue(7)));
         for (std::size_t i = 0; i < 4; ++i)
             if (Text8[i + 1]->Text().find(',') != std::string::npos) UpDown1[i]->SetVisible(false);
         Activated = true;
@@ -410,17 +418,17 @@ void TunMnul_frm::DspDmyTunMnul() {
 void TunMnul_frm::GainMark() {
     Check1->SetValueQuiet(1);
     if (!app::IsOnline) return;
-    const std::string v = text::Trim(Value(16));
+    const std::string v = text::Trim(TuningModeWindowsValue(16));
     const bool on = !v.empty() && vb::Val(v.substr(v.size() - 1)) != 0;
     try {
-        Picture2->SetPicture(Picture(on ? "ON.bmp" : "OFF.bmp"));
+        Picture2->SetPicture(TuningModeWindowsPicture(on ? "ON.bmp" : "OFF.bmp"));
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
 }
 
 void TunMnul_frm::dspmode() {
-    Picture10->SetPicture(Picture("OFF.bmp"));
+    Picture10->SetPicture(TuningModeWindowsPicture("OFF.bmp"));
     Command8->SetEnabled(true);
     Command9->SetBackColor(kSystemButtonColor);
 }
@@ -434,9 +442,9 @@ void TunMnul_frm::Command1_Click() {
         }
         static constexpr int kRows[5] = {8, 3, 4, 6, 7};
         syncing_ = false;
-        for (std::size_t i = 0; i < 5; ++i) Text8[i]->SetText(Value(kRows[i]));
+        for (std::size_t i = 0; i < 5; ++i) Text8[i]->SetText(TuningModeWindowsValue(kRows[i]));
         GainMark();
-        const std::int16_t mode = ModeDigitAt(text::Trim(Value(2)), TuningModeDigitPos);
+        const std::int16_t mode = ModeDigitAt(text::Trim(TuningModeWindowsValue(2)), TuningModeDigitPos);
         switch (ManualWindowModeAction(mode, TuningModeCodes)) {
         case ModeAction::Reopen: app::ShellRunMenuCommand(kParametersColumn, kTuningRow); break;
         case ModeAction::NoWindow:
@@ -482,14 +490,14 @@ void TunMnul_frm::Text8_Validate(int index, bool& cancel) {
             box.SetText(text);
             syncing_ = false;
             VicLast = static_cast<float>(vb::Val(text));
-        } else if (vb::IsNumeric(text) && vb::Val(text) > vb::Val(Cell(7, 2))) {
-            VicLast = static_cast<float>(vb::Val(Cell(7, 3)));
+        } else if (vb::IsNumeric(text) && vb::Val(text) > vb::Val(TuningModeWindowsCell(7, 2))) {
+            VicLast = static_cast<float>(vb::Val(TuningModeWindowsCell(7, 3)));
         }
     }
-    if (valid) Value(row) = text;
+    if (valid) TuningModeWindowsValue(row) = text;
     if (valid && ContinuousWrite == 1) {
-        const std::string& group = Cell(row, 4);
-        const std::string& number = Cell(row, 1);
+        const std::string& group = TuningModeWindowsCell(row, 4);
+        const std::string& number = TuningModeWindowsCell(row, 1);
         const LONG code = comm::WriteParameter(group, {number}, {text}, 1);
         if (!(code == -1 || code > 0)) {
             if (code != 0) comm::CheckComResult(code);
@@ -512,8 +520,8 @@ void TunMnul_frm::UpDnInit() {
     for (std::size_t i = 0; i < 4; ++i) {
         const int row = kRows[i];
         auto& s = *UpDown1[i];
-        const double minimum = vb::Val(Cell(row, 2));
-        s.SetMax(static_cast<int>(std::lround(vb::Val(Cell(row, 3)))));
+        const double minimum = vb::Val(TuningModeWindowsCell(row, 2));
+        s.SetMax(static_cast<int>(std::lround(vb::Val(TuningModeWindowsCell(row, 3)))));
         s.SetMin(i == 3 && minimum < 1 ? 0 : static_cast<int>(std::lround(minimum)));
         s.SetIncrement(1);
     }
@@ -542,7 +550,8 @@ void TunMnul_frm::UpDown1_Change(int index) {
 
 void TunMnul_frm::StepVic() {
     auto& box = *Text8[4];
-    const double v = VicStepValue(vb::Val(box.Text()), static_cast<double>(VicLast), vb::Val(Cell(7, 2)));
+    const double v =
+        VicStepValue(vb::Val(box.Text()), static_cast<double>(VicLast), vb::Val(TuningModeWindowsCell(7, 2)));
     const int decimals = std::max(0, static_cast<int>(vb::Val(VicDecimals)));
     const std::string shown = v > 1 || (v > 0 && v < 1)
                                   ? vb::Format(v, "0." + std::string(static_cast<std::size_t>(decimals), '0'))
@@ -582,38 +591,38 @@ TunAuto_frm::TunAuto_frm() : Form("TunAuto_frm", forms::FormKind::MdiChild) {
     Frame2->Move(120, 120, 6240, 3360);
     QWidget* frame = Frame2->Widget();
     // The load inertia section.
-    Label9 = MakeLabel(*this, "Label9", -1, 120, 300, 3600, frame);
-    Label12 = MakeLabel(*this, "Label12", -1, 120, 660, 2280, frame);
+    Label9 = TuningModeWindowsMakeLabel(*this, "Label9", -1, 120, 300, 3600, frame);
+    Label12 = TuningModeWindowsMakeLabel(*this, "Label12", -1, 120, 660, 2280, frame);
     Text8 = std::make_unique<forms::TextBox>(*this, "Text8", -1, frame);
     Text8->Move(2460, 630, 900, 315);
-    Label3 = MakeLabel(*this, "Label3", -1, 2460, 660, 900, frame);
-    Label11 = MakeLabel(*this, "Label11", -1, 3420, 660, 600, frame);
-    Label10 = MakeLabel(*this, "Label10", -1, 120, 1080, 900, frame);
+    Label3 = TuningModeWindowsMakeLabel(*this, "Label3", -1, 2460, 660, 900, frame);
+    Label11 = TuningModeWindowsMakeLabel(*this, "Label11", -1, 3420, 660, 600, frame);
+    Label10 = TuningModeWindowsMakeLabel(*this, "Label10", -1, 120, 1080, 900, frame);
     Command3 = Button(*this, "Command3", 1080, 1020, 600, 375, frame);
     Command4 = Button(*this, "Command4", 1740, 1020, 600, 375, frame);
     Command6 = Button(*this, "Command6", 2400, 1020, 600, 375, frame);
     Command16 = Button(*this, "Command16", 4260, 300, 1800, 1320, frame);
     // The gain adjustment section.
-    Label14 = MakeLabel(*this, "Label14", -1, 120, 1740, 3600, frame);
-    Label13 = MakeLabel(*this, "Label13", -1, 120, 2160, 1200, frame);
+    Label14 = TuningModeWindowsMakeLabel(*this, "Label14", -1, 120, 1740, 3600, frame);
+    Label13 = TuningModeWindowsMakeLabel(*this, "Label13", -1, 120, 2160, 1200, frame);
     Command12 = Button(*this, "Command12", 1380, 2100, 375, 375, frame);
     Picture8 = std::make_unique<forms::PictureBox>(*this, "Picture8", -1, frame);
     Picture8->Move(1815, 2085, 3060, 405);
     Command13 = Button(*this, "Command13", 4935, 2100, 375, 375, frame);
-    Label18 = MakeLabel(*this, "Label18", -1, 120, 2700, 600, frame);
-    Label16 = MakeLabel(*this, "Label16", -1, 120, 3600, 2400);
+    Label18 = TuningModeWindowsMakeLabel(*this, "Label18", -1, 120, 2700, 600, frame);
+    Label16 = TuningModeWindowsMakeLabel(*this, "Label16", -1, 120, 3600, 2400);
     // The machine-resonance filter.
     chkAutoFlt = std::make_unique<forms::CheckBox>(*this, "chkAutoFlt");
     chkAutoFlt->Move(120, 3960, 2400, 285);
-    Label4 = MakeLabel(*this, "Label4", -1, 2640, 3975, 1800);
-    lblNH1 = MakeLabel(*this, "lblNH1", -1, 120, 4380, 1500);
-    lblNhDsp = MakeLabel(*this, "lblNhDsp", -1, 1680, 4380, 900);
-    lblHz = MakeLabel(*this, "lblHz", -1, 2640, 4380, 600);
-    lblNHQ1 = MakeLabel(*this, "lblNHQ1", -1, 120, 4740, 1500);
-    lblNhqDsp = MakeLabel(*this, "lblNhqDsp", -1, 1680, 4740, 900);
-    lbldB = MakeLabel(*this, "lbldB", -1, 2640, 4740, 600);
-    Command19 = Button(*this, "Command19", 3360, 4320, 1500, kButtonHeight);
-    lblFltmnul = MakeLabel(*this, "lblFltmnul", -1, 3360, 4770, 2400);
+    Label4 = TuningModeWindowsMakeLabel(*this, "Label4", -1, 2640, 3975, 1800);
+    lblNH1 = TuningModeWindowsMakeLabel(*this, "lblNH1", -1, 120, 4380, 1500);
+    lblNhDsp = TuningModeWindowsMakeLabel(*this, "lblNhDsp", -1, 1680, 4380, 900);
+    lblHz = TuningModeWindowsMakeLabel(*this, "lblHz", -1, 2640, 4380, 600);
+    lblNHQ1 = TuningModeWindowsMakeLabel(*this, "lblNHQ1", -1, 120, 4740, 1500);
+    lblNhqDsp = TuningModeWindowsMakeLabel(*this, "lblNhqDsp", -1, 1680, 4740, 900);
+    lbldB = TuningModeWindowsMakeLabel(*this, "lbldB", -1, 2640, 4740, 600);
+    Command19 = Button(*this, "Command19", 3360, 4320, 1500, kTuningModeWindowsButtonHeight);
+    lblFltmnul = TuningModeWindowsMakeLabel(*this, "lblFltmnul", -1, 3360, 4770, 2400);
     Command14 = Button(*this, "Command14", 120, 5160, 1080, 600);
     Command5 = Button(*this, "Command5", 1320, 5160, 1080, 600);
     Command15 = Button(*this, "Command15", 2520, 5160, 1080, 600);
@@ -624,11 +633,12 @@ TunAuto_frm::TunAuto_frm() : Form("TunAuto_frm", forms::FormKind::MdiChild) {
     std::unique_ptr<forms::CommandButton>* column[] = {&Command1,  &Command8,  &Command9, &Command10,
                                                        &Command11, &Command17, &Command18};
     for (std::size_t n = 0; n < 7; ++n)
-        *column[n] = Button(*this, kNames[n], kButtonsLeft, 120 + static_cast<int>(n) * kButtonStep, kButtonWidth,
-                            kButtonHeight);
+        *column[n] = Button(*this, kNames[n], kButtonsLeft, 120 + static_cast<int>(n) * kButtonStep,
+                            kTuningModeWindowsButtonWidth, kTuningModeWindowsButtonHeight);
     Picture10 = std::make_unique<forms::PictureBox>(*this, "Picture10");
-    Picture10->Move(kButtonsLeft + kButtonWidth + 60, 120 + 2 * kButtonStep + 67, 240, 240);
-    Command7 = Button(*this, "Command7", kButtonsLeft, 5385, kButtonWidth, kButtonHeight);
+    Picture10->Move(kButtonsLeft + kTuningModeWindowsButtonWidth + 60, 120 + 2 * kButtonStep + 67, 240, 240);
+    Command7 =
+        Button(*this, "Command7", kButtonsLeft, 5385, kTuningModeWindowsButtonWidth, kTuningModeWindowsButtonHeight);
     Command7->SetCausesValidation(false);
     Timer1 = std::make_unique<forms::Timer>(*this, "Timer1");
     Timer2 = std::make_unique<forms::Timer>(*this, "Timer2");
@@ -652,7 +662,7 @@ TunAuto_frm::TunAuto_frm() : Form("TunAuto_frm", forms::FormKind::MdiChild) {
     Text8->Validate = [this](bool& cancel) { Text8_Validate(cancel); };
     Text8->LostFocus = [this] {
         WhenLeftForAnotherWindow(*this, *Text8, [this] {
-            const std::string& held = Value(8);
+            const std::string& held = TuningModeWindowsValue(8);
             const std::string shown = vb::IsNumeric(held) ? vb::Format(held, "0.0") : held;
             if (shown.empty() || Text8->Text() == shown) return;
             Text8->SetText(shown);
@@ -702,7 +712,7 @@ TunAuto_frm::TunAuto_frm() : Form("TunAuto_frm", forms::FormKind::MdiChild) {
         Unload();
     };
     SetKeyPreview(true);
-    Move(0, 0, kButtonsLeft + kButtonWidth + 480, 5880 + 780);
+    Move(0, 0, kButtonsLeft + kTuningModeWindowsButtonWidth + 480, 5880 + 780);
 }
 
 TunAuto_frm::~TunAuto_frm() = default;
@@ -714,7 +724,7 @@ void TunAuto_frm::Form_Load() {
     Closing = false;
     LoadFailed = false;
     try {
-        ResetControls(*this);
+        TuningModeWindowsResetControls(*this);
         app::ApplyFormLook(*this, -1);
         CreateNotchDetailForm();
         // The notch depths it shows come from the notch filter dialog's depth table.
@@ -724,39 +734,39 @@ void TunAuto_frm::Form_Load() {
             Unload();
             return;
         }
-        SetCaption(Text(texts, 1));
-        Frame2->SetCaption(Text(texts, 2));
-        Label9->SetCaption(Text(texts, 3));
-        Label12->SetCaption(Text(texts, 4) + "(" + Cell(8, 5) + ")");
-        Label11->SetCaption(Text(texts, 5));
-        Label14->SetCaption(Text(texts, 6));
-        Label13->SetCaption(Text(texts, 7));
-        Label16->SetCaption(Text(texts, 10));
-        Label10->SetCaption(Text(texts, 17));
-        Command1->SetCaption(Text(texts, 12));
-        Command8->SetCaption(Text(texts, 13));
-        Command9->SetCaption(Text(texts, 14));
-        Command10->SetCaption(Text(texts, 15));
-        Command11->SetCaption(Text(texts, 16));
-        Command17->SetCaption(Text(texts, 19));
-        Command18->SetCaption(Text(texts, 20));
+        SetCaption(TuningModeWindowsText(texts, 1));
+        Frame2->SetCaption(TuningModeWindowsText(texts, 2));
+        Label9->SetCaption(TuningModeWindowsText(texts, 3));
+        Label12->SetCaption(TuningModeWindowsText(texts, 4) + "(" + TuningModeWindowsCell(8, 5) + ")");
+        Label11->SetCaption(TuningModeWindowsText(texts, 5));
+        Label14->SetCaption(TuningModeWindowsText(texts, 6));
+        Label13->SetCaption(TuningModeWindowsText(texts, 7));
+        Label16->SetCaption(TuningModeWindowsText(texts, 10));
+        Label10->SetCaption(TuningModeWindowsText(texts, 17));
+        Command1->SetCaption(TuningModeWindowsText(texts, 12));
+        Command8->SetCaption(TuningModeWindowsText(texts, 13));
+        Command9->SetCaption(TuningModeWindowsText(texts, 14));
+        Command10->SetCaption(TuningModeWindowsText(texts, 15));
+        Command11->SetCaption(TuningModeWindowsText(texts, 16));
+        Command17->SetCaption(TuningModeWindowsText(texts, 19));
+        Command18->SetCaption(TuningModeWindowsText(texts, 20));
         Command7->SetCaption(app::CommonButtonTexts[3]);
-        chkAutoFlt->SetCaption(Text(texts, 23));
-        Label4->SetCaption(Text(texts, 24));
-        lblNH1->SetCaption(Text(texts, 27));
-        lblHz->SetCaption(Text(texts, 28));
-        lblNHQ1->SetCaption(Text(texts, 29));
-        lbldB->SetCaption(Text(texts, 30));
-        Command19->SetCaption(Text(texts, 31));
-        lblFltmnul->SetCaption(Text(texts, 32));
+        chkAutoFlt->SetCaption(TuningModeWindowsText(texts, 23));
+        Label4->SetCaption(TuningModeWindowsText(texts, 24));
+        lblNH1->SetCaption(TuningModeWindowsText(texts, 27));
+        lblHz->SetCaption(TuningModeWindowsText(texts, 28));
+        lblNHQ1->SetCaption(TuningModeWindowsText(texts, 29));
+        lbldB->SetCaption(TuningModeWindowsText(texts, 30));
+        Command19->SetCaption(TuningModeWindowsText(texts, 31));
+        lblFltmnul->SetCaption(TuningModeWindowsText(texts, 32));
         Command3->SetCaption("|>");
         Command4->SetCaption("[]");
         Command12->SetCaption("<");
         Command13->SetCaption(">");
-        Command6->SetPicture(Picture("TunAuto_Set.BMP"));
-        Command14->SetPicture(Picture("Tun_CmdFlt.bmp"));
-        Command5->SetPicture(Picture("Tun_Vrf.bmp"));
-        Command15->SetPicture(Picture("Tun_Flt.bmp"));
+        Command6->SetPicture(TuningModeWindowsPicture("TunAuto_Set.BMP"));
+        Command14->SetPicture(TuningModeWindowsPicture("Tun_CmdFlt.bmp"));
+        Command5->SetPicture(TuningModeWindowsPicture("Tun_Vrf.bmp"));
+        Command15->SetPicture(TuningModeWindowsPicture("Tun_Flt.bmp"));
         Check2->SetVisible(false);
         Command17->SetVisible(false);
         Activated = false;
@@ -775,15 +785,15 @@ void TunAuto_frm::Form_Load() {
                 LoadFailed = true;
                 return;
             }
-            Value(row) = value;
+            TuningModeWindowsValue(row) = value;
         }
         if (app::IsOnline && app::HostStartMode == 1) ++app::HostEditWindowCount;
-        ResponseLevel = static_cast<std::int16_t>(vb::Val(Value(25)));
+        ResponseLevel = static_cast<std::int16_t>(vb::Val(TuningModeWindowsValue(25)));
         ShowLevelPicture(ResponseLevel);
         dspmode();
         const std::int16_t type = app::AmplifierType;
         if (type == 25) {
-            const std::string mode = text::Trim(Value(2));
+            const std::string mode = text::Trim(TuningModeWindowsValue(2));
             const bool one = !mode.empty() && mode.back() == '1';
             Command16->SetEnabled(!one);
             Command5->SetEnabled(!one);
@@ -883,7 +893,7 @@ void TunAuto_frm::DspDmyTunAt() {
 
 void TunAuto_frm::ShowLevelPicture(std::int16_t level) {
     try {
-        Picture8->SetPicture(Picture(LevelPictureName(app::AmplifierType, level)));
+        Picture8->SetPicture(TuningModeWindowsPicture(LevelPictureName(app::AmplifierType, level)));
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
     }
@@ -893,14 +903,14 @@ void TunAuto_frm::dspmode() {
     // A picture that cannot be loaded is reported as what it is; the link and the window stay.
     try {
         const bool linear = app::AmplifierSubKind == 2;
-        const bool auto1 = ModeDigitAt(text::Trim(Value(2)), TuningModeDigitPos) == 1;
+        const bool auto1 = ModeDigitAt(text::Trim(TuningModeWindowsValue(2)), TuningModeDigitPos) == 1;
         if (auto1) {
-            Command16->SetPicture(Picture(linear ? "TunAuto_TunLnrOn.BMP" : "TunAuto_TunOn.BMP"));
+            Command16->SetPicture(TuningModeWindowsPicture(linear ? "TunAuto_TunLnrOn.BMP" : "TunAuto_TunOn.BMP"));
             Text8->SetVisible(false);
             Label3->SetVisible(true);
-            Label3->SetCaption(Value(8));
+            Label3->SetCaption(TuningModeWindowsValue(8));
         } else {
-            Command16->SetPicture(Picture(linear ? "TunAuto_TunLnrOf.BMP" : "TunAuto_TunOf.BMP"));
+            Command16->SetPicture(TuningModeWindowsPicture(linear ? "TunAuto_TunLnrOf.BMP" : "TunAuto_TunOf.BMP"));
             Text8->SetVisible(true);
             Label3->SetVisible(false);
         }
@@ -909,11 +919,11 @@ void TunAuto_frm::dspmode() {
         Command6->SetEnabled(auto1);
         ShowLevelPicture(ResponseLevel);
         if (ContinuousWrite != 0) {
-            Picture10->SetPicture(Picture("ON.bmp"));
+            Picture10->SetPicture(TuningModeWindowsPicture("ON.bmp"));
             Command8->SetEnabled(false);
             Command9->SetBackColor(0x0000FF);
         } else {
-            Picture10->SetPicture(Picture("OFF.bmp"));
+            Picture10->SetPicture(TuningModeWindowsPicture("OFF.bmp"));
             Command8->SetEnabled(true);
             Command9->SetBackColor(kSystemButtonColor);
         }
@@ -929,10 +939,10 @@ void TunAuto_frm::Command1_Click() {
             DspDmyTunAt();
             return;
         }
-        Text8->SetText(Value(8));
+        Text8->SetText(TuningModeWindowsValue(8));
         Label3->SetCaption(Text8->Text());
         dspmode();
-        const std::int16_t mode = ModeDigitAt(text::Trim(Value(2)), TuningModeDigitPos);
+        const std::int16_t mode = ModeDigitAt(text::Trim(TuningModeWindowsValue(2)), TuningModeDigitPos);
         switch (AutoWindowModeAction(mode, TuningModeCodes)) {
         case ModeAction::Reopen: app::ShellRunMenuCommand(kParametersColumn, kTuningRow); break;
         case ModeAction::NoWindow:
@@ -972,11 +982,11 @@ void TunAuto_frm::Command9_Click() {
 
 void TunAuto_frm::Command16_Click() {
     try {
-        const std::string previous = Value(2);
+        const std::string previous = TuningModeWindowsValue(2);
         const std::int16_t previousMode = TuningWindowMode;
         std::int16_t code = 0;
         const std::string next = NextAutoModeText(text::Trim(previous), TuningModeDigitPos, TuningModeCodes, code);
-        Value(2) = next;
+        TuningModeWindowsValue(2) = next;
         TuningWindowMode = code;
         // Leaving auto mode 1 also stops the refresh of the estimated ratio.
         if (code == TuningModeCodes.Auto2) {
@@ -987,11 +997,11 @@ void TunAuto_frm::Command16_Click() {
             // An undone switch leaves the mode really in force, for the write window and the
             // read-back monitor as well.
             const auto undo = [&] {
-                Value(2) = previous;
+                TuningModeWindowsValue(2) = previous;
                 TuningWindowMode = previousMode;
             };
-            const std::string& group = Cell(2, 4);
-            const std::string& number = Cell(2, 1);
+            const std::string& group = TuningModeWindowsCell(2, 4);
+            const std::string& number = TuningModeWindowsCell(2, 1);
             const LONG result = comm::WriteParameter(group, {number}, {next}, 1);
             if (!(result == -1 || result > 0)) {
                 if (result != 0) comm::CheckComResult(result);
@@ -1066,8 +1076,8 @@ bool TunAuto_frm::TunRealUpDn(std::int16_t direction) {
         ShowLevelPicture(ResponseLevel);
         const std::string level = std::to_string(ResponseLevel);
         if (ContinuousWrite == 1) {
-            const std::string& group = Cell(25, 4);
-            const std::string& number = Cell(25, 1);
+            const std::string& group = TuningModeWindowsCell(25, 4);
+            const std::string& number = TuningModeWindowsCell(25, 1);
             const LONG result = comm::WriteParameter(group, {number}, {level}, 1);
             if (!(result == -1 || result > 0)) {
                 if (result != 0) comm::CheckComResult(result);
@@ -1075,7 +1085,7 @@ bool TunAuto_frm::TunRealUpDn(std::int16_t direction) {
             }
             VerifyWrittenParam(group, number, level);
         }
-        Value(25) = level;
+        TuningModeWindowsValue(25) = level;
         return ReadFilterValues();
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
@@ -1090,7 +1100,7 @@ void TunAuto_frm::Timer1_Timer() {
             StopTimer(*Timer1);
             return;
         }
-        Value(8) = value;
+        TuningModeWindowsValue(8) = value;
         Text8->SetText(value);
         Label3->SetCaption(Text8->Text());
         WriteInertiaRatio(*Text8);
@@ -1107,7 +1117,7 @@ void TunAuto_frm::Timer2_Timer() {
             Unload();
             return;
         }
-        Value(29) = mode;
+        TuningModeWindowsValue(29) = mode;
         // The mode digit is the last character on every type (three characters on type 25).
         const char digit = TuningStateDigit(text::Trim(mode));
         if (digit == '0' || digit == '2') {
@@ -1137,12 +1147,12 @@ void TunAuto_frm::Timer3_Timer() {
             Unload();
             return;
         }
-        Value(29) = mode;
+        TuningModeWindowsValue(29) = mode;
         const std::string m = text::Trim(mode);
         const char digit = m.empty() ? ' ' : m.back();
         if (digit >= '0' && digit <= '2') {
             static constexpr forms::VbColor kColors[] = {0xFFFFC0, 0x80FFFF, 0xFFC0FF};
-            Label4->SetCaption(Text(texts, static_cast<std::size_t>(24 + (digit - '0'))));
+            Label4->SetCaption(TuningModeWindowsText(texts, static_cast<std::size_t>(24 + (digit - '0'))));
             Label4->SetBackColor(kColors[digit - '0']);
         }
         if (!ReadRow(9, frequency)) {
@@ -1155,7 +1165,7 @@ void TunAuto_frm::Timer3_Timer() {
             return;
         }
         // The depth as the notch filter dialog lists it, the unit shown beside it by lbldB.
-        const std::string shown = NotchDepthText(depth, app::AmplifierType, Text(texts, 30));
+        const std::string shown = NotchDepthText(depth, app::AmplifierType, TuningModeWindowsText(texts, 30));
         if (!shown.empty()) lblNhqDsp->SetCaption(shown);
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);

@@ -12,12 +12,12 @@ namespace {
 constexpr int kMargin = 120;
 constexpr int kRightColumn = 4200;
 constexpr int kFirstBlockTop = 480;
-constexpr int kPitch = 270;
-constexpr int kHeight = 255;
+constexpr int kTuningPanelFormPitch = 270;
+constexpr int kTuningPanelFormHeight = 255;
 constexpr int kHeadingWidth = 1700;
 // Symbol, abbreviation, value and unit columns.
-constexpr int kColumnLeft[4] = {0, 760, 1720, 2880};
-constexpr int kColumnWidth[4] = {700, 900, 1100, 900};
+constexpr int kTuningPanelFormColumnLeft[4] = {0, 760, 1720, 2880};
+constexpr int kTuningPanelFormColumnWidth[4] = {700, 900, 1100, 900};
 
 forms::Control& Find(forms::Form& window, const std::string& name, int index) {
     forms::Control* control = window.FindControl(name, index);
@@ -31,7 +31,7 @@ TuningPanelControls::TuningPanelControls(forms::Form& window) {
     using forms::Label;
     auto add = [&](const std::string& name, int index, int left, int top, int width) {
         labels_.push_back(std::make_unique<Label>(window, name, index));
-        labels_.back()->Move(left, top, width, kHeight);
+        labels_.back()->Move(left, top, width, kTuningPanelFormHeight);
         return labels_.back().get();
     };
     add("Label1", -1, kMargin, kMargin, kWidth - 2 * kMargin);
@@ -54,11 +54,12 @@ TuningPanelControls::TuningPanelControls(forms::Form& window) {
             // The filter tuning mode and the vibration-suppression tuning mode beside their headings.
             if (p.block == PanelBlock::Notch) add("Label27", 0, p.left + kHeadingWidth + 80, top, 2000);
             if (p.block == PanelBlock::Vibration) add("Label27", 1, p.left + kHeadingWidth + 80, top, 2000);
-            top += kPitch + 30;
+            top += kTuningPanelFormPitch + 30;
             for (int row = 0; row < PanelRows(p.block); ++row) {
                 for (int k = 0; k < 4; ++k)
-                    add(PanelLabel(PanelFirstLabel(p.block) + k), row, p.left + kColumnLeft[k], top, kColumnWidth[k]);
-                top += kPitch;
+                    add(PanelLabel(PanelFirstLabel(p.block) + k), row, p.left + kTuningPanelFormColumnLeft[k], top,
+                        kTuningPanelFormColumnWidth[k]);
+                top += kTuningPanelFormPitch;
             }
             top += 30;
         }

@@ -20,13 +20,13 @@ namespace twr::tuning {
 
 namespace {
 
-constexpr int kTextCount = 10;
+constexpr int kTunmcnTextCount = 10;
 constexpr int kStep = 20;
 
-const std::string& Cell(int col) { return app::ParamListCell(app::TuningParamTable, TunMcn_frm::kItem, col); }
-std::string& Value() { return app::TuningValue[static_cast<std::size_t>(TunMcn_frm::kItem)]; }
+const std::string& TunmcnCell(int col) { return app::ParamListCell(app::TuningParamTable, TunMcn_frm::kItem, col); }
+std::string& TunmcnValue() { return app::TuningValue[static_cast<std::size_t>(TunMcn_frm::kItem)]; }
 
-constexpr int kFormWidth = 6720, kButtonWidth = 1260;
+constexpr int kTunmcnFormWidth = 6720, kTunmcnButtonWidth = 1260;
 
 }  // namespace
 
@@ -48,10 +48,10 @@ TunMcn_frm::TunMcn_frm() : Form("TunMcn_frm", forms::FormKind::MdiChild) {
     for (int i = 0; i < 2; ++i) {
         auto& b = Command1[static_cast<std::size_t>(i)];
         b = std::make_unique<forms::CommandButton>(*this, "Command1", i);
-        b->Move(kFormWidth - 240 - (2 - i) * kButtonWidth - (1 - i) * 120, 2520, kButtonWidth, 375);
+        b->Move(kTunmcnFormWidth - 240 - (2 - i) * kTunmcnButtonWidth - (1 - i) * 120, 2520, kTunmcnButtonWidth, 375);
         b->Click = [this, i] { Command1_Click(i); };
     }
-    Move(0, 0, kFormWidth, 3540);
+    Move(0, 0, kTunmcnFormWidth, 3540);
 }
 
 TunMcn_frm::~TunMcn_frm() = default;
@@ -61,17 +61,17 @@ void TunMcn_frm::Form_Load() {
     try {
         app::ApplyFormLook(*this, -1);
         FitTuningWindow(*this);
-        texts.assign(kTextCount + 1, "");
+        texts.assign(kTunmcnTextCount + 1, "");
         if (app::LoadFormTexts(texts, "BD01") != -1) {
             Unload();
             return;
         }
         SetCaption(texts[1]);
-        texts[2] += "(" + Cell(5) + ":" + Cell(6) + ")";
+        texts[2] += "(" + TunmcnCell(5) + ":" + TunmcnCell(6) + ")";
         for (int i = 0; i < 4; ++i)
             Label1[static_cast<std::size_t>(i)]->SetCaption(texts[static_cast<std::size_t>(i + 2)]);
         std::string symbol, abbrev, name, unit, range, initial;
-        params::LookupParameterDefinition(Cell(4), Cell(1), symbol, abbrev, name, unit, range, initial);
+        params::LookupParameterDefinition(TunmcnCell(4), TunmcnCell(1), symbol, abbrev, name, unit, range, initial);
         Label3->SetCaption(texts[7] + unit);
         Command1[0]->SetCaption(app::CommonButtonTexts[1]);
         Command1[1]->SetCaption(app::CommonButtonTexts[2]);
@@ -85,13 +85,13 @@ void TunMcn_frm::Form_Load() {
         }
         std::string minimum, maximum;
         std::int16_t base = 1;
-        params::ReadParameterDefinition(Cell(4), Cell(1), minimum, maximum, initial, base);
+        params::ReadParameterDefinition(TunmcnCell(4), TunmcnCell(1), minimum, maximum, initial, base);
         Slider1->SetMin(vb::CInt(minimum));
         Slider1->SetMax(vb::CInt(maximum));
         Slider1->SetTickFrequency(kStep);
         Slider1->SetSmallChange(kStep);
         Slider1->SetLargeChange(kStep);
-        Slider1->SetValue(vb::CInt(Value()));
+        Slider1->SetValue(vb::CInt(TunmcnValue()));
         Label4->SetCaption(std::to_string(Slider1->Value()));
         loaded_ = true;
     } catch (const vb::VbError& e) {
@@ -105,10 +105,10 @@ void TunMcn_frm::Slider1_Change() {
     if (!loaded_ || ContinuousWrite == 0) return;
     try {
         SetMcn();
-        const std::string text = Value();
-        const LONG code = comm::WriteParameter(Cell(4), {Cell(1)}, {text}, 1);
+        const std::string text = TunmcnValue();
+        const LONG code = comm::WriteParameter(TunmcnCell(4), {TunmcnCell(1)}, {text}, 1);
         if (code == -1 || code > 0) {
-            VerifyWrittenParam(Cell(4), Cell(1), text);
+            VerifyWrittenParam(TunmcnCell(4), TunmcnCell(1), text);
             return;
         }
         if (code != 0) comm::CheckComResult(code);
@@ -119,7 +119,7 @@ void TunMcn_frm::Slider1_Change() {
     }
 }
 
-void TunMcn_frm::SetMcn() { Value() = std::to_string(Slider1->Value()); }
+void TunMcn_frm::SetMcn() { TunmcnValue() = std::to_string(Slider1->Value()); }
 
 void TunMcn_frm::Command1_Click(int index) {
     if (index == 0) SetMcn();

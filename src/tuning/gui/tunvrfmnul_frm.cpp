@@ -25,33 +25,34 @@ namespace twr::tuning {
 
 namespace {
 
-constexpr int kTextCount = 10;
+constexpr int kTunvrfmnulTextCount = 10;
 constexpr int kFirstItem = 32;
-constexpr int kModeItem = 30;
+constexpr int kTunvrfmnulModeItem = 30;
 constexpr forms::VbColor kBoxGrey = 0xE0E0E0;
-constexpr forms::VbColor kButtonGrey = 0xC0C0C0;
-constexpr forms::VbColor kButtonChosen = 0xFFFFC0;
+constexpr forms::VbColor kTunvrfmnulButtonGrey = 0xC0C0C0;
+constexpr forms::VbColor kTunvrfmnulButtonChosen = 0xFFFFC0;
 constexpr std::int16_t kYesNoExclamationNo = 308;
-constexpr std::int16_t kOkCancelExclamation = 49;
+constexpr std::int16_t kTunvrfmnulOkCancelExclamation = 49;
 constexpr std::int16_t kOkExclamation = 48;
 
-const std::string& Cell(int row, int col) { return app::ParamListCell(app::TuningParamTable, row, col); }
-std::string& Value(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
-std::string SymbolText(int row) { return "(" + Cell(row, 5) + ":" + Cell(row, 6) + ")"; }
-bool Written(LONG code) { return code == -1 || code > 0; }
+const std::string& TunvrfmnulCell(int row, int col) { return app::ParamListCell(app::TuningParamTable, row, col); }
+std::string& TunvrfmnulValue(int row) { return app::TuningValue[static_cast<std::size_t>(row)]; }
+std::string TunvrfmnulSymbolText(int row) { return "(" + TunvrfmnulCell(row, 5) + ":" + TunvrfmnulCell(row, 6) + ")"; }
+bool TunvrfmnulWritten(LONG code) { return code == -1 || code > 0; }
 int StateOf(const std::string& mode) {
     const char c = TuningStateDigit(text::Trim(mode));
     return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
 template <class C>
-std::unique_ptr<C> Make(forms::Form& w, const char* name, int index, int left, int top, int width, int height) {
+std::unique_ptr<C> TunvrfmnulMake(forms::Form& w, const char* name, int index, int left, int top, int width,
+                                  int height) {
     auto c = std::make_unique<C>(w, name, index);
     c->Move(left, top, width, height);
     return c;
 }
 
-constexpr int kFormWidth = 8400, kButtonWidth = 1260;
+constexpr int kTunvrfmnulFormWidth = 8400, kTunvrfmnulButtonWidth = 1260;
 
 }  // namespace
 
@@ -59,9 +60,9 @@ TunVrfMnul_frm::TunVrfMnul_frm() : Form("TunVrfMnul_frm", forms::FormKind::MdiCh
     for (int i = 0; i < 4; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int top = 150 + i * 420;
-        Label1[k] = Make<forms::Label>(*this, "Label1", i, 120, top + 30, 4440, 255);
-        Text1[k] = Make<forms::TextBox>(*this, "Text1", i, 4620, top, 1080, 315);
-        Label2[k] = Make<forms::Label>(*this, "Label2", i, 5760, top + 30, 2400, 255);
+        Label1[k] = TunvrfmnulMake<forms::Label>(*this, "Label1", i, 120, top + 30, 4440, 255);
+        Text1[k] = TunvrfmnulMake<forms::TextBox>(*this, "Text1", i, 4620, top, 1080, 315);
+        Label2[k] = TunvrfmnulMake<forms::Label>(*this, "Label2", i, 5760, top + 30, 2400, 255);
         auto& box = *Text1[k];
         box.Validate = [this, i](bool& cancel) { Text1_Validate(i, cancel); };
         box.KeyDown = [this, i](int& key, int) {
@@ -73,18 +74,19 @@ TunVrfMnul_frm::TunVrfMnul_frm() : Form("TunVrfMnul_frm", forms::FormKind::MdiCh
         box.LostFocus = [this] { CloseAfterFailedWrite(*this, ContinuousWrite, WriteFailed); };
     }
     Line2 = std::make_unique<forms::LineShape>(*this, "Line2");
-    Line2->SetPoints(120, 1860, kFormWidth - 240, 1860);
-    Label8 = Make<forms::Label>(*this, "Label8", -1, 120, 1980, 8040, 255);
+    Line2->SetPoints(120, 1860, kTunvrfmnulFormWidth - 240, 1860);
+    Label8 = TunvrfmnulMake<forms::Label>(*this, "Label8", -1, 120, 1980, 8040, 255);
     for (int i = 0; i < 3; ++i) {
         auto& b = Command3[static_cast<std::size_t>(i)];
-        b = Make<forms::CommandButton>(*this, "Command3", i, 120 + i * 2700, 2310, 2580, 375);
+        b = TunvrfmnulMake<forms::CommandButton>(*this, "Command3", i, 120 + i * 2700, 2310, 2580, 375);
         b->Click = [this, i] { Command3_Click(i); };
     }
-    Label3 = Make<forms::Label>(*this, "Label3", -1, 120, 2820, 8040, 375);
+    Label3 = TunvrfmnulMake<forms::Label>(*this, "Label3", -1, 120, 2820, 8040, 375);
     for (int i = 0; i < 2; ++i) {
         auto& b = Command1[static_cast<std::size_t>(i)];
-        b = Make<forms::CommandButton>(*this, "Command1", i, kFormWidth - 240 - (2 - i) * kButtonWidth - (1 - i) * 120,
-                                       3360, kButtonWidth, 375);
+        b = TunvrfmnulMake<forms::CommandButton>(
+            *this, "Command1", i, kTunvrfmnulFormWidth - 240 - (2 - i) * kTunvrfmnulButtonWidth - (1 - i) * 120, 3360,
+            kTunvrfmnulButtonWidth, 375);
         b->Click = [this, i] { Command1_Click(i); };
     }
     // Close leaves whatever a box holds: it never waits for a correction.
@@ -93,7 +95,7 @@ TunVrfMnul_frm::TunVrfMnul_frm() : Form("TunVrfMnul_frm", forms::FormKind::MdiCh
     Timer1->SetEnabled(false);
     Timer1->TimerEvent = [this] { Timer1_Timer(); };
     SetKeyPreview(true);
-    Move(0, 0, kFormWidth, 4380);
+    Move(0, 0, kTunvrfmnulFormWidth, 4380);
 }
 
 TunVrfMnul_frm::~TunVrfMnul_frm() = default;
@@ -114,7 +116,7 @@ void TunVrfMnul_frm::Form_Load() {
         Timer1->SetInterval(0);
         app::ApplyFormLook(*this, -1);
         FitTuningWindow(*this);
-        texts.assign(kTextCount + 1, "");
+        texts.assign(kTunvrfmnulTextCount + 1, "");
         if (app::LoadFormTexts(texts, "BC01") != -1) {
             Unload();
             return;
@@ -122,8 +124,8 @@ void TunVrfMnul_frm::Form_Load() {
         SetCaption(texts[1]);
         for (int i = 0; i < 4; ++i)
             Label1[static_cast<std::size_t>(i)]->SetCaption(texts[static_cast<std::size_t>(i + 2)] +
-                                                            SymbolText(kFirstItem + i));
-        Label8->SetCaption(texts[10] + SymbolText(kModeItem));
+                                                            TunvrfmnulSymbolText(kFirstItem + i));
+        Label8->SetCaption(texts[10] + TunvrfmnulSymbolText(kTunvrfmnulModeItem));
         for (int i = 0; i < 3; ++i)
             Command3[static_cast<std::size_t>(i)]->SetCaption(texts[static_cast<std::size_t>(i + 7)]);
         Command1[0]->SetCaption(app::CommonButtonTexts[1]);
@@ -144,20 +146,20 @@ void TunVrfMnul_frm::Form_Load() {
         std::string symbol, abbrev, name, unit, range, initial;
         for (int i = 0; i < 4; ++i) {
             const int item = kFirstItem + i;
-            if (params::LookupParameterDefinition(Cell(item, 4), Cell(item, 1), symbol, abbrev, name, unit, range,
-                                                  initial) != -1) {
+            if (params::LookupParameterDefinition(TunvrfmnulCell(item, 4), TunvrfmnulCell(item, 1), symbol, abbrev,
+                                                  name, unit, range, initial) != -1) {
                 found = false;
                 continue;
             }
             decimals_[static_cast<std::size_t>(i)] = static_cast<int>(vb::Val(CountDecimals(initial)));
-            Label2[static_cast<std::size_t>(i)]->SetCaption(Cell(item, 2) + "-" + Cell(item, 3) + " " +
-                                                            text::Trim(unit));
+            Label2[static_cast<std::size_t>(i)]->SetCaption(TunvrfmnulCell(item, 2) + "-" + TunvrfmnulCell(item, 3) +
+                                                            " " + text::Trim(unit));
         }
         if (!found) {
             Unload();
             return;
         }
-        for (int i = 0; i < 4; ++i) Text1[static_cast<std::size_t>(i)]->SetText(Value(kFirstItem + i));
+        for (int i = 0; i < 4; ++i) Text1[static_cast<std::size_t>(i)]->SetText(TunvrfmnulValue(kFirstItem + i));
     } catch (const vb::VbError& e) {
         app::ReportRunTimeError(e);
         Unload();
@@ -171,9 +173,9 @@ void TunVrfMnul_frm::Form_Activate() {
         if (ChkATU() == 0 && IsLoaded()) {
             std::string mode;
             LONG code = 0;
-            if (ReadTuningItem(kModeItem, mode, code)) {
-                Value(kModeItem) = text::Trim(mode);
-                const int state = StateOf(Value(kModeItem));
+            if (ReadTuningItem(kTunvrfmnulModeItem, mode, code)) {
+                TunvrfmnulValue(kTunvrfmnulModeItem) = text::Trim(mode);
+                const int state = StateOf(TunvrfmnulValue(kTunvrfmnulModeItem));
                 DspStt(state);
                 if (state == 1) {
                     NotUseBtn();
@@ -207,10 +209,10 @@ std::int16_t TunVrfMnul_frm::ChkATU() {
     }
     // The new mode is composed from the text just read: the PC-side value may be empty or stale.
     const std::string next = WithTuningModeDigit(read, position, TuningModeCodes.Auto2, app::AmplifierType);
-    const std::string& group = Cell(2, 4);
-    const std::string& number = Cell(2, 1);
+    const std::string& group = TunvrfmnulCell(2, 4);
+    const std::string& number = TunvrfmnulCell(2, 1);
     const LONG result = comm::WriteParameter(group, {number}, {next}, 1);
-    if (!Written(result)) {
+    if (!TunvrfmnulWritten(result)) {
         if (result != 0) comm::CheckComResult(result);
         return 1;
     }
@@ -220,7 +222,7 @@ std::int16_t TunVrfMnul_frm::ChkATU() {
         return 2;
     }
     if (verified == 0) return 1;
-    Value(2) = next;
+    TunvrfmnulValue(2) = next;
     TuningWindowMode = TuningModeCodes.Auto2;
     forms::Form* autoWindow = forms::FindLoadedForm("TunAuto_frm");
     if (autoWindow == nullptr)
@@ -235,25 +237,26 @@ std::int16_t TunVrfMnul_frm::ChkATU() {
 std::int16_t TunVrfMnul_frm::SetVrfTun(int mode) {
     std::string read;
     LONG code = 0;
-    if (!ReadTuningItem(kModeItem, read, code)) {
+    if (!ReadTuningItem(kTunvrfmnulModeItem, read, code)) {
         ReportItemReadFailure(code);
         return 0;
     }
     read = text::Trim(read);
-    Value(kModeItem) = read;
+    TunvrfmnulValue(kTunvrfmnulModeItem) = read;
     const std::string next = text::Left(read, app::AmplifierType == 25 ? 2 : 3) + std::to_string(mode);
     std::vector<std::int16_t> changed;
     std::vector<std::string> names, readBack;
     std::int16_t notVerified = -1;
-    const LONG result = comm::WriteParameterChecked(changed, names, readBack, Cell(kModeItem, 4), {Cell(kModeItem, 1)},
-                                                    {next}, 1, 0, notVerified);
+    const LONG result =
+        comm::WriteParameterChecked(changed, names, readBack, TunvrfmnulCell(kTunvrfmnulModeItem, 4),
+                                    {TunvrfmnulCell(kTunvrfmnulModeItem, 1)}, {next}, 1, 0, notVerified);
     // A failed write or read-back was reported by the checked write itself.
-    if (!Written(result)) return 0;
+    if (!TunvrfmnulWritten(result)) return 0;
     if (!names.empty() && !names[0].empty()) {
         app::ShowMessage(mode == 1 ? "0361" : "9607", "", kOkExclamation, 0);
         return 1;
     }
-    Value(kModeItem) = next;
+    TunvrfmnulValue(kTunvrfmnulModeItem) = next;
     DspStt(mode);
     return -1;
 }
@@ -261,7 +264,7 @@ std::int16_t TunVrfMnul_frm::SetVrfTun(int mode) {
 void TunVrfMnul_frm::Command3_Click(int index) {
     try {
         if (index == 0) {
-            if (app::ShowMessage("0254", "", kOkCancelExclamation, 0) != forms::vbOK) return;
+            if (app::ShowMessage("0254", "", kTunvrfmnulOkCancelExclamation, 0) != forms::vbOK) return;
             offChosen_ = true;
             const std::int16_t result = SetVrfTun(0);
             Command3[1]->SetEnabled(true);
@@ -292,7 +295,7 @@ void TunVrfMnul_frm::Timer1_Timer() {
             Unload();
             return;
         }
-        const int state = StateOf(Value(kModeItem));
+        const int state = StateOf(TunvrfmnulValue(kTunvrfmnulModeItem));
         if (state == 0 || state == 2) {
             if (!ReportTuningEnd(manualChosen_, offChosen_, 1)) {
                 Unload();
@@ -327,7 +330,8 @@ void TunVrfMnul_frm::DspStt(int state) {
         box->SetBackColor(editable ? forms::vbWhite : kBoxGrey);
     }
     for (int i = 0; i < 3; ++i)
-        Command3[static_cast<std::size_t>(i)]->SetBackColor(i == state ? kButtonChosen : kButtonGrey);
+        Command3[static_cast<std::size_t>(i)]->SetBackColor(i == state ? kTunvrfmnulButtonChosen
+                                                                       : kTunvrfmnulButtonGrey);
 }
 
 void TunVrfMnul_frm::NotUseBtn() {
@@ -338,7 +342,7 @@ void TunVrfMnul_frm::NotUseBtn() {
 
 bool TunVrfMnul_frm::GetDspVrf() {
     if (!ReadVibrationValues()) return false;
-    for (int i = 0; i < 4; ++i) Text1[static_cast<std::size_t>(i)]->SetText(Value(kFirstItem + i));
+    for (int i = 0; i < 4; ++i) Text1[static_cast<std::size_t>(i)]->SetText(TunvrfmnulValue(kFirstItem + i));
     return true;
 }
 
@@ -358,11 +362,11 @@ void TunVrfMnul_frm::Text1_Validate(int index, bool& cancel) {
         const std::string shown = WithDecimals(text, decimals_[static_cast<std::size_t>(index)]);
         box.SetText(shown);
         if (ContinuousWrite == 0) return;
-        Value(item) = shown;
-        const std::string& group = Cell(item, 4);
-        const std::string& number = Cell(item, 1);
+        TunvrfmnulValue(item) = shown;
+        const std::string& group = TunvrfmnulCell(item, 4);
+        const std::string& number = TunvrfmnulCell(item, 1);
         const LONG code = comm::WriteParameter(group, {number}, {shown}, 1);
-        if (Written(code)) {
+        if (TunvrfmnulWritten(code)) {
             VerifyWrittenParam(group, number, shown);
             return;
         }
@@ -384,8 +388,8 @@ void TunVrfMnul_frm::Form_KeyDown(int& keyCode, int shift) {
 }
 
 void TunVrfMnul_frm::SetVrf() {
-    for (int i = 0; i < 4; ++i) Value(kFirstItem + i) = Text1[static_cast<std::size_t>(i)]->Text();
-    NoteManualTuningMode(static_cast<std::int16_t>(StateOf(Value(kModeItem))));
+    for (int i = 0; i < 4; ++i) TunvrfmnulValue(kFirstItem + i) = Text1[static_cast<std::size_t>(i)]->Text();
+    NoteManualTuningMode(static_cast<std::int16_t>(StateOf(TunvrfmnulValue(kTunvrfmnulModeItem))));
 }
 
 void TunVrfMnul_frm::Command1_Click(int index) {
@@ -396,7 +400,7 @@ void TunVrfMnul_frm::Command1_Click(int index) {
 void TunVrfMnul_frm::Form_Unload(int&) {
     Timer1->SetEnabled(false);
     // A run still going on is left to the tuning window's watch.
-    VibrationTuningRunning = StateOf(Value(kModeItem)) == 1;
+    VibrationTuningRunning = StateOf(TunvrfmnulValue(kTunvrfmnulModeItem)) == 1;
 }
 
 }  // namespace twr::tuning

@@ -18,10 +18,10 @@ namespace twr::tuning {
 
 namespace {
 
-constexpr int kButtonWidth = 1200;
-constexpr int kButtonHeight = 375;
+constexpr int kTunwtprButtonWidth = 1200;
+constexpr int kTunwtprButtonHeight = 375;
 // The outer height: the buttons, a margin and the title bar.
-constexpr int kWindowHeight = TuningPanelControls::kButtonTop + kButtonHeight + 780;
+constexpr int kWindowHeight = TuningPanelControls::kButtonTop + kTunwtprButtonHeight + 780;
 constexpr int kWindowWidth = TuningPanelControls::kWidth + 120;
 
 int LastRow() { return static_cast<int>(app::TuningParamTable.size()) - 1; }
@@ -31,8 +31,8 @@ int LastRow() { return static_cast<int>(app::TuningParamTable.size()) - 1; }
 TunWtPr_frm::TunWtPr_frm() : Form("TunWtPr_frm", forms::FormKind::MdiChild) {
     for (int k = 0; k < 2; ++k) {
         Command1[k] = std::make_unique<forms::CommandButton>(*this, "Command1", k);
-        Command1[k]->Move(TuningPanelControls::kWidth - 120 - (2 - k) * (kButtonWidth + 120),
-                          TuningPanelControls::kButtonTop, kButtonWidth, kButtonHeight);
+        Command1[k]->Move(TuningPanelControls::kWidth - 120 - (2 - k) * (kTunwtprButtonWidth + 120),
+                          TuningPanelControls::kButtonTop, kTunwtprButtonWidth, kTunwtprButtonHeight);
         Command1[k]->Click = [this, k] { Command1_Click(k); };
     }
     SetKeyPreview(true);
@@ -99,8 +99,8 @@ void TunWtPr_frm::Command1_Click(int index) {
 
 TunAmpPrMoni_frm::TunAmpPrMoni_frm() : Form("TunAmpPrMoni_frm", forms::FormKind::MdiChild) {
     Command1 = std::make_unique<forms::CommandButton>(*this, "Command1", 0);
-    Command1->Move(TuningPanelControls::kWidth - 120 - kButtonWidth - 120, TuningPanelControls::kButtonTop,
-                   kButtonWidth, kButtonHeight);
+    Command1->Move(TuningPanelControls::kWidth - 120 - kTunwtprButtonWidth - 120, TuningPanelControls::kButtonTop,
+                   kTunwtprButtonWidth, kTunwtprButtonHeight);
     Command1->Click = [this] { Command1_Click(); };
     Timer1 = std::make_unique<forms::Timer>(*this, "Timer1");
     Timer1->TimerEvent = [this] { Timer1_Timer(); };

@@ -154,6 +154,35 @@ TEST_F(HostToolTest, TheStandInShowsTheWordsTheProgramChanged) {
     EXPECT_EQ(text.find("image station 1 "), std::string::npos) << text;
 }
 
+// A script waits for the program's state with "until": the command goes again until it gets
+// the answer (only that answer is logged), and a state that never comes ends the wait at its limit.
+TEST_F(HostToolTest, UntilRepeatsTheCommandUntilTheProgramAnswersTheValue) {
+    const std::filesystem::path logFile = tempDir / "until log.txt";
+    std::FILE* log = std::fopen(logFile.c_str(), "w");
+    ASSERT_NE(log, nullptr);
+    int asked = 0;
+    const winmsg::HWND program =
+        winmsg::CreateWindow("until program", [&asked](winmsg::HWND, UINT message, winmsg::WPARAM, winmsg::LPARAM lp) {
+            if (message != winmsg::WM_COPYDATA) return winmsg::LRESULT{0};
+            const auto* record = reinterpret_cast<const winmsg::COPYDATASTRUCT*>(lp);
+            if (record->dwData == 5) return winmsg::LRESULT{++asked >= 3 ? 1 : 0};
+            return winmsg::LRESULT{0};
+        });
+    ASSERT_NE(program, 0u);
+    {
+        HostLink host("UT", 1, log);
+        ASSERT_TRUE(host.Open());
+        std::istringstream script("until 5 1\nuntil 4 1 0.3\n");
+        EXPECT_TRUE(host.RunScript(script, program));
+    }
+    winmsg::DestroyWindow(program);
+    std::fclose(log);
+    std::ifstream in(logFile);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(text, "result 5 1\ngave up 4 0\n");
+}
+
 TEST_F(HostToolTest, BoardDescriptionGivesTheBoardCommandLine) {
     EXPECT_EQ(WriteHostFiles(Sample("board_zc6xx.json"), (tempDir / "t").string()).commandLine, "/TZC6XX /M0-1");
 }

@@ -140,7 +140,9 @@ TEST_F(ClosedLoopFilesTest, TheChoiceListsAreCodeAndName) {
     EXPECT_EQ(modes[0].name, "Position deviation");
 }
 
-TEST(ClosedLoopRules, TheRangeCheckOfATypedValue) {
+TEST_F(ClosedLoopFilesTest, TheRangeCheckOfATypedValue) {
+    // A typed value is read in the user's decimal form; the bounds always with a point.
+    text::SetLocaleDecimalSymbol(".");
     struct Case {
         const char* value;
         const char* min;
@@ -169,6 +171,9 @@ TEST(ClosedLoopRules, TheRangeCheckOfATypedValue) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClosedLoopValueInRange(c.value, c.min, c.max, c.kind), c.accepted) << c.value << " " << c.max;
+    text::SetLocaleDecimalSymbol(",");
+    EXPECT_TRUE(ClosedLoopValueInRange("292,3", "0.0", "292.3", kRangeDecimal));
+    EXPECT_FALSE(ClosedLoopValueInRange("292,4", "0.0", "292.3", kRangeDecimal));
 }
 
 TEST(ClosedLoopRules, RunsOfOneGroupAndTheOptionDigits) {

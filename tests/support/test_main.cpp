@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/state/state_resets.h"
 #include "support/test_fonts.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,6 +28,15 @@ class SelectedCasesLister : public ::testing::EmptyTestEventListener {
         }
         std::fflush(stdout);
         std::_Exit(0);
+    }
+};
+
+// Every case starts with the machine's own decimal form: a case that chose a comma for its checks
+// (the fixtures put it back only in their own set-up) must not change how a case after it, with
+// or without a fixture, reads "19.9". The program's other state is put back by the fixtures.
+class DecimalFormReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        twr::state::RunStateResets(twr::state::kRankPlatformDecimalSymbol, twr::state::kRankPlatformDecimalSymbol + 1);
     }
 };
 
@@ -56,6 +66,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (std::getenv("TWR_LIST_SELECTED") != nullptr)
         ::testing::UnitTest::GetInstance()->listeners().Append(new SelectedCasesLister);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DecimalFormReset);
     const int result = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__)
     // The leak check (where it is on) runs now, while every thread the run left behind (Qt's pooled

@@ -233,8 +233,8 @@ TEST_F(HeaFilesTest, CommandFileCompatibilityWithTheConnectedAmplifier) {
         EXPECT_EQ(graph::GraphFileHead.extraText, "x");
         EXPECT_FALSE(graph::FileDataLoaded);
         if (result == -1 && c.spec.kind == "GRAPH2_FILE") {
-            EXPECT_EQ(r.AnalogChannels[2].SignalCode, -1);
-            EXPECT_EQ(r.AnalogChannels[2].Samples.size(), c.spec.command.size());
+            EXPECT_EQ(r.GraphAnalogChannels[2].SignalCode, -1);
+            EXPECT_EQ(r.GraphAnalogChannels[2].Samples.size(), c.spec.command.size());
         }
     }
 }
@@ -243,10 +243,10 @@ TEST_F(HeaFilesTest, CommandFileContentsAndItsShortForms) {
     HeaCommandData r;
     ASSERT_EQ(ReadCommandFile(r, Gpf("full").string()), -1);
     EXPECT_EQ(r.SampleCount, 8);
-    EXPECT_EQ(r.AnalogChannels[0].Caption, "Command\r\npulse");
-    EXPECT_EQ(r.AnalogChannels[0].SignalCode, 4);
-    EXPECT_EQ(r.AnalogChannels[0].Samples, GpfSpec{}.command);
-    EXPECT_EQ(r.AnalogChannels[1].ScaleText, "r/min");
+    EXPECT_EQ(r.GraphAnalogChannels[0].Caption, "Command\r\npulse");
+    EXPECT_EQ(r.GraphAnalogChannels[0].SignalCode, 4);
+    EXPECT_EQ(r.GraphAnalogChannels[0].Samples, GpfSpec{}.command);
+    EXPECT_EQ(r.GraphAnalogChannels[1].ScaleText, "r/min");
     EXPECT_EQ(r.TimeAxis[1], 0.5);
     EXPECT_EQ(r.MachineName, "bench");
     EXPECT_EQ(r.AxisName, "axis 1");
@@ -259,7 +259,7 @@ TEST_F(HeaFilesTest, CommandFileContentsAndItsShortForms) {
     three.kind = "GRAPH3_FILE";
     ASSERT_EQ(ReadCommandFile(r, Gpf("three").string()), -1);
     ASSERT_EQ(ReadCommandFile(r, Gpf("three", three).string()), -1);
-    EXPECT_EQ(r.AnalogChannels[2].Offset, 3);
+    EXPECT_EQ(r.GraphAnalogChannels[2].Offset, 3);
     EXPECT_EQ(r.MotorTypeName, "MTR-23");
 
     // A two-channel file that ends after its rows has no tuning values; a three-channel one lacks
@@ -295,12 +295,12 @@ TEST_F(HeaFilesTest, CompleteMoveAndCommandWaveform) {
     }
     HeaCommandData r;
     r.TimeAxis = {0, 0, 0};
-    r.AnalogChannels[1].SignalCode = 4;
-    r.AnalogChannels[1].Samples = {0, 1, 0};
+    r.GraphAnalogChannels[1].SignalCode = 4;
+    r.GraphAnalogChannels[1].Samples = {0, 1, 0};
     std::vector<double> waveform;
     double step = 9;
     EXPECT_EQ(GetCommandWaveform(waveform, r, step), 0);
-    EXPECT_EQ(waveform, r.AnalogChannels[1].Samples);
+    EXPECT_EQ(waveform, r.GraphAnalogChannels[1].Samples);
     EXPECT_EQ(step, 0);
     r.TimeAxis = {0, 0.25, 0.5};
     EXPECT_EQ(GetCommandWaveform(waveform, r, step), -1);

@@ -74,9 +74,9 @@ advgs::HeaCommandData AsReadPattern(const graph::GraphFileRecord& g) {
     advgs::HeaCommandData r;
     r.SampleCount = g.count;
     r.TimeAxis = g.timeSum;
-    for (std::size_t c = 0; c < r.AnalogChannels.size(); ++c) {
-        r.AnalogChannels[c].SignalCode = g.aChSel[c];
-        r.AnalogChannels[c].Samples = g.ach[c];
+    for (std::size_t c = 0; c < r.GraphAnalogChannels.size(); ++c) {
+        r.GraphAnalogChannels[c].SignalCode = g.aChSel[c];
+        r.GraphAnalogChannels[c].Samples = g.ach[c];
     }
     return r;
 }

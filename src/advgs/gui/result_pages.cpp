@@ -281,23 +281,35 @@ forms::FlexGrid& DivoDevUDE_frm::ResultList(int page) {
 
 HeaData& DivoDevUDE_frm::ResultRecord(int page) { return page == 4 ? OffGsHea : OnGsHea; }
 
-bool DivoDevUDE_frm::SetOffGsResultList() {
-    const auto& t = WizardText;
-    FlexGridResultList view(*VSFlexGridOffGsResultList);
-    InitResultListGrid(view, OffGsHea, true, true, true);
-    forms::FlexGrid& g = *VSFlexGridOffGsResultList;
-    const int n = OffGsHea.SearchParamCount;
+namespace result_pages {
+
+// The part both result lists share: the list laid out for the record, the group headings, one
+// heading per searched parameter and the widths of the number and parameter columns. The
+// evaluation columns' headings and widths are the page's own.
+void StartResultList(forms::FlexGrid& g, const HeaData& record, const std::vector<std::string>& t, bool offline) {
+    FlexGridResultList view(g);
+    InitResultListGrid(view, record, true, offline, offline);
+    const int n = record.SearchParamCount;
     g.SetTextMatrix(0, 1, t[102]);
     g.SetTextMatrix(0, n + 1, t[103]);
-    for (int i = 0; i < n && i < static_cast<int>(OffGsHea.SearchParams.size()); ++i)
-        g.SetTextMatrix(1, i + 1, result_pages::ParamHeading(OffGsHea.SearchParams[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < n && i < static_cast<int>(record.SearchParams.size()); ++i)
+        g.SetTextMatrix(1, i + 1, ParamHeading(record.SearchParams[static_cast<std::size_t>(i)]));
+    g.SetColWidth(0, kNumberColumnWidth);
+    for (int c = 1; c <= n; ++c) g.SetColWidth(c, kParamColumnWidth);
+}
+
+}  // namespace result_pages
+
+bool DivoDevUDE_frm::SetOffGsResultList() {
+    const auto& t = WizardText;
+    forms::FlexGrid& g = *VSFlexGridOffGsResultList;
+    result_pages::StartResultList(g, OffGsHea, t, true);
+    const int n = OffGsHea.SearchParamCount;
     g.SetTextMatrix(1, n + 1, t[104] + result_pages::kLineBreak + t[105]);
     g.SetTextMatrix(1, n + 2, t[61]);
     g.SetTextMatrix(1, n + 3, t[106] + result_pages::kLineBreak + t[107]);
     g.SetTextMatrix(1, n + 4, t[108] + result_pages::kLineBreak + t[109]);
     g.SetTextMatrix(1, n + 5, t[110] + result_pages::kLineBreak + t[111]);
-    g.SetColWidth(0, result_pages::kNumberColumnWidth);
-    for (int c = 1; c <= n; ++c) g.SetColWidth(c, result_pages::kParamColumnWidth);
     for (int c = n + 1; c <= n + 5; ++c) g.SetColWidth(c, result_pages::kOffGsEvalColumnWidth);
     g.SetRowHeight(1, result_pages::kOffGsHeadingHeight);
     return true;
@@ -305,19 +317,12 @@ bool DivoDevUDE_frm::SetOffGsResultList() {
 
 bool DivoDevUDE_frm::SetOnGsResultList() {
     const auto& t = WizardText;
-    FlexGridResultList view(*VSFlexGridGsResultList);
-    InitResultListGrid(view, OnGsHea, true, false, false);
     forms::FlexGrid& g = *VSFlexGridGsResultList;
+    result_pages::StartResultList(g, OnGsHea, t, false);
     const int n = OnGsHea.SearchParamCount;
-    g.SetTextMatrix(0, 1, t[102]);
-    g.SetTextMatrix(0, n + 1, t[103]);
-    for (int i = 0; i < n && i < static_cast<int>(OnGsHea.SearchParams.size()); ++i)
-        g.SetTextMatrix(1, i + 1, result_pages::ParamHeading(OnGsHea.SearchParams[static_cast<std::size_t>(i)]));
     g.SetTextMatrix(1, n + 1, t[112]);
     g.SetTextMatrix(1, n + 2, t[61]);
     g.SetTextMatrix(1, n + 3, t[113]);
-    g.SetColWidth(0, result_pages::kNumberColumnWidth);
-    for (int c = 1; c <= n; ++c) g.SetColWidth(c, result_pages::kParamColumnWidth);
     for (int c = n + 1; c <= n + 3; ++c) g.SetColWidth(c, result_pages::kOnGsEvalColumnWidth);
     return true;
 }

@@ -55,7 +55,7 @@ std::int16_t ReadCommandFile(HeaCommandData& record, const std::string& path) {
         r.TimeAxis.resize(n, 0.0);
         const int analog = g.AnalogChannelCount();
         for (int c = 0; c < 3; ++c) {
-            HeaGraphChannel& ch = r.AnalogChannels[static_cast<std::size_t>(c)];
+            HeaGraphChannel& ch = r.GraphAnalogChannels[static_cast<std::size_t>(c)];
             ch.Samples.assign(n, 0.0);
             if (c >= analog) {
                 ch.SignalCode = -1;
@@ -100,7 +100,7 @@ std::int16_t ReadCommandFile(HeaCommandData& record, const std::string& path) {
 
 const HeaGraphChannel* FindCommandChannel(const HeaCommandData& record) {
     const HeaGraphChannel* found = nullptr;
-    for (const HeaGraphChannel& ch : record.AnalogChannels)
+    for (const HeaGraphChannel& ch : record.GraphAnalogChannels)
         if (ch.SignalCode == kCommandSignalCode) found = &ch;
     return found;
 }
@@ -136,13 +136,13 @@ std::vector<graph::GraphFileRecord> CommandGraphRecords(const std::vector<HeaCom
     for (std::size_t i = 0; i < records.size(); ++i) {
         const HeaCommandData& r = records[i];
         graph::GraphFileRecord& g = out[i];
-        const bool three = r.AnalogChannels[2].SignalCode != -1;
+        const bool three = r.GraphAnalogChannels[2].SignalCode != -1;
         g.kind = three ? graph::kGraph3Kind : graph::kGraph2Kind;
         g.count = r.SampleCount;
         g.timeSum = r.TimeAxis;
-        for (std::size_t c = 0; c < r.AnalogChannels.size(); ++c) {
-            g.aChSel[c] = r.AnalogChannels[c].SignalCode;
-            g.ach[c] = r.AnalogChannels[c].Samples;
+        for (std::size_t c = 0; c < r.GraphAnalogChannels.size(); ++c) {
+            g.aChSel[c] = r.GraphAnalogChannels[c].SignalCode;
+            g.ach[c] = r.GraphAnalogChannels[c].Samples;
         }
     }
     return out;

@@ -29,7 +29,8 @@ struct HeaGraphChannel {
 struct HeaCommandData {
     std::int32_t SampleCount = 0;
     std::vector<double> TimeAxis;
-    std::array<HeaGraphChannel, 3> AnalogChannels;
+    std::array<HeaGraphChannel, 3>
+        GraphAnalogChannels;  // the command file's own channels, not the off-line search's choice
     std::array<HeaGraphChannel, 4> DigitalChannels;
     std::string TriggerCaption;
     bool TrigUp = false;

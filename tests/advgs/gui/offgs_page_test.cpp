@@ -86,12 +86,12 @@ protected:
         machine.ModelD = kinemath::Matrix(1, 1, std::vector<double>{0.0});
         w->HeaMachineData = {machine};
         HeaCommandData command;
-        command.AnalogChannels[0].SignalCode = 4;
-        command.AnalogChannels[1].SignalCode = 2;
+        command.GraphAnalogChannels[0].SignalCode = 4;
+        command.GraphAnalogChannels[1].SignalCode = 2;
         for (int i = 0; i < 100; ++i) {
             command.TimeAxis.push_back(i * 0.5);
-            command.AnalogChannels[0].Samples.push_back(i < 50 ? 10.0 * i : 0.0);
-            command.AnalogChannels[1].Samples.push_back(0.0);
+            command.GraphAnalogChannels[0].Samples.push_back(i < 50 ? 10.0 * i : 0.0);
+            command.GraphAnalogChannels[1].Samples.push_back(0.0);
         }
         command.SampleCount = 100;
         w->HeaCommandData = {command};

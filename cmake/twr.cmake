@@ -19,6 +19,11 @@ function(twr_add_library name)
   endif()
 endfunction()
 
+# The test folders whose programs read only the hand-written files of the data folder: the
+# folders of scripts/test-optimized, whose optimised tree then builds neither the data generator
+# nor the amplifier model and the math library it needs.
+set(TWR_TESTS_WITHOUT_GENERATED_DATA "inverter|plc_middleware|platform/named|platform/process")
+
 # The number of test sources compiled together in one compiler run (see twr_add_test); 0 or 1:
 # each on its own.
 set(TWR_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "test sources per unity batch (0 or 1: none)")
@@ -66,14 +71,20 @@ function(twr_add_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} twr_testsupport GTest::gtest GTest::gmock)
   if(TWR_SANITIZE)
     # A test program's own sources get the address sanitizer and line tables only: the code under
-    # test keeps both sanitizers and full debug information, and the test sources, mostly
-    # expanded assertion macros, compile in half the time.
+    # test keeps both sanitizers, and the test sources, mostly expanded assertion macros, compile
+    # in half the time.
     target_compile_options(${name} PRIVATE -fno-sanitize=undefined -g1)
     # Linked at a fixed address: a position-independent program of this size has some two
     # million addresses to relocate at every start.
     target_link_options(${name} PRIVATE -no-pie)
   endif()
   target_compile_options(${name} PRIVATE ${TWR_TEST_OPTIMISED_FLAGS})
+  # The generated files of the data folder (the amplifier tables), which every folder's programs
+  # read but those of TWR_TESTS_WITHOUT_GENERATED_DATA.
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  if(TARGET datagen_data AND NOT folder MATCHES "^(${TWR_TESTS_WITHOUT_GENERATED_DATA})$")
+    add_dependencies(${name} datagen_data)
+  endif()
   set(gui OFF)
   if(name MATCHES "_gui_tests$" OR "${A_DEPS}" MATCHES "twr_testsupport_(window|qt)|Qt6::")
     set(gui ON)

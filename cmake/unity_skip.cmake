@@ -13,10 +13,4 @@ set(TWR_UNITY_SKIP
   outside/plc/plcconv/exports.cpp
   outside/plc/plcprodb/exports.cpp
   outside/plc/plcprojdb/exports.cpp
-  src/advgs/engine/offline_simulation.cpp
-  src/advgs/io/command_file.cpp
-  src/advgs/io/test_run.cpp
-  src/advgs/records/sim_inputs.cpp
-  src/platform/forms/list_view.cpp
-  src/platform/forms/multiline_text_box.cpp
 )

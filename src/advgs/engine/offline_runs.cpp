@@ -102,8 +102,6 @@ void SetGainRows(HeaData& record, const std::string& abbrev, const std::string& 
         if (row.Abbrev == abbrev) row.Value = value;
 }
 
-double NumberOf(const std::string& text) { return vb::Val(text::ToPointDecimalText(text::Trim(text))); }
-
 // Runs a run's body: a run-time fault shows "0039"; a stop returns 0.
 template <typename Body>
 std::int16_t RunGuarded(Body&& body) {
@@ -135,7 +133,7 @@ std::int16_t RunOfflineSearch(HeaData& search, const std::vector<HeaMachineData>
         ladder.insert(ladder.begin() + static_cast<std::ptrdiff_t>(place), startPg1);
 
         const CommandSet commands = ReadCommands(work, commandFiles);
-        const double allowed = NumberOf(search.Target.Overshoot);
+        const double allowed = NumberOfSetting(search.Target.Overshoot);
         OfflineSimPool pool(CurrentOfflineSimContext());
         int state = 0;  // 0 nothing passed yet, 255 the last point passed, 2 stop here
         for (std::size_t v = 0; v < ladder.size(); ++v) {

@@ -9,6 +9,7 @@
 
 #include "advgs/engine/result_table.h"
 #include "advgs/io/amp_params.h"
+#include "advgs/records/value_ranges.h"
 #include "app/app_state.h"
 #include "app/kinemath_binding.h"
 #include "app/message_service.h"
@@ -42,7 +43,6 @@ std::string ParamValue(const HeaData& settings, const std::string& abbrev) {
 }
 
 // A value text in the locale's form or with "." read as a number.
-double NumberOf(const std::string& text) { return vb::Val(text::ToPointDecimalText(text::Trim(text))); }
 
 const HeaSignal& Channel(const std::vector<HeaSignal>& channels, std::size_t k) {
     static const HeaSignal none{};
@@ -63,12 +63,12 @@ std::vector<double> ParameterVector(const OfflineSimContext& ctx, const HeaData&
 
     // In-position range: the target in pulses, scaled and kept inside the range's ends.
     {
-        const double inp = vb::Round(NumberOf(settings.Target.InPosition.Value) * settings.Target.PulseScale);
+        const double inp = vb::Round(NumberOfSetting(settings.Target.InPosition.Value) * settings.Target.PulseScale);
         const std::string& range = settings.Target.InPosition.Range;
         const std::size_t dash = range.find('-');
         if (dash == std::string::npos) vb::RaiseVbError(vb::VbErrSubscript);
-        const double lower = NumberOf(range.substr(0, dash));
-        const double upper = NumberOf(range.substr(dash + 1));
+        const double lower = NumberOfSetting(range.substr(0, dash));
+        const double upper = NumberOfSetting(range.substr(dash + 1));
         double v = inp;
         if (v > upper)
             v = upper;
@@ -84,9 +84,9 @@ std::vector<double> ParameterVector(const OfflineSimContext& ctx, const HeaData&
         at("PST") = "0";
     }
     for (const char* limit : {"TLP", "TLN"})
-        if (NumberOf(at(limit)) > 100.0) at(limit) = "100.0";
+        if (NumberOfSetting(at(limit)) > 100.0) at(limit) = "100.0";
     const std::string cmxHeld = ParamValue(settings, "CMX");
-    if (NumberOf(at("CMX")) == 0.0) at("CMX") = type == 23 ? motor.Col80To89 : "1";
+    if (NumberOfSetting(at("CMX")) == 0.0) at("CMX") = type == 23 ? motor.Col80To89 : "1";
     if (cmxHeld == "0" && type != 23) at("CDV") = "-1";
     if (type == 23 && sub == 0) {
         const std::string sty = ParamValue(settings, "STY");
@@ -99,7 +99,7 @@ std::vector<double> ParameterVector(const OfflineSimContext& ctx, const HeaData&
         const bool hex = std::find_if(kHexParams.begin(), kHexParams.end(), [&](const char* h) {
                              return std::string_view(h) == kParamOrder[k];
                          }) != kHexParams.end();
-        vector[2 + k] = hex ? HexNumberOf(values[k]) : NumberOf(values[k]);
+        vector[2 + k] = hex ? HexNumberOf(values[k]) : NumberOfSetting(values[k]);
     }
     return vector;
 }
@@ -146,18 +146,18 @@ std::int16_t SimulateMachineCore(const OfflineSimContext& ctx, const HeaData& se
         double pitch = 0.0;
         if (linear) {
             if (!vb::IsNumeric(text::ToLocaleDecimalText(text::Trim(motor.EncoderResolutionTenth)))) return 0;
-            pitch = NumberOf(motor.EncoderResolutionTenth);
+            pitch = NumberOfSetting(motor.EncoderResolutionTenth);
         }
         const std::vector<double> params = ParameterVector(ctx, settings, motor);
         const std::array<double, 7> motorValues{2.0,
-                                                NumberOf(motor.Col60To69),
-                                                NumberOf(motor.Col14To23),
-                                                NumberOf(motor.Col24To29),
-                                                NumberOf(motor.Col100To105),
-                                                NumberOf(motor.Col106To111),
-                                                NumberOf(motor.Col80To89)};
+                                                NumberOfSetting(motor.Col60To69),
+                                                NumberOfSetting(motor.Col14To23),
+                                                NumberOfSetting(motor.Col24To29),
+                                                NumberOfSetting(motor.Col100To105),
+                                                NumberOfSetting(motor.Col106To111),
+                                                NumberOfSetting(motor.Col80To89)};
         const std::vector<double> motorVector = kinemath::Matrix(7, 1, motorValues);
-        const std::array<double, 5> driveValues{3000.0, NumberOf(motor.Col80To89) / 8192.0 * 200.0,
+        const std::array<double, 5> driveValues{3000.0, NumberOfSetting(motor.Col80To89) / 8192.0 * 200.0,
                                                 settings.TorqueVibration[0], settings.TorqueVibration[1],
                                                 settings.TorqueVibration[2]};
         const std::vector<double> drive = kinemath::Matrix(5, 1, driveValues);
@@ -185,8 +185,9 @@ std::int16_t SimulateMachineCore(const OfflineSimContext& ctx, const HeaData& se
         std::int32_t simFlag = 0;
         const std::int32_t status = kinemath::KC_MSim2_1(
             params, motorVector, drive, machine.ModelA, machine.ModelB, machine.ModelC, machine.ModelD, commandVector,
-            NumberOf(machine.SampleTime), sampleStepMs / 1000.0, settings.Friction, kOffGsTraceCapacity, ch1.SignalCode,
-            ch2.SignalCode, ch3.SignalCode, eval, traces[0], traces[1], traces[2], traces[3], outPeriod, simFlag);
+            NumberOfSetting(machine.SampleTime), sampleStepMs / 1000.0, settings.Friction, kOffGsTraceCapacity,
+            ch1.SignalCode, ch2.SignalCode, ch3.SignalCode, eval, traces[0], traces[1], traces[2], traces[3], outPeriod,
+            simFlag);
 
         std::int16_t result = -1;
         if (status < 0) {

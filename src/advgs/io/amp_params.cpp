@@ -72,8 +72,6 @@ const HeaParamRow* LastRow(const HeaData& record, const std::string& abbrev) {
     return found;
 }
 
-std::string LastChar(const std::string& text) { return text.empty() ? std::string() : text.substr(text.size() - 1); }
-
 // A decimal digit character as a number; anything else is a type mismatch, as reading it would be.
 int DigitOf(const std::string& ch) {
     if (ch.size() != 1 || ch[0] < '0' || ch[0] > '9') vb::RaiseVbError(vb::VbErrTypeMismatch);
@@ -93,7 +91,7 @@ std::int32_t RoundToLong(double value) {
 bool UnitFlagOf(std::int32_t& flag, const HeaData& record, std::int16_t type) {
     const HeaParamRow* cop3 = LastRow(record, "COP3");
     if (!cop3) return false;
-    const int digit = DigitOf(LastChar(cop3->Value));
+    const int digit = DigitOf(LastCharOf(cop3->Value));
     if (digit > 1) return false;
     std::int32_t f = digit;
     if (type == 23) {
@@ -205,7 +203,7 @@ std::int16_t CheckParamSetUsable(const HeaData& record) {
         const std::int16_t type = app::AmplifierType;
         const std::int16_t subKind = app::AmplifierSubKind;
         if (type == 20 && subKind == 0) {
-            if (const HeaParamRow* sty = LastRow(record, "STY"); sty && LastChar(sty->Value) != "0")
+            if (const HeaParamRow* sty = LastRow(record, "STY"); sty && LastCharOf(sty->Value) != "0")
                 return kParamSetControlMode;
         }
         const HeaParamRow* blk = LastRow(record, "BLK");
@@ -251,7 +249,7 @@ std::int16_t CheckParamSetUsable(const HeaData& record) {
 bool AtuRowFlag(std::int16_t& group, const std::vector<HeaParamRow>& rows, std::int16_t step) {
     group = step;
     for (const HeaParamRow& row : rows) {
-        if (row.Abbrev == "ATU" && LastChar(row.Value) == "1") {
+        if (row.Abbrev == "ATU" && LastCharOf(row.Value) == "1") {
             if (step == 0) group = 1;
             if (step == 1) group = 0;
         }

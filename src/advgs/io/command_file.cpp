@@ -18,7 +18,7 @@ constexpr const char* kTuneAbbrevs[15] = {"ATU", "RSP", "FILT", "VRFT", "GD2",  
                                           "VIC", "NH1", "NHQ1", "NH2",  "NHQ2", "VRF1", "VRF2"};
 
 // A file this amplifier cannot use: the reason, result 0.
-std::int16_t Refuse(const char* number) {
+std::int16_t RefuseCommandFile(const char* number) {
     app::ShowMessage(number, "", app::kStyleExclamation, 0);
     return 0;
 }
@@ -41,9 +41,9 @@ std::int16_t ReadCommandFile(HeaCommandData& record, const std::string& path) {
         const bool same = g.ampType == app::AmplifierType && subKind == app::AmplifierSubKind;
         const bool type12or13 = g.ampType == 12 || g.ampType == 13;
         switch (graph::DecideGraphFileCompatibility(same, graph::GraphMltMode != 0, type12or13, g.extra)) {
-        case graph::GraphFileCompatibility::Refuse0317: return Refuse("0317");
-        case graph::GraphFileCompatibility::Refuse0321: return Refuse("0321");
-        case graph::GraphFileCompatibility::Refuse0322: return Refuse("0322");
+        case graph::GraphFileCompatibility::Refuse0317: return RefuseCommandFile("0317");
+        case graph::GraphFileCompatibility::Refuse0321: return RefuseCommandFile("0321");
+        case graph::GraphFileCompatibility::Refuse0322: return RefuseCommandFile("0322");
         case graph::GraphFileCompatibility::Ask: graph::GraphButtonEnable(-1); break;
         case graph::GraphFileCompatibility::Load: break;
         }

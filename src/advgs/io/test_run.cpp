@@ -7,6 +7,7 @@
 
 #include "advgs/engine/gain_grid.h"
 #include "advgs/io/io_hooks.h"
+#include "advgs/records/value_ranges.h"
 #include "app/app_state.h"
 #include "app/hook_list.h"
 #include "app/message_service.h"
@@ -100,8 +101,6 @@ int FourthDigit(const std::string& answer) {
 }
 
 bool GoodRead(LONG r, LONG valueType) { return (r == -1 || r > 0) && valueType != 0; }
-
-std::string LastChar(const std::string& text) { return text.empty() ? std::string() : text.substr(text.size() - 1); }
 
 // One precondition parameter: its value text, or nothing after a failed read (reported unless
 // the read had reported a run-time error itself).
@@ -213,20 +212,20 @@ bool CheckRunPreconditions() {
         if (app::AmplifierType == 20 && app::AmplifierSubKind == 0) {
             const auto mode = ReadPrecondition("0", "1");
             if (!mode) return false;
-            if (LastChar(*mode) != "0") {
+            if (LastCharOf(*mode) != "0") {
                 app::ShowMessage("0444", "", app::kStyleExclamation, 0);
                 return false;
             }
         }
         const auto switching = ReadPrecondition("1", "26");
         if (!switching) return false;
-        if (LastChar(*switching) != "0") {
+        if (LastCharOf(*switching) != "0") {
             app::ShowMessage("0446", "", app::kStyleExclamation, 0);
             return false;
         }
         const auto selection = ReadPrecondition("1", "24");
         if (!selection) return false;
-        if (LastChar(*selection) == "0") return true;
+        if (LastCharOf(*selection) == "0") return true;
         return app::ShowMessage("0445", "", kStyleYesNo, 0) != app::kButtonYes;
     } catch (const std::exception&) {
         return false;

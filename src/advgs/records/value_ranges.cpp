@@ -6,6 +6,7 @@
 #include "app/value_text.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
+#include "platform/text/vb_string.h"
 #include "platform/vbrt/vb_format.h"
 #include "platform/vbrt/vb_number.h"
 
@@ -197,5 +198,9 @@ std::string FormatLikeValue(const std::string& text, const std::string& referenc
     const std::string number = IsNumberText(local) ? local : text;
     return vb::Format(vb::CDbl(number), ZeroPattern(d));
 }
+
+double NumberOfSetting(const std::string& text) { return vb::Val(text::ToPointDecimalText(text::Trim(text))); }
+
+std::string LastCharOf(const std::string& text) { return text.empty() ? std::string() : text.substr(text.size() - 1); }
 
 }  // namespace twr::advgs

@@ -70,4 +70,10 @@ bool IsNumberText(const std::string& text);
 void ShowRunTimeError(int number);
 void ShowFailure(const std::string& description);
 
+// The number a setting text stands for: blanks trimmed, the locale's decimal symbol read as ".",
+// the leading number of the text (0 for a text that starts with none).
+double NumberOfSetting(const std::string& text);
+// The last character of a text, empty for an empty text (a parameter's last digit).
+std::string LastCharOf(const std::string& text);
+
 }  // namespace twr::advgs

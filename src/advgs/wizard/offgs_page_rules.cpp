@@ -8,6 +8,7 @@
 #include "advgs/engine/offline_runs.h"
 #include "advgs/io/gain_write.h"
 #include "advgs/records/hea_init.h"
+#include "advgs/records/value_ranges.h"
 #include "app/message_service.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_error.h"
@@ -18,8 +19,6 @@ namespace twr::advgs {
 
 namespace offgs_page_rules {
 namespace {
-
-double NumberOfValue(const std::string& text) { return vb::Val(text::ToPointDecimalText(text::Trim(text))); }
 
 // A switch parameter's hexadecimal text in four upper-case digits; a text that is no hexadecimal
 // number is shown as it stands.
@@ -77,7 +76,7 @@ std::vector<std::pair<int, std::string>> HeaResultLabels(const HeaData& onGs) {
         {11, onGs.Target.InPosition.Value},
         {24, onGs.Outcome.SettlingTime},
         {25, onGs.Outcome.Overshoot},
-        {26, NumberOfValue(onGs.Outcome.InPosition.Value) != 0.0 ? "NG" : "OK"},
+        {26, NumberOfSetting(onGs.Outcome.InPosition.Value) != 0.0 ? "NG" : "OK"},
     };
     static constexpr std::array<const char*, 15> kShown = {"GD2",  "PG1", "PG2",  "VG2", "VIC",  "FILT", "VRFT", "NH1",
                                                            "NHQ1", "NH2", "NHQ2", "LPF", "VRF1", "VRF2", "VFBF"};
@@ -91,7 +90,7 @@ std::vector<std::pair<int, std::string>> HeaResultLabels(const HeaData& onGs) {
         const bool hex =
             abbrev == "FILT" || abbrev == "VRFT" || abbrev == "NHQ1" || abbrev == "NHQ2" || abbrev == "VFBF";
         labels.emplace_back(30 + 2 * static_cast<int>(k),
-                            hex ? FourHexDigits(found->Value) : vb::CStr(NumberOfValue(found->Value)));
+                            hex ? FourHexDigits(found->Value) : vb::CStr(NumberOfSetting(found->Value)));
     }
     return labels;
 }

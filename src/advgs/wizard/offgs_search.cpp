@@ -7,6 +7,7 @@
 #include "advgs/io/gain_write.h"
 #include "advgs/records/hea_init.h"
 #include "advgs/records/search_values.h"
+#include "advgs/records/value_ranges.h"
 #include "advgs/records/work_folders.h"
 #include "platform/text/decimal_symbol.h"
 #include "platform/text/vb_string.h"
@@ -24,14 +25,12 @@ const HeaParamRow* FirstPg1Row(const HeaData& record) {
     return nullptr;
 }
 
-double NumberOfText(const std::string& text) { return vb::Val(text::ToPointDecimalText(text::Trim(text))); }
-
 }  // namespace
 }  // namespace offgs_search
 
 std::int32_t Pg1SearchLimit(const HeaData& fbTune) {
     const HeaParamRow* row = offgs_search::FirstPg1Row(fbTune);
-    const double pg1 = row ? offgs_search::NumberOfText(row->Value) : 0.0;
+    const double pg1 = row ? NumberOfSetting(row->Value) : 0.0;
     return static_cast<std::int32_t>(vb::Round(1.5 * pg1));
 }
 
@@ -66,7 +65,7 @@ std::int32_t OffLineGainSeach(WizardState& s, OffGsPageView& view) {
             const HeaParamRow* pg1 = nullptr;
             if (RunOfflineSearch(off, s.HeaMachineData, s.HeaMotorConstants, commandFiles, limit) == -1)
                 pg1 = FirstPg1Row(off);
-            if (!pg1 || !(NumberOfText(pg1->Value) > 0.0)) {
+            if (!pg1 || !(NumberOfSetting(pg1->Value) > 0.0)) {
                 result = kOffGsFailed;
                 freshFolder = true;
                 return;

@@ -12,7 +12,7 @@ namespace twr::forms {
 
 namespace {
 
-QListWidget* ListW(const ListView& view) { return static_cast<QListWidget*>(view.Widget()); }
+QListWidget* ViewList(const ListView& view) { return static_cast<QListWidget*>(view.Widget()); }
 
 int ShiftBits(Qt::KeyboardModifiers modifiers) {
     int shift = 0;
@@ -97,7 +97,7 @@ void ListView::SetLargeImages(const std::vector<std::string>& files) {
 
 void ListView::SetView(int view) {
     view_ = view;
-    QListWidget* list = ListW(*this);
+    QListWidget* list = ViewList(*this);
     if (view == lvwIcon) {
         list->setViewMode(QListView::IconMode);
         list->setIconSize(QSize(32, 32));
@@ -115,14 +115,14 @@ void ListView::SetView(int view) {
 
 void ListView::Clear() {
     entries_.clear();
-    ListW(*this)->clear();
+    ViewList(*this)->clear();
 }
 
 int ListView::Add(const std::string& key, const std::string& text, int largeIcon, int smallIcon) {
     entries_.push_back({key, text, largeIcon, smallIcon});
     auto* item = new QListWidgetItem(ToQ(text));
     item->setData(Qt::UserRole, ToQ(key));
-    ListW(*this)->addItem(item);
+    ViewList(*this)->addItem(item);
     ApplyIcon(Count() - 1);
     return Count();
 }
@@ -133,13 +133,13 @@ const ListView::Entry& ListView::Item(int position) const {
 }
 
 int ListView::HitTest(int x, int y) const {
-    QListWidgetItem* item = ListW(*this)->itemAt(TwipsToPixels(x), TwipsToPixels(y));
-    return item ? ListW(*this)->row(item) + 1 : 0;
+    QListWidgetItem* item = ViewList(*this)->itemAt(TwipsToPixels(x), TwipsToPixels(y));
+    return item ? ViewList(*this)->row(item) + 1 : 0;
 }
 
 bool ListView::ItemCenter(int position, int& x, int& y) const {
     if (position < 1 || position > Count()) return false;
-    QListWidget* list = ListW(*this);
+    QListWidget* list = ViewList(*this);
     const QRect rect = list->visualItemRect(list->item(position - 1));
     if (!rect.isValid()) return false;
     x = PixelsToTwips(rect.center().x());
@@ -149,7 +149,7 @@ bool ListView::ItemCenter(int position, int& x, int& y) const {
 
 void ListView::ApplyIcon(int row) {
     const Entry& e = entries_[static_cast<std::size_t>(row)];
-    QListWidgetItem* item = ListW(*this)->item(row);
+    QListWidgetItem* item = ViewList(*this)->item(row);
     if (!item) return;
     item->setIcon(view_ == lvwIcon ? IconOf(largeImages_, e.largeIcon) : IconOf(smallImages_, e.smallIcon));
 }

@@ -18,7 +18,7 @@ namespace twr::forms {
 
 namespace {
 
-QPlainTextEdit* Edit(const Control& c) { return static_cast<QPlainTextEdit*>(c.Widget()); }
+QPlainTextEdit* PlainEdit(const Control& c) { return static_cast<QPlainTextEdit*>(c.Widget()); }
 
 struct DisplayLine {
     int start;  // position in the document (one character per line end)
@@ -70,7 +70,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (box_.Destroying()) return false;
         // A mouse event the text area leaves goes on to the box itself: it counts once.
-        const bool overText = watched == Edit(box_)->viewport();
+        const bool overText = watched == PlainEdit(box_)->viewport();
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
@@ -87,8 +87,8 @@ public:
             int original = keyAscii;
             box_.KeyPress(keyAscii);
             if (keyAscii == original) return false;
-            if (keyAscii != 0 && keyAscii >= 32 && !Edit(box_)->isReadOnly()) {
-                Edit(box_)->insertPlainText(QString(QChar(keyAscii)));
+            if (keyAscii != 0 && keyAscii >= 32 && !PlainEdit(box_)->isReadOnly()) {
+                PlainEdit(box_)->insertPlainText(QString(QChar(keyAscii)));
             }
             return true;
         }
@@ -157,14 +157,14 @@ MultiLineTextBox::~MultiLineTextBox() { DestroyWidget(); }
 
 int MultiLineTextBox::ToVb(int qtPosition) const {
     // Every paragraph end before the position is CR LF: one more character.
-    QTextDocument* doc = Edit(*this)->document();
+    QTextDocument* doc = PlainEdit(*this)->document();
     int block = doc->findBlock(qtPosition).blockNumber();
     if (block < 0) block = doc->blockCount() - 1;
     return qtPosition + block;
 }
 
 int MultiLineTextBox::FromVb(int vbPosition) const {
-    QTextDocument* doc = Edit(*this)->document();
+    QTextDocument* doc = PlainEdit(*this)->document();
     int extra = 0;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         int endVb = block.position() + extra + block.length() - 1;  // position of its CR
@@ -179,7 +179,7 @@ int MultiLineTextBox::FromVb(int vbPosition) const {
 }
 
 std::string MultiLineTextBox::Text() const {
-    QString text = Edit(*this)->toPlainText();
+    QString text = PlainEdit(*this)->toPlainText();
     text.replace('\n', "\r\n");
     return FromQ(text);
 }
@@ -187,33 +187,33 @@ std::string MultiLineTextBox::Text() const {
 void MultiLineTextBox::SetText(const std::string& text) {
     QString value = ToQ(text);
     value.replace("\r\n", "\n");
-    if (Edit(*this)->toPlainText() != value) Edit(*this)->setPlainText(value);
+    if (PlainEdit(*this)->toPlainText() != value) PlainEdit(*this)->setPlainText(value);
 }
 
-int MultiLineTextBox::SelStart() const { return ToVb(Edit(*this)->textCursor().selectionStart()); }
+int MultiLineTextBox::SelStart() const { return ToVb(PlainEdit(*this)->textCursor().selectionStart()); }
 
 void MultiLineTextBox::SetSelStart(int start) {
-    QTextCursor cursor = Edit(*this)->textCursor();
+    QTextCursor cursor = PlainEdit(*this)->textCursor();
     cursor.setPosition(FromVb(std::max(start, 0)));
-    Edit(*this)->setTextCursor(cursor);
+    PlainEdit(*this)->setTextCursor(cursor);
 }
 
 int MultiLineTextBox::SelLength() const {
-    QTextCursor cursor = Edit(*this)->textCursor();
+    QTextCursor cursor = PlainEdit(*this)->textCursor();
     return ToVb(cursor.selectionEnd()) - ToVb(cursor.selectionStart());
 }
 
 void MultiLineTextBox::SetSelLength(int length) {
-    QTextCursor cursor = Edit(*this)->textCursor();
+    QTextCursor cursor = PlainEdit(*this)->textCursor();
     int start = cursor.selectionStart();
     int end = FromVb(ToVb(start) + std::max(length, 0));
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
-    Edit(*this)->setTextCursor(cursor);
+    PlainEdit(*this)->setTextCursor(cursor);
 }
 
 std::string MultiLineTextBox::SelText() const {
-    QString text = Edit(*this)->textCursor().selectedText();
+    QString text = PlainEdit(*this)->textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, "\r\n");
     return FromQ(text);
 }
@@ -221,19 +221,19 @@ std::string MultiLineTextBox::SelText() const {
 void MultiLineTextBox::SetSelText(const std::string& text) {
     QString value = ToQ(text);
     value.replace("\r\n", "\n");
-    Edit(*this)->textCursor().insertText(value);
+    PlainEdit(*this)->textCursor().insertText(value);
 }
 
-bool MultiLineTextBox::Locked() const { return Edit(*this)->isReadOnly(); }
-void MultiLineTextBox::SetLocked(bool locked) { Edit(*this)->setReadOnly(locked); }
+bool MultiLineTextBox::Locked() const { return PlainEdit(*this)->isReadOnly(); }
+void MultiLineTextBox::SetLocked(bool locked) { PlainEdit(*this)->setReadOnly(locked); }
 void MultiLineTextBox::SetWordWrap(bool wrap) {
-    Edit(*this)->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    PlainEdit(*this)->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
-int MultiLineTextBox::LineCount() const { return static_cast<int>(DisplayLines(Edit(*this)).size()); }
+int MultiLineTextBox::LineCount() const { return static_cast<int>(DisplayLines(PlainEdit(*this)).size()); }
 
 int MultiLineTextBox::FirstVisibleLine() const {
-    QPlainTextEdit* edit = Edit(*this);
+    QPlainTextEdit* edit = PlainEdit(*this);
     QTextCursor top = edit->cursorForPosition(QPoint(0, 0));
     auto lines = DisplayLines(edit);
     int position = top.position();
@@ -245,22 +245,22 @@ int MultiLineTextBox::FirstVisibleLine() const {
 }
 
 int MultiLineTextBox::LineIndex(int line) const {
-    auto lines = DisplayLines(Edit(*this));
+    auto lines = DisplayLines(PlainEdit(*this));
     if (line < 0 || line >= static_cast<int>(lines.size())) return -1;
     return ToVb(lines[static_cast<std::size_t>(line)].start);
 }
 
 int MultiLineTextBox::LineLength(int line) const {
-    auto lines = DisplayLines(Edit(*this));
+    auto lines = DisplayLines(PlainEdit(*this));
     if (line < 0 || line >= static_cast<int>(lines.size())) return 0;
     return lines[static_cast<std::size_t>(line)].length;
 }
 
 std::string MultiLineTextBox::LineText(int line) const {
-    auto lines = DisplayLines(Edit(*this));
+    auto lines = DisplayLines(PlainEdit(*this));
     if (line < 0 || line >= static_cast<int>(lines.size())) return {};
     const DisplayLine& l = lines[static_cast<std::size_t>(line)];
-    return FromQ(Edit(*this)->toPlainText().mid(l.start, l.length));
+    return FromQ(PlainEdit(*this)->toPlainText().mid(l.start, l.length));
 }
 
 }  // namespace twr::forms

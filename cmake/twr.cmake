@@ -24,6 +24,10 @@ endfunction()
 # nor the amplifier model and the math library it needs.
 set(TWR_TESTS_WITHOUT_GENERATED_DATA "inverter|plc_middleware|platform/named|platform/process")
 
+# The address sanitizer's instrumentation of the test programs' own sources (twr_add_test): without
+# the frames kept apart for the check of a stack frame used after its return.
+set(TWR_TEST_ASAN_FLAGS --param=asan-use-after-return=0)
+
 # The number of test sources compiled together in one compiler run (see twr_add_test); 0 or 1:
 # each on its own.
 set(TWR_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "test sources per unity batch (0 or 1: none)")
@@ -49,7 +53,7 @@ function(twr_test_pch target)
   # taken): -fPIC, which Qt's headers ask for, in every test program (twr_add_test).
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   if(TWR_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=undefined -g1)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined -g1 ${TWR_TEST_ASAN_FLAGS})
   endif()
   target_compile_options(${target} PRIVATE ${TWR_TEST_OPTIMISED_FLAGS})
   set(headers <gtest/gtest.h> <gmock/gmock.h>)
@@ -72,8 +76,10 @@ function(twr_add_test name)
   if(TWR_SANITIZE)
     # A test program's own sources get the address sanitizer and line tables only: the code under
     # test keeps both sanitizers, and the test sources, mostly expanded assertion macros, compile
-    # in half the time.
-    target_compile_options(${name} PRIVATE -fno-sanitize=undefined -g1)
+    # in half the time. Nor do they keep their frames apart for the check of a stack frame used
+    # after its return (the code under test keeps it): each assertion's temporaries made every
+    # call of a test body take a frame of its own, a fifth to a third of a window test's time.
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined -g1 ${TWR_TEST_ASAN_FLAGS})
     # Linked at a fixed address: a position-independent program of this size has some two
     # million addresses to relocate at every start.
     target_link_options(${name} PRIVATE -no-pie)
@@ -155,7 +161,7 @@ function(twr_add_bench name)
   if(TWR_SANITIZE)
     # Like a test program's own sources: the address sanitizer only (CI runs each benchmark once
     # to see that it runs; what it measures, and the code under it, keep their flags).
-    target_compile_options(${name} PRIVATE -fno-sanitize=undefined -g1)
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined -g1 ${TWR_TEST_ASAN_FLAGS})
   endif()
   # The suite runs each benchmark once, for the shortest time (what scripts/bench --smoke runs),
   # so one that no longer runs fails it; its figures mean nothing there.

@@ -47,6 +47,7 @@ public:
     std::array<bool, 2> cursorOn{};
     std::array<double, 2> cursorX{};
     std::array<double, 2> axisMin{}, axisMax{};
+    std::array<bool, 2> logAxis{};
     std::vector<std::array<double, 3>> readouts;
     int closes = 0;
 
@@ -83,6 +84,7 @@ public:
         minimum = axisMin[static_cast<std::size_t>(chart)];
         maximum = axisMax[static_cast<std::size_t>(chart)];
     }
+    bool BottomAxisLogarithmic(int chart) const override { return logAxis[static_cast<std::size_t>(chart)]; }
     bool ToggleCursor(int chart) override { return cursorOn[static_cast<std::size_t>(chart)] ^= true; }
     double CursorX(int chart) const override { return cursorX[static_cast<std::size_t>(chart)]; }
     void SetCursorX(int chart, double x) override { cursorX[static_cast<std::size_t>(chart)] = x; }
@@ -404,6 +406,15 @@ TEST_F(FbPageTest, TheCursorReadsTheNearestPointOfTheChosenPosition) {
     ASSERT_TRUE(advgs::FbCursorClick(s, page));
     EXPECT_EQ(page.cursorOn, (std::array<bool, 2>{false, false}));
     EXPECT_EQ(page.closes, 1);
+    // On a logarithmic axis of 1-100 Hz the middle a person sees is 10 Hz (not 50.5): the point
+    // below it, 9 Hz.
+    page.logAxis = {true, true};
+    page.axisMin = {1.0, 1.0};
+    page.axisMax = {100.0, 100.0};
+    ASSERT_TRUE(advgs::FbCursorClick(s, page));
+    ASSERT_EQ(page.readouts.size(), 2u);
+    EXPECT_NEAR(page.readouts[1][0], 9.0, 1e-12);
+    EXPECT_NEAR(page.cursorX[1], 10.0, 1e-12) << "the phase chart's cursor in the middle";
     // A position without points cannot be read.
     page.position = 0;
     page.plotted.clear();

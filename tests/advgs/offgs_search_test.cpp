@@ -216,8 +216,12 @@ TEST_F(OffGsSearchTest, WhatAFailedSearchLeaves) {
         EXPECT_EQ(Search(), c.code);
         EXPECT_EQ(advgs::HeaPageDone[4], c.pageDone);
         EXPECT_EQ(view.shown.size(), c.pageDone ? 1u : 0u);
-        if (c.folderFresh) EXPECT_TRUE(FolderEmpty());
-        if (c.cancelAtFifth) EXPECT_EQ(view.steps, 5);
+        if (c.folderFresh) {
+            EXPECT_TRUE(FolderEmpty());
+        }
+        if (c.cancelAtFifth) {
+            EXPECT_EQ(view.steps, 5);
+        }
     }
 }
 

@@ -77,6 +77,9 @@ public:
         minimum = Chart(chart).AxisMinimum(forms::ChartAxis::Bottom);
         maximum = Chart(chart).AxisMaximum(forms::ChartAxis::Bottom);
     }
+    bool BottomAxisLogarithmic(int chart) const override {
+        return Chart(chart).AxisLogarithmic(forms::ChartAxis::Bottom);
+    }
     bool ToggleCursor(int chart) override {
         forms::Chart& c = Chart(chart);
         c.SetCursorActive(!c.CursorActive());

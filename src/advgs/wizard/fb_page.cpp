@@ -336,7 +336,11 @@ bool FbCursorClick(WizardState& s, FbTunePageView& view) {
             if (view.SeriesCount(chart) > 0) view.FollowSeriesWithCursor(chart, 0);
             double minimum = 0, maximum = 0;
             view.BottomAxisRange(chart, minimum, maximum);
-            middle = (maximum - minimum) / 2 + minimum;
+            // The middle of the plot as the person sees it: on a logarithmic axis the geometric
+            // middle of its ends (the arithmetic one would stand near the right edge).
+            middle = view.BottomAxisLogarithmic(chart) && minimum > 0 && maximum > 0
+                         ? std::sqrt(minimum * maximum)
+                         : (maximum - minimum) / 2 + minimum;
             view.SetCursorX(chart, middle);
         }
         // The gain cursor on the point of the chosen position just below the middle.

@@ -64,6 +64,11 @@ public:
         (void)chart;
         minimum = maximum = 0;
     }
+    // True when the bottom axis is logarithmic (each decade the same width).
+    virtual bool BottomAxisLogarithmic(int chart) const {
+        (void)chart;
+        return false;
+    }
     // Switches the chart's cursor tool and its line on when off, off when on; the new state.
     virtual bool ToggleCursor(int chart) {
         (void)chart;

@@ -352,9 +352,11 @@ TEST_F(FbTunePageWindowTest, TheCursorButtonShowsTheReadOutThatFollowsTheCursorO
     EXPECT_TRUE(phase.CursorActive());
     auto* readOut = dynamic_cast<HeaFBCursor_frm*>(forms::FindLoadedForm("HeaFBCursor_frm"));
     ASSERT_NE(readOut, nullptr);
-    // The cursor sits on a point of the curve, in the middle of the axis.
-    const double middle = (gain.AxisMaximum(forms::ChartAxis::Bottom) + gain.AxisMinimum(forms::ChartAxis::Bottom)) / 2;
-    EXPECT_NEAR(gain.CursorX(), middle, middle * 0.05);
+    // The cursor sits on a point of the curve, in the middle of the logarithmic axis: near the
+    // middle of the plot, where the phase chart's cursor line stands.
+    const QRectF gainPlot = w.FbCharts->PlotArea(0);
+    EXPECT_NEAR(w.FbCharts->PixelOf(0, gain.CursorX(), 0).x(), gainPlot.center().x(), gainPlot.width() * 0.05);
+    EXPECT_NEAR(w.FbCharts->PixelOf(1, phase.CursorX(), 0).x(), w.FbCharts->PlotArea(1).center().x(), 1.0);
     EXPECT_EQ(readOut->Label1[5]->Caption(), expected(5));
     EXPECT_EQ(readOut->Label1[3]->Caption(), expected(3));
 

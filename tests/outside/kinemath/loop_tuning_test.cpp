@@ -511,9 +511,15 @@ TEST_F(LoopTuningTest, AutomaticNotchTwoTakesTheNextResonanceAwayFromNotchOne) {
         ASSERT_EQ(c.status, KINEMATH_OK);
         EXPECT_EQ(Digit(c.tuning[2 + FILT], 4), cs.filtAfter);
         EXPECT_EQ(Digit(c.tuning[2 + NHQ2], 4), cs.nhq2Digit4);
-        if (cs.nh1 > 0) EXPECT_NEAR(c.tuning[2 + NH1], cs.nh1, 0.03 * cs.nh1);
-        if (cs.nh2 > 0) EXPECT_NEAR(c.tuning[2 + NH2], cs.nh2, 0.03 * cs.nh2);
-        if (cs.nhq2Digit4 == 0) EXPECT_EQ(c.tuning[2 + NHQ2], 0x0120);
+        if (cs.nh1 > 0) {
+            EXPECT_NEAR(c.tuning[2 + NH1], cs.nh1, 0.03 * cs.nh1);
+        }
+        if (cs.nh2 > 0) {
+            EXPECT_NEAR(c.tuning[2 + NH2], cs.nh2, 0.03 * cs.nh2);
+        }
+        if (cs.nhq2Digit4 == 0) {
+            EXPECT_EQ(c.tuning[2 + NHQ2], 0x0120);
+        }
     }
 }
 

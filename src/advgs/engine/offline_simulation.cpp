@@ -42,8 +42,6 @@ std::string ParamValue(const HeaData& settings, const std::string& abbrev) {
     return row.Value;
 }
 
-// A value text in the locale's form or with "." read as a number.
-
 const HeaSignal& Channel(const std::vector<HeaSignal>& channels, std::size_t k) {
     static const HeaSignal none{};
     return k < channels.size() ? channels[k] : none;
